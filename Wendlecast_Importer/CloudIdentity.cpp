@@ -1,0 +1,1 @@
+#include "CloudIdentity.h"

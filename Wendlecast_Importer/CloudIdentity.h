@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QHash>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+class PhotosService;
+
+// Translates photo identifiers into the identifiers iCloud Photos gives the
+// same photos on every device. Keeps nothing between calls.
+namespace CloudIdentity {
+
+constexpr qsizetype batchSize = 2000;
+inline constexpr char16_t localSuffix[] = u"/L0/001";
+
+// True when Photos access is granted (authorized or limited), asking for it
+// when it is not. Blocks while the system answers; call it off the main thread.
+[[nodiscard]] bool authorize(PhotosService &service);
+
+// Photo identifier -> cloud identifier for every photo the service could
+// translate. Blocks; `progress` is called on the same thread once per batch
+// with the fraction done, the last call with exactly 1.0.
+[[nodiscard]] QHash<QString, QString> map(PhotosService &service, const QStringList &ids,
+                                          const std::function<void(double)> &progress);
+
+} // namespace CloudIdentity

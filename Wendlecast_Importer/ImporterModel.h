@@ -1,0 +1,119 @@
+#pragma once
+
+#include "ApplePerson.h"
+#include "PlatformServices.h"
+
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QtQml/qqmlregistration.h>
+
+#include <optional>
+
+class RowListModel;
+Q_MOC_INCLUDE("RowListModel.h")
+
+// The one object that holds the window's state: the stage, the rows, the
+// save's progress and results. Lives on the main thread; slow work runs on
+// workers and hands its outcome back by value.
+class ImporterModel : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+
+    // The stage's case by name ("failed", "reading", "needsDiskAccess",
+    // "list", "saving", "saved") and the message a failed stage carries.
+    Q_PROPERTY(QString stage READ stageName NOTIFY stageChanged)
+    Q_PROPERTY(QString stageMessage READ stageMessage NOTIFY stageChanged)
+    Q_PROPERTY(RowListModel *rows READ rowModel CONSTANT)
+    Q_PROPERTY(double progress READ progress NOTIFY progressChanged)
+    Q_PROPERTY(QString savedTo READ savedToPath NOTIFY savedToChanged)
+    Q_PROPERTY(qint64 savedNames READ savedNames NOTIFY savedNamesChanged)
+    Q_PROPERTY(qint64 savedPhotos READ savedPhotos NOTIFY savedPhotosChanged)
+    Q_PROPERTY(qint64 unmatched READ unmatched NOTIFY unmatchedChanged)
+
+    // Derived from the rows on every read, never stored.
+    Q_PROPERTY(int chosenCount READ chosenCount NOTIFY selectionChanged)
+    Q_PROPERTY(qint64 chosenPhotos READ chosenPhotos NOTIFY selectionChanged)
+    Q_PROPERTY(bool allChosen READ allChosen NOTIFY selectionChanged)
+
+public:
+    struct Stage {
+        // Declared in this order. `failed` carries the message the user is told.
+        enum class Case { failed, reading, needsDiskAccess, list, saving, saved };
+
+        Case kind = Case::reading;
+        QString message;
+
+        [[nodiscard]] static Stage failed(const QString &message) { return {Case::failed, message}; }
+        [[nodiscard]] QString name() const;
+        friend bool operator==(const Stage &, const Stage &) = default;
+    };
+
+    struct Row {
+        ApplePerson person;
+        QString name; // exactly as typed, untrimmed
+        bool include = true;
+
+        [[nodiscard]] qint64 id() const { return person.id; }
+        friend bool operator==(const Row &, const Row &) = default;
+    };
+
+    // Takes the platform services installed in PlatformServices.
+    explicit ImporterModel(QObject *parent = nullptr);
+    explicit ImporterModel(PlatformServices services, QObject *parent = nullptr);
+    ~ImporterModel() override;
+
+    [[nodiscard]] Stage stage() const { return m_stage; }
+    [[nodiscard]] QString stageName() const { return m_stage.name(); }
+    [[nodiscard]] QString stageMessage() const { return m_stage.message; }
+    [[nodiscard]] const QList<Row> &rows() const;
+    [[nodiscard]] RowListModel *rowModel() const { return m_rows; }
+    [[nodiscard]] double progress() const { return m_progress; }
+    [[nodiscard]] std::optional<QString> savedTo() const { return m_savedTo; }
+    [[nodiscard]] QString savedToPath() const { return m_savedTo.value_or(QString()); }
+    [[nodiscard]] qint64 savedNames() const { return m_savedNames; }
+    [[nodiscard]] qint64 savedPhotos() const { return m_savedPhotos; }
+    [[nodiscard]] qint64 unmatched() const { return m_unmatched; }
+
+    // The included rows whose trimmed name is not empty, in row order.
+    [[nodiscard]] QList<Row> chosen() const;
+    [[nodiscard]] int chosenCount() const;
+    // Distinct photos of the chosen rows.
+    [[nodiscard]] qint64 chosenPhotos() const;
+    // True when every row is included (names play no part), and with no rows.
+    [[nodiscard]] bool allChosen() const;
+
+    // One row per person, in the given order, with starting names and ticks.
+    [[nodiscard]] static QList<Row> rowsFor(const QList<ApplePerson> &people);
+
+    // home + "Pictures/Photos Library.photoslibrary"
+    [[nodiscard]] static QString libraryLocation();
+
+    Q_INVOKABLE void read();
+    Q_INVOKABLE void openDiskAccessSettings();
+    Q_INVOKABLE void setAll(bool include);
+    Q_INVOKABLE void save();
+    Q_INVOKABLE void showInFinder();
+
+signals:
+    void stageChanged();
+    void progressChanged();
+    void savedToChanged();
+    void savedNamesChanged();
+    void savedPhotosChanged();
+    void unmatchedChanged();
+    void selectionChanged();
+
+private:
+    void setStage(const Stage &stage);
+    void setProgress(double progress);
+
+    PlatformServices m_services;
+    Stage m_stage;
+    RowListModel *m_rows = nullptr; // owned as a child
+    double m_progress = 0;
+    std::optional<QString> m_savedTo;
+    qint64 m_savedNames = 0;
+    qint64 m_savedPhotos = 0;
+    qint64 m_unmatched = 0;
+};

@@ -1,0 +1,53 @@
+#pragma once
+
+#include "ApplePerson.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QSet>
+#include <QString>
+
+#include <exception>
+
+struct sqlite3;
+
+// Reads the people and pets named in a Photos library straight from its
+// SQLite database, strictly read-only. Keeps nothing between calls.
+namespace PhotosDatabase {
+
+class Failure : public std::exception {
+public:
+    enum Case { notFound, unreadable, noAccess };
+
+    // notFound carries the library's path, unreadable the engine's message.
+    explicit Failure(Case which, const QString &detail = {});
+
+    [[nodiscard]] Case which() const noexcept { return m_case; }
+    [[nodiscard]] QString detail() const { return m_detail; }
+    // The text the user is shown.
+    [[nodiscard]] QString description() const;
+    // The same text in UTF-8.
+    [[nodiscard]] const char *what() const noexcept override { return m_what.constData(); }
+
+private:
+    Case m_case;
+    QString m_detail;
+    QByteArray m_what;
+};
+
+// The named people of the library package at `library` (the package folder,
+// not the database file), most photos first. Blocks; call it off the main
+// thread. Throws Failure.
+[[nodiscard]] QList<ApplePerson> people(const QString &library);
+
+// One attempt at the database file; throws Failure::unreadable only.
+[[nodiscard]] QList<ApplePerson> read(const QString &database, bool immutable);
+
+// The column names of one table; throws Failure::unreadable only.
+[[nodiscard]] QSet<QString> columns(sqlite3 *connection, const QString &table);
+
+// The one query, assembled from fixed pieces chosen by the probed columns.
+[[nodiscard]] QByteArray query(const QSet<QString> &faceColumns,
+                               const QSet<QString> &personColumns);
+
+} // namespace PhotosDatabase

@@ -1,0 +1,1 @@
+#include "RowListModel.h"

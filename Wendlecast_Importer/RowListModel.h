@@ -1,0 +1,44 @@
+#pragma once
+
+#include "ImporterModel.h"
+
+#include <QAbstractListModel>
+#include <QList>
+#include <QtQml/qqmlregistration.h>
+
+// The importer model's rows as the people list sees them. An edit of one
+// row is announced for that row and its changed roles only, never as a
+// reset, so a name field keeps its focus and cursor while the user types.
+class RowListModel : public QAbstractListModel {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Rows belong to an ImporterModel")
+
+public:
+    enum Role {
+        IdRole = Qt::UserRole,
+        NameRole,
+        IncludeRole,
+        KindRole,       // "person", "cat", "dog" or "other"
+        PhotoCountRole,
+        NoteRole,       // the row's note, or an empty text
+    };
+    Q_ENUM(Role)
+
+    explicit RowListModel(QObject *parent = nullptr);
+
+    [[nodiscard]] int rowCount(const QModelIndex &parent = {}) const override;
+    [[nodiscard]] QVariant data(const QModelIndex &index, int role) const override;
+    bool setData(const QModelIndex &index, const QVariant &value, int role) override;
+    [[nodiscard]] Qt::ItemFlags flags(const QModelIndex &index) const override;
+    [[nodiscard]] QHash<int, QByteArray> roleNames() const override;
+
+    [[nodiscard]] const QList<ImporterModel::Row> &rows() const { return m_rows; }
+    // Replaces every row: the one change announced as a reset.
+    void setRows(QList<ImporterModel::Row> rows);
+    void setName(int row, const QString &name);
+    void setInclude(int row, bool include);
+
+private:
+    QList<ImporterModel::Row> m_rows;
+};

@@ -1,0 +1,10 @@
+#pragma once
+
+#include "Workspace.h"
+
+// The freedesktop file manager over D-Bus, with the URL handler as fallback.
+class DesktopWorkspace : public Workspace {
+public:
+    void revealFile(const QString &path) override;
+    void openUrl(const QUrl &url) override;
+};

@@ -1,0 +1,82 @@
+#include "FileSystem.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSaveFile>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace FileSystem {
+
+Failure::Failure(const QString &description)
+    : std::runtime_error(description.toStdString())
+{
+}
+
+QString Failure::description() const
+{
+    return QString::fromUtf8(what());
+}
+
+QString homeFolder()
+{
+    return QDir::homePath();
+}
+
+QString appending(const QString &location, const QString &relativePath)
+{
+    if (location.endsWith(QLatin1Char('/')))
+        return location + relativePath;
+    return location + QLatin1Char('/') + relativePath;
+}
+
+bool exists(const QString &path)
+{
+    // QFileInfo::exists follows links; a dangling link still counts as
+    // something being there, as it does for the Finder.
+    const QFileInfo info(path);
+    return info.exists() || info.isSymLink();
+}
+
+bool canOpenForReading(const QString &path)
+{
+    // O_NONBLOCK: a FIFO in place of the database must not hang the probe.
+    const QByteArray native = QFile::encodeName(path);
+    const int fd = ::open(native.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0)
+        return false;
+    return ::close(fd) == 0;
+}
+
+bool makeFolder(const QString &path)
+{
+    return QDir().mkpath(path);
+}
+
+void writeAtomically(const QString &destination, const QByteArray &bytes)
+{
+    QSaveFile file(destination);
+    // Never fall back to writing the destination in place: that is exactly
+    // the partial file this function promises never to leave.
+    file.setDirectWriteFallback(false);
+    if (!file.open(QIODevice::WriteOnly))
+        throw Failure(file.errorString());
+    if (file.write(bytes) != bytes.size()) {
+        const QString why = file.errorString();
+        file.cancelWriting();
+        throw Failure(why);
+    }
+    if (!file.commit())
+        throw Failure(file.errorString());
+}
+
+QByteArray fileUrl(const QString &path)
+{
+    const QString absolute = QFileInfo(path).absoluteFilePath();
+    // Unreserved characters and '/' stand as they are; everything else,
+    // non-ASCII bytes included, is percent-encoded byte by byte.
+    return QByteArrayLiteral("file://") + absolute.toUtf8().toPercentEncoding("/");
+}
+
+} // namespace FileSystem

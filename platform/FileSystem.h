@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <stdexcept>
+
+// The few file-system operations the program relies on, in one place, so
+// that every caller means the same thing by "exists" or "readable".
+namespace FileSystem {
+
+// A refused write; what() is the system's own description, in UTF-8.
+class Failure : public std::runtime_error {
+public:
+    explicit Failure(const QString &description);
+    [[nodiscard]] QString description() const;
+};
+
+[[nodiscard]] QString homeFolder();
+
+// Joins a relative path of one or more components onto a location. Nothing
+// is looked up on disk.
+[[nodiscard]] QString appending(const QString &location, const QString &relativePath);
+
+// True when a file or a folder (or anything else) exists at the path.
+[[nodiscard]] bool exists(const QString &path);
+
+// Opens the file for reading and closes it again at once: true only when both
+// succeed. This is how missing read permission shows itself.
+[[nodiscard]] bool canOpenForReading(const QString &path);
+
+// Creates the folder with any missing parents; false when it could not.
+bool makeFolder(const QString &path);
+
+// Replaces the destination in one step: afterwards it holds either what it
+// held before or all of the new bytes. Throws Failure with the system's text.
+void writeAtomically(const QString &destination, const QByteArray &bytes);
+
+// The absolute file URL of a path, percent-encoded so that SQLite's URI
+// parser gives back exactly that path (space, '?', '#', '%' included).
+[[nodiscard]] QByteArray fileUrl(const QString &path);
+
+} // namespace FileSystem

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QHash>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+#include <optional>
+
+// One library's answers to "what is this photo called in iCloud Photos?".
+// Obtained from PhotosService::sharedLibrary() and used on one thread for the
+// length of one mapping.
+class PhotosLibrary {
+public:
+    virtual ~PhotosLibrary() = default;
+
+    // For each local identifier asked: the cloud identifier's text, or
+    // nullopt when the service could not translate it. An identifier the
+    // answer leaves out counts as not translated.
+    [[nodiscard]] virtual QHash<QString, std::optional<QString>>
+    cloudIdentifierMappings(const QStringList &localIdentifiers) = 0;
+};
+
+// What the program asks of the operating system's Photos service. Every
+// call may block; none is made on the main thread.
+class PhotosService {
+public:
+    // Authorization status numbers, as the system reports them.
+    enum Status { notDetermined = 0, restricted = 1, denied = 2, authorized = 3, limited = 4 };
+
+    virtual ~PhotosService() = default;
+
+    [[nodiscard]] virtual int authorizationStatus() = 0;
+    // Asks for read-write access and waits for the resulting status.
+    [[nodiscard]] virtual int requestAuthorization() = 0;
+    [[nodiscard]] virtual std::unique_ptr<PhotosLibrary> sharedLibrary() = 0;
+};

@@ -1,0 +1,192 @@
+#include "LibraryFixture.h"
+
+#include "SqliteStatement.h"
+
+#include <QDir>
+#include <QStringList>
+
+#include <sqlite3.h>
+#include <stdexcept>
+
+namespace {
+
+[[noreturn]] void fail(sqlite3 *db, const char *what)
+{
+    throw std::runtime_error(std::string(what) + ": " + (db ? sqlite3_errmsg(db) : "no handle"));
+}
+
+void bind(sqlite3_stmt *statement, int index, const QVariant &value)
+{
+    int rc = SQLITE_OK;
+    if (!value.isValid() || value.isNull()) {
+        rc = sqlite3_bind_null(statement, index);
+    } else if (value.typeId() == QMetaType::QByteArray) {
+        const QByteArray bytes = value.toByteArray();
+        rc = sqlite3_bind_text(statement, index, bytes.constData(), int(bytes.size()),
+                               SQLITE_TRANSIENT);
+    } else if (value.typeId() == QMetaType::QString) {
+        const QByteArray bytes = value.toString().toUtf8();
+        rc = sqlite3_bind_text(statement, index, bytes.constData(), int(bytes.size()),
+                               SQLITE_TRANSIENT);
+    } else if (value.typeId() == QMetaType::Double) {
+        rc = sqlite3_bind_double(statement, index, value.toDouble());
+    } else {
+        rc = sqlite3_bind_int64(statement, index, value.toLongLong());
+    }
+    if (rc != SQLITE_OK)
+        throw std::runtime_error("bind failed");
+}
+
+} // namespace
+
+QString LibraryFixture::defaultLibrary(const QString &home)
+{
+    return home + QStringLiteral("/Pictures/Photos Library.photoslibrary");
+}
+
+LibraryFixture::LibraryFixture(const QString &libraryPath)
+    : LibraryFixture(libraryPath, Schema{})
+{
+}
+
+LibraryFixture::LibraryFixture(const QString &libraryPath, const Schema &schema)
+    : m_library(libraryPath)
+    , m_schema(schema)
+{
+    create();
+}
+
+QString LibraryFixture::databasePath() const
+{
+    return m_library + QStringLiteral("/database/Photos.sqlite");
+}
+
+void LibraryFixture::create()
+{
+    if (!QDir().mkpath(m_library + QStringLiteral("/database")))
+        throw std::runtime_error("cannot create the library folder");
+    sqlite3 *handle = nullptr;
+    const int rc = sqlite3_open_v2(QFile::encodeName(databasePath()).constData(), &handle,
+                                   SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    m_db = SqliteConnection(handle);
+    if (rc != SQLITE_OK)
+        fail(handle, "open");
+
+    if (m_schema.wal)
+        exec("PRAGMA journal_mode=WAL");
+
+    QStringList person = {"Z_PK INTEGER PRIMARY KEY", "ZFULLNAME VARCHAR", "ZDISPLAYNAME VARCHAR"};
+    if (m_schema.detectionType)
+        person << "ZDETECTIONTYPE INTEGER";
+    if (m_schema.type)
+        person << "ZTYPE INTEGER";
+    if (m_schema.mergeTarget)
+        person << "ZMERGETARGETPERSON INTEGER";
+
+    QStringList asset = {"Z_PK INTEGER PRIMARY KEY", "ZUUID VARCHAR", "ZTRASHEDSTATE INTEGER",
+                         "ZHIDDEN INTEGER"};
+    if (m_schema.cloudGuid)
+        asset << "ZCLOUDASSETGUID VARCHAR";
+
+    QStringList face = {"Z_PK INTEGER PRIMARY KEY"};
+    face << (m_schema.modernLinks ? "ZPERSONFORFACE INTEGER" : "ZPERSON INTEGER");
+    face << (m_schema.modernLinks ? "ZASSETFORFACE INTEGER" : "ZASSET INTEGER");
+    if (m_schema.faceHidden)
+        face << "ZHIDDEN INTEGER";
+    if (m_schema.assetVisible)
+        face << "ZASSETVISIBLE INTEGER";
+    if (m_schema.faceTrash)
+        face << "ZISINTRASH INTEGER";
+
+    exec("CREATE TABLE ZPERSON (" + person.join(", ").toUtf8() + ")");
+    exec("CREATE TABLE ZASSET (" + asset.join(", ").toUtf8() + ")");
+    exec("CREATE TABLE ZDETECTEDFACE (" + face.join(", ").toUtf8() + ")");
+}
+
+qint64 LibraryFixture::person(const QVariant &fullName, const QVariant &displayName,
+                              const QVariant &detectionType, const QVariant &type,
+                              const QVariant &mergeTarget)
+{
+    QVariantMap values = {{"ZFULLNAME", fullName}, {"ZDISPLAYNAME", displayName}};
+    if (m_schema.detectionType)
+        values.insert("ZDETECTIONTYPE", detectionType);
+    if (m_schema.type)
+        values.insert("ZTYPE", type);
+    if (m_schema.mergeTarget)
+        values.insert("ZMERGETARGETPERSON", mergeTarget);
+    return insert("ZPERSON", values);
+}
+
+qint64 LibraryFixture::asset(const QVariant &uuid, const QVariant &cloudGuid,
+                             const QVariant &trashedState, const QVariant &hidden)
+{
+    QVariantMap values = {{"ZUUID", uuid}, {"ZTRASHEDSTATE", trashedState}, {"ZHIDDEN", hidden}};
+    if (m_schema.cloudGuid)
+        values.insert("ZCLOUDASSETGUID", cloudGuid);
+    return insert("ZASSET", values);
+}
+
+qint64 LibraryFixture::face(const QVariant &person, const QVariant &asset, const QVariant &hidden,
+                            const QVariant &assetVisible, const QVariant &inTrash)
+{
+    QVariantMap values;
+    values.insert(m_schema.modernLinks ? "ZPERSONFORFACE" : "ZPERSON", person);
+    values.insert(m_schema.modernLinks ? "ZASSETFORFACE" : "ZASSET", asset);
+    if (m_schema.faceHidden)
+        values.insert("ZHIDDEN", hidden);
+    if (m_schema.assetVisible)
+        values.insert("ZASSETVISIBLE", assetVisible);
+    if (m_schema.faceTrash)
+        values.insert("ZISINTRASH", inTrash);
+    return insert("ZDETECTEDFACE", values);
+}
+
+qint64 LibraryFixture::personWithPhotos(const QString &name, int photos, const QString &uuidPrefix)
+{
+    const qint64 key = person(name, name);
+    for (int n = 1; n <= photos; ++n) {
+        const QString uuid = uuidPrefix + QLatin1Char('-') + QString::number(n);
+        face(key, asset(uuid, QStringLiteral("cloud-") + uuid));
+    }
+    return key;
+}
+
+qint64 LibraryFixture::insert(const QString &table, const QVariantMap &values)
+{
+    if (!m_db)
+        throw std::runtime_error("the fixture is closed");
+    QStringList names;
+    QStringList marks;
+    for (auto it = values.cbegin(); it != values.cend(); ++it) {
+        names << it.key();
+        marks << QStringLiteral("?");
+    }
+    const QByteArray sql = "INSERT INTO " + table.toUtf8() + " (" + names.join(", ").toUtf8()
+                           + ") VALUES (" + marks.join(", ").toUtf8() + ")";
+    SqliteStatement statement = SqliteStatement::prepare(m_db.get(), sql);
+    if (!statement)
+        fail(m_db.get(), "prepare insert");
+    int index = 1;
+    for (const QVariant &value : values)
+        bind(statement.get(), index++, value);
+    if (sqlite3_step(statement.get()) != SQLITE_DONE)
+        fail(m_db.get(), "insert");
+    return sqlite3_last_insert_rowid(m_db.get());
+}
+
+void LibraryFixture::exec(const QByteArray &sql)
+{
+    if (!m_db)
+        throw std::runtime_error("the fixture is closed");
+    char *message = nullptr;
+    if (sqlite3_exec(m_db.get(), sql.constData(), nullptr, nullptr, &message) != SQLITE_OK) {
+        const std::string why = message ? message : "exec failed";
+        sqlite3_free(message);
+        throw std::runtime_error(why);
+    }
+}
+
+void LibraryFixture::close()
+{
+    m_db.close();
+}

@@ -1,0 +1,68 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QVariant>
+#include <QVariantMap>
+
+#include "SqliteConnection.h"
+
+// Builds a synthetic Photos library package (the folder, and
+// database/Photos.sqlite inside it) for whatever schema a test needs. Values
+// are QVariants so that a test can store NULL (a null QVariant), a number,
+// a text, or raw bytes (a QByteArray, stored as TEXT unchanged, which is how
+// a test gets ill-formed UTF-8 into a name).
+class LibraryFixture {
+public:
+    struct Schema {
+        bool modernLinks = true;   // ZPERSONFORFACE/ZASSETFORFACE, else ZPERSON/ZASSET
+        bool detectionType = true; // ZPERSON.ZDETECTIONTYPE
+        bool type = true;          // ZPERSON.ZTYPE
+        bool mergeTarget = true;   // ZPERSON.ZMERGETARGETPERSON
+        bool faceHidden = true;    // ZDETECTEDFACE.ZHIDDEN
+        bool assetVisible = true;  // ZDETECTEDFACE.ZASSETVISIBLE
+        bool faceTrash = true;     // ZDETECTEDFACE.ZISINTRASH
+        bool cloudGuid = true;     // ZASSET.ZCLOUDASSETGUID
+        bool wal = false;          // journal_mode=WAL instead of a rollback journal
+    };
+
+    // The library package path under a home folder, as the program looks for it.
+    [[nodiscard]] static QString defaultLibrary(const QString &home);
+
+    // Creates the package folder and an empty database of the schema.
+    explicit LibraryFixture(const QString &libraryPath);
+    LibraryFixture(const QString &libraryPath, const Schema &schema);
+
+    [[nodiscard]] QString libraryPath() const { return m_library; }
+    [[nodiscard]] QString databasePath() const;
+    [[nodiscard]] const Schema &schema() const { return m_schema; }
+
+    // Each returns the new row's Z_PK. Values for columns the schema lacks
+    // are left out.
+    qint64 person(const QVariant &fullName, const QVariant &displayName,
+                  const QVariant &detectionType = 1, const QVariant &type = 0,
+                  const QVariant &mergeTarget = {});
+    qint64 asset(const QVariant &uuid, const QVariant &cloudGuid = {},
+                 const QVariant &trashedState = 0, const QVariant &hidden = 0);
+    qint64 face(const QVariant &person, const QVariant &asset, const QVariant &hidden = 0,
+                const QVariant &assetVisible = 1, const QVariant &inTrash = 0);
+
+    // A named person with `photos` fresh assets (uuids "<prefix>-<n>") and one
+    // face on each; returns the person's Z_PK.
+    qint64 personWithPhotos(const QString &name, int photos, const QString &uuidPrefix);
+
+    // Any row, any table; columns by name.
+    qint64 insert(const QString &table, const QVariantMap &values);
+    void exec(const QByteArray &sql);
+
+    // Closes the fixture's connection (in WAL mode this checkpoints and
+    // removes the -wal and -shm files). Nothing can be added afterwards.
+    void close();
+
+private:
+    void create();
+
+    QString m_library;
+    Schema m_schema;
+    SqliteConnection m_db;
+};
