@@ -1,0 +1,87 @@
+#pragma once
+
+#include "PhotosService.h"
+
+#include <QHash>
+#include <QList>
+#include <QMutex>
+#include <QMutexLocker>
+
+#include <atomic>
+
+// A scripted Photos service: a status, the status a request ends in, and a
+// cloud identifier per local identifier (the rest fail). Counts every call;
+// safe to use from the workers the program runs it on.
+class FakePhotosService : public PhotosService {
+public:
+    std::atomic<int> status = authorized;
+    std::atomic<int> statusAfterRequest = authorized;
+    // Local identifier ("<uuid>/L0/001") -> cloud identifier text.
+    QHash<QString, QString> cloudIdentifiers;
+
+    std::atomic<int> statusCalls = 0;
+    std::atomic<int> requestCalls = 0;
+    std::atomic<int> libraryCalls = 0;
+
+    // Each mapping call's list of local identifiers, in call order.
+    [[nodiscard]] QList<QStringList> batches() const
+    {
+        QMutexLocker lock(&m_mutex);
+        return m_batches;
+    }
+
+    // Scripts `uuid` to translate to `cloud`.
+    void answer(const QString &uuid, const QString &cloud)
+    {
+        cloudIdentifiers.insert(uuid + QStringLiteral("/L0/001"), cloud);
+    }
+
+    int authorizationStatus() override
+    {
+        ++statusCalls;
+        return status;
+    }
+
+    int requestAuthorization() override
+    {
+        ++requestCalls;
+        status = statusAfterRequest.load();
+        return status;
+    }
+
+    std::unique_ptr<PhotosLibrary> sharedLibrary() override
+    {
+        ++libraryCalls;
+        return std::make_unique<Library>(*this);
+    }
+
+private:
+    class Library : public PhotosLibrary {
+    public:
+        explicit Library(FakePhotosService &service) : m_service(service) {}
+
+        QHash<QString, std::optional<QString>>
+        cloudIdentifierMappings(const QStringList &localIdentifiers) override
+        {
+            {
+                QMutexLocker lock(&m_service.m_mutex);
+                m_service.m_batches.append(localIdentifiers);
+            }
+            QHash<QString, std::optional<QString>> result;
+            for (const QString &local : localIdentifiers) {
+                const auto found = m_service.cloudIdentifiers.constFind(local);
+                if (found != m_service.cloudIdentifiers.cend())
+                    result.insert(local, *found);
+                else
+                    result.insert(local, std::nullopt);
+            }
+            return result;
+        }
+
+    private:
+        FakePhotosService &m_service;
+    };
+
+    mutable QMutex m_mutex;
+    QList<QStringList> m_batches;
+};
