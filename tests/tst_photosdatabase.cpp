@@ -459,7 +459,11 @@ void TestPhotosDatabase::equalCountsKeepFirstMetOrder()
     // Persons, assets and faces are all inserted in the same order, so that
     // whichever table the engine walks first, the persons are met in order.
     LibraryFixture library(libraryPath());
-    const QList<int> counts = {5, 12, 12, 3, 12, 5, 12, 12};
+    // More than sixteen records, so that an unstable sort would not get by
+    // on insertion sort alone.
+    QList<int> counts = {5, 12, 12};
+    for (int n = 0; n < 30; ++n)
+        counts << (n * 7 % 3 + 1) * 2;
     QList<qint64> keys;
     for (int n = 0; n < counts.size(); ++n)
         keys << library.personWithPhotos(u"P"_qs + QString::number(n), counts[n],
@@ -467,7 +471,7 @@ void TestPhotosDatabase::equalCountsKeepFirstMetOrder()
     library.close();
 
     QList<qint64> expected;
-    for (const int count : {12, 5, 3}) {
+    for (const int count : {12, 6, 5, 4, 2}) {
         for (int n = 0; n < counts.size(); ++n) {
             if (counts[n] == count)
                 expected << keys[n];
