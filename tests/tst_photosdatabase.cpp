@@ -140,6 +140,7 @@ private slots:
     void oddPaths_data();
     void oddPaths();
     void walLibraryWhileWriterOpen();
+    void walLibraryWithoutWriter();
     void independentCallsInParallel();
 
 private:
@@ -680,6 +681,19 @@ void TestPhotosDatabase::walLibraryWhileWriterOpen()
     READ_PEOPLE(second, library.libraryPath());
     QCOMPARE(second.size(), 2);
     QCOMPARE(second[0].id, bo);
+}
+
+void TestPhotosDatabase::walLibraryWithoutWriter()
+{
+    Schema schema;
+    schema.wal = true;
+    LibraryFixture library(libraryPath(), schema);
+    const qint64 anna = library.personWithPhotos(u"Anna"_qs, 1, u"a"_qs);
+    // As after the Photos app has quit: no -wal or -shm file beside the database.
+    library.close();
+    READ_PEOPLE(people, library.libraryPath());
+    QCOMPARE(people,
+             (QList<ApplePerson>{{anna, u"Anna"_qs, u"Anna"_qs, Kind::person, false, {u"a-1"_qs}}}));
 }
 
 void TestPhotosDatabase::independentCallsInParallel()
