@@ -557,33 +557,41 @@ void TestPhotosDatabase::unreadable_data()
 {
     QTest::addColumn<QByteArray>("damage");   // SQL run on the fixture, or
     QTest::addColumn<QByteArray>("replaced"); // the bytes the database file is replaced with
+    QTest::addColumn<qint64>("garbleFrom");   // or the offset from which it is overwritten
     QTest::addColumn<QString>("description");
 
     QTest::newRow("no face table")
-        << QByteArray("DROP TABLE ZDETECTEDFACE") << QByteArray()
+        << QByteArray("DROP TABLE ZDETECTEDFACE") << QByteArray() << Q_INT64_C(0)
         << u"The Photos library couldn't be read (no ZDETECTEDFACE table)."_qs;
     QTest::newRow("no person table")
-        << QByteArray("DROP TABLE ZPERSON") << QByteArray()
+        << QByteArray("DROP TABLE ZPERSON") << QByteArray() << Q_INT64_C(0)
         << u"The Photos library couldn't be read (no ZPERSON table)."_qs;
     QTest::newRow("asset column missing")
-        << QByteArray("ALTER TABLE ZASSET DROP COLUMN ZTRASHEDSTATE") << QByteArray()
+        << QByteArray("ALTER TABLE ZASSET DROP COLUMN ZTRASHEDSTATE") << QByteArray() << Q_INT64_C(0)
         << u"The Photos library couldn't be read (no such column: a.ZTRASHEDSTATE)."_qs;
     QTest::newRow("not a database")
-        << QByteArray() << QByteArray("These are not the photos you are looking for.\n")
+        << QByteArray() << QByteArray("These are not the photos you are looking for.\n") << Q_INT64_C(0)
         << u"The Photos library couldn't be read (file is not a database)."_qs;
     QTest::newRow("empty file")
-        << QByteArray() << QByteArray("")
+        << QByteArray() << QByteArray("") << Q_INT64_C(0)
         << u"The Photos library couldn't be read (no ZDETECTEDFACE table)."_qs;
+    // The schema on page 1 is intact, so the failure comes while stepping.
+    QTest::newRow("table pages garbled")
+        << QByteArray() << QByteArray() << Q_INT64_C(4 * 4096)
+        << u"The Photos library couldn't be read (database disk image is malformed)."_qs;
 }
 
 void TestPhotosDatabase::unreadable()
 {
     QFETCH(QByteArray, damage);
     QFETCH(QByteArray, replaced);
+    QFETCH(qint64, garbleFrom);
     QFETCH(QString, description);
 
     LibraryFixture library(libraryPath());
-    library.personWithPhotos(u"Anna"_qs, 1, u"a"_qs);
+    library.exec("BEGIN");
+    library.personWithPhotos(u"Anna"_qs, 300, u"a"_qs);
+    library.exec("COMMIT");
     if (!damage.isEmpty())
         library.exec(damage);
     library.close();
@@ -591,6 +599,14 @@ void TestPhotosDatabase::unreadable()
         QFile file(library.databasePath());
         QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
         QCOMPARE(file.write(replaced), replaced.size());
+    }
+    if (garbleFrom > 0) {
+        QFile file(library.databasePath());
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QVERIFY(file.size() > garbleFrom);
+        QVERIFY(file.seek(garbleFrom));
+        const QByteArray garbage(file.size() - garbleFrom, char(0xFF));
+        QCOMPARE(file.write(garbage), garbage.size());
     }
 
     const int descriptors = openDescriptors();
