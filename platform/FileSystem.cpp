@@ -39,6 +39,11 @@ bool exists(const QString &path)
     return info.exists() || info.isSymLink();
 }
 
+bool isFolder(const QString &path)
+{
+    return QFileInfo(path).isDir();
+}
+
 bool canOpenForReading(const QString &path)
 {
     // O_NONBLOCK: a FIFO in place of the database must not hang the probe.
