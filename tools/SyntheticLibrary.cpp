@@ -412,6 +412,7 @@ void insertAll(Writer &writer, const Config &config, const std::vector<Person> &
     writer.exec(modern ? "CREATE INDEX ZDETECTEDFACE_ZASSETFORFACE_INDEX ON ZDETECTEDFACE (ZASSETFORFACE)"
                        : "CREATE INDEX ZDETECTEDFACE_ZASSET_INDEX ON ZDETECTEDFACE (ZASSET)");
     writer.exec("CREATE INDEX ZPERSON_ZMERGETARGETPERSON_INDEX ON ZPERSON (ZMERGETARGETPERSON)");
+    writer.exec("CREATE INDEX ZASSET_ZUUID_INDEX ON ZASSET (ZUUID)");
 }
 
 } // namespace
