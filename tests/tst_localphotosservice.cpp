@@ -64,7 +64,8 @@ void TestLocalPhotosService::initTestCase()
     m_home = qgetenv("HOME");
     QVERIFY(m_dir.isValid());
     // '?', '#' and '%' in the path must survive the read-only URI.
-    m_library = std::make_unique<LibraryFixture>(m_dir.filePath(u"My ?#% Library.photoslibrary"_qs));
+    m_library =
+        std::make_unique<LibraryFixture>(m_dir.filePath(u"My ?#% Library.photoslibrary"_qs));
     m_library->asset(u"A"_qs, u"cloud-A"_qs);
     m_library->asset(u"N"_qs, QVariant());
     m_library->asset(u"E"_qs, u""_qs);
@@ -181,7 +182,8 @@ void TestLocalPhotosService::mapsManyBatchesReadOnly()
     library.exec("COMMIT");
     library.close();
     const QByteArray before = digest(library.databasePath());
-    const QStringList filesBefore = QDir(library.libraryPath() + u"/database"_qs).entryList(QDir::Files);
+    const QDir folder(library.libraryPath() + u"/database"_qs);
+    const QStringList filesBefore = folder.entryList(QDir::Files);
 
     LocalPhotosService service(library.libraryPath());
     QList<double> progress;
@@ -192,7 +194,7 @@ void TestLocalPhotosService::mapsManyBatchesReadOnly()
     QCOMPARE(result, expected);
     QCOMPARE(progress, (QList<double>{2000.0 / 4500.0, 4000.0 / 4500.0, 1.0}));
     QCOMPARE(digest(library.databasePath()), before);
-    QCOMPARE(QDir(library.libraryPath() + u"/database"_qs).entryList(QDir::Files), filesBefore);
+    QCOMPARE(folder.entryList(QDir::Files), filesBefore);
 }
 
 QTEST_GUILESS_MAIN(TestLocalPhotosService)
