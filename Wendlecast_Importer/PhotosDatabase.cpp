@@ -68,7 +68,8 @@ QList<ApplePerson> people(const QString &library)
 {
     if (!FileSystem::exists(library))
         throw Failure(Failure::notFound, library);
-    const QString database = FileSystem::appending(library, QStringLiteral("database/Photos.sqlite"));
+    const QString database = FileSystem::appending(library,
+                                                   QStringLiteral("database/Photos.sqlite"));
     if (!FileSystem::canOpenForReading(database))
         throw Failure(Failure::noAccess);
     try {
@@ -89,8 +90,7 @@ QList<ApplePerson> read(const QString &database, bool immutable)
                                        SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
     SqliteConnection connection(handle);
     if (opened != SQLITE_OK) {
-        unreadableBecause(connection ? connection.errorMessage()
-                                     : QStringLiteral("can't open"));
+        unreadableBecause(connection ? connection.errorMessage() : QStringLiteral("can't open"));
     }
     if (!connection)
         unreadableBecause(QStringLiteral("can't open"));

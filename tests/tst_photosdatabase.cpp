@@ -23,12 +23,11 @@ Q_DECLARE_METATYPE(LibraryFixture::Schema)
 // Failure output that shows the whole record.
 char *toString(const ApplePerson &person)
 {
-    return QTest::toString(QStringLiteral("{%1, \"%2\", \"%3\", %4, %5, [%6]}")
-                               .arg(person.id)
-                               .arg(person.fullName, person.displayName,
-                                    ApplePerson::text(person.kind))
-                               .arg(person.hidden ? u"hidden"_qs : u"shown"_qs,
-                                    person.photos.join(u", "_qs)));
+    return QTest::toString(
+        QStringLiteral("{%1, \"%2\", \"%3\", %4, %5, [%6]}")
+            .arg(person.id)
+            .arg(person.fullName, person.displayName, ApplePerson::text(person.kind))
+            .arg(person.hidden ? u"hidden"_qs : u"shown"_qs, person.photos.join(u", "_qs)));
 }
 
 namespace {
@@ -107,8 +106,8 @@ constexpr int failedWith = 10; // + Failure::Case, as the unprivileged child rep
 
 // Reads the library into a new list named `list`; a thrown failure fails
 // the test with its description instead of ending the whole test function.
-#define READ_PEOPLE(list, library)                                                              \
-    QList<ApplePerson> list;                                                                    \
+#define READ_PEOPLE(list, library)                                                                 \
+    QList<ApplePerson> list;                                                                       \
     QVERIFY_THROWS_NO_EXCEPTION(list = PhotosDatabase::people(library))
 
 class TestPhotosDatabase : public QObject {
@@ -168,23 +167,28 @@ void TestPhotosDatabase::schemaVariants_data()
         << schema << QStringList{u"Faces person shown plain"_qs, u"Rex person hidden rex-1"_qs};
     schema = {};
     schema.type = false;
-    QTest::newRow("no ZTYPE")
-        << schema << QStringList{u"Faces person shown plain"_qs, u"Rex dog shown rex-1"_qs};
+    QTest::newRow("no ZTYPE") << schema
+                              << QStringList{u"Faces person shown plain"_qs,
+                                             u"Rex dog shown rex-1"_qs};
     schema = {};
     schema.mergeTarget = false;
-    QTest::newRow("no ZMERGETARGETPERSON") << schema << full + QStringList{u"Merged person shown merged-1"_qs};
+    QTest::newRow("no ZMERGETARGETPERSON")
+        << schema << full + QStringList{u"Merged person shown merged-1"_qs};
     schema = {};
     schema.faceHidden = false;
     QTest::newRow("no face ZHIDDEN")
-        << schema << QStringList{u"Faces person shown plain face-hidden"_qs, u"Rex dog hidden rex-1"_qs};
+        << schema
+        << QStringList{u"Faces person shown plain face-hidden"_qs, u"Rex dog hidden rex-1"_qs};
     schema = {};
     schema.assetVisible = false;
     QTest::newRow("no ZASSETVISIBLE")
-        << schema << QStringList{u"Faces person shown plain invisible"_qs, u"Rex dog hidden rex-1"_qs};
+        << schema
+        << QStringList{u"Faces person shown plain invisible"_qs, u"Rex dog hidden rex-1"_qs};
     schema = {};
     schema.faceTrash = false;
     QTest::newRow("no ZISINTRASH")
-        << schema << QStringList{u"Faces person shown plain face-trash"_qs, u"Rex dog hidden rex-1"_qs};
+        << schema
+        << QStringList{u"Faces person shown plain face-trash"_qs, u"Rex dog hidden rex-1"_qs};
     QTest::newRow("none of the optional columns")
         << bareSchema()
         << QStringList{u"Faces person shown plain face-hidden invisible face-trash"_qs,
@@ -223,10 +227,10 @@ void TestPhotosDatabase::queryText_data()
     QTest::addColumn<QByteArray>("expected");
 
     QTest::newRow("full")
-        << QStringList{u"Z_PK"_qs, u"ZPERSONFORFACE"_qs, u"ZASSETFORFACE"_qs, u"ZPERSON"_qs,
-                       u"ZASSET"_qs, u"ZHIDDEN"_qs, u"ZASSETVISIBLE"_qs, u"ZISINTRASH"_qs}
-        << QStringList{u"Z_PK"_qs, u"ZFULLNAME"_qs, u"ZDISPLAYNAME"_qs, u"ZDETECTIONTYPE"_qs,
-                       u"ZTYPE"_qs, u"ZMERGETARGETPERSON"_qs}
+        << QStringList{u"Z_PK"_qs,   u"ZPERSONFORFACE"_qs, u"ZASSETFORFACE"_qs, u"ZPERSON"_qs,
+                       u"ZASSET"_qs, u"ZHIDDEN"_qs,        u"ZASSETVISIBLE"_qs, u"ZISINTRASH"_qs}
+        << QStringList{u"Z_PK"_qs,           u"ZFULLNAME"_qs, u"ZDISPLAYNAME"_qs,
+                       u"ZDETECTIONTYPE"_qs, u"ZTYPE"_qs,     u"ZMERGETARGETPERSON"_qs}
         << QByteArray("SELECT p.Z_PK, IFNULL(p.ZFULLNAME, ''), IFNULL(p.ZDISPLAYNAME, ''), "
                       "IFNULL(p.ZDETECTIONTYPE, 1), IFNULL(p.ZTYPE, 0), a.ZUUID\n"
                       "FROM ZPERSON p\n"
@@ -284,16 +288,16 @@ void TestPhotosDatabase::filters_data()
     const QVariant null;
     QTest::newRow("all clear") << QVariant(0) << QVariant(1) << QVariant(0) << QVariant(0)
                                << QVariant(0) << null << true;
-    QTest::newRow("NULLs count as the defaults") << null << null << null << null << null << null
-                                                 << true;
+    QTest::newRow("NULLs count as the defaults")
+        << null << null << null << null << null << null << true;
     QTest::newRow("face hidden") << QVariant(1) << QVariant(1) << QVariant(0) << QVariant(0)
                                  << QVariant(0) << null << false;
-    QTest::newRow("photo invisible") << QVariant(0) << QVariant(0) << QVariant(0) << QVariant(0)
-                                     << QVariant(0) << null << false;
-    QTest::newRow("face in trash") << QVariant(0) << QVariant(1) << QVariant(1) << QVariant(0)
-                                   << QVariant(0) << null << false;
-    QTest::newRow("photo trashed") << QVariant(0) << QVariant(1) << QVariant(0) << QVariant(1)
-                                   << QVariant(0) << null << false;
+    QTest::newRow("photo invisible")
+        << QVariant(0) << QVariant(0) << QVariant(0) << QVariant(0) << QVariant(0) << null << false;
+    QTest::newRow("face in trash")
+        << QVariant(0) << QVariant(1) << QVariant(1) << QVariant(0) << QVariant(0) << null << false;
+    QTest::newRow("photo trashed")
+        << QVariant(0) << QVariant(1) << QVariant(0) << QVariant(1) << QVariant(0) << null << false;
     QTest::newRow("photo hidden") << QVariant(0) << QVariant(1) << QVariant(0) << QVariant(0)
                                   << QVariant(1) << null << false;
     QTest::newRow("merged") << QVariant(0) << QVariant(1) << QVariant(0) << QVariant(0)
@@ -318,8 +322,7 @@ void TestPhotosDatabase::filters()
 
     // A person whose only face is filtered out is not listed at all.
     READ_PEOPLE(people, library.libraryPath());
-    QCOMPARE(summary(people),
-             listed ? QStringList{u"Anna person shown photo"_qs} : QStringList{});
+    QCOMPARE(summary(people), listed ? QStringList{u"Anna person shown photo"_qs} : QStringList{});
 }
 
 void TestPhotosDatabase::kindAndHidden_data()
@@ -367,17 +370,17 @@ void TestPhotosDatabase::names_data()
     QTest::newRow("no names") << QVariant() << QVariant() << false << QString() << QString();
     QTest::newRow("empty names") << QVariant(u""_qs) << QVariant() << false << QString()
                                  << QString();
-    QTest::newRow("display name only") << QVariant() << QVariant(u"Bo"_qs) << true << QString()
-                                       << u"Bo"_qs;
+    QTest::newRow("display name only")
+        << QVariant() << QVariant(u"Bo"_qs) << true << QString() << u"Bo"_qs;
     QTest::newRow("only blanks") << QVariant(u"   "_qs) << QVariant(u""_qs) << true << QString()
                                  << QString();
     QTest::newRow("tab and Zs trimmed")
         << QVariant(u"  Anna\t"_qs) << QVariant(u"\u00A0Ann\u3000"_qs) << true << u"Anna"_qs
         << u"Ann"_qs;
-    QTest::newRow("line feed kept") << QVariant(u"Anna\n"_qs) << QVariant(u" \nAnn"_qs) << true
-                                    << u"Anna\n"_qs << u"\nAnn"_qs;
-    QTest::newRow("ill-formed UTF-8") << QVariant(QByteArray("An\xffna")) << QVariant() << true
-                                      << u"An\uFFFDna"_qs << QString();
+    QTest::newRow("line feed kept")
+        << QVariant(u"Anna\n"_qs) << QVariant(u" \nAnn"_qs) << true << u"Anna\n"_qs << u"\nAnn"_qs;
+    QTest::newRow("ill-formed UTF-8")
+        << QVariant(QByteArray("An\xffna")) << QVariant() << true << u"An\uFFFDna"_qs << QString();
     QTest::newRow("NUL inside") << QVariant(QByteArray("An\0na", 5)) << QVariant() << true
                                 << QString(u"An\0na"_qs) << QString();
 }
@@ -396,9 +399,10 @@ void TestPhotosDatabase::names()
     library.close();
 
     READ_PEOPLE(people, library.libraryPath());
-    const QList<ApplePerson> expected = listed
-        ? QList<ApplePerson>{{key, fullName, displayName, Kind::person, false, {u"photo"_qs}}}
-        : QList<ApplePerson>{};
+    const QList<ApplePerson> expected =
+        listed
+            ? QList<ApplePerson>{{key, fullName, displayName, Kind::person, false, {u"photo"_qs}}}
+            : QList<ApplePerson>{};
     QCOMPARE(people, expected);
 }
 
@@ -567,11 +571,12 @@ void TestPhotosDatabase::unreadable_data()
         << QByteArray("DROP TABLE ZPERSON") << QByteArray() << Q_INT64_C(0)
         << u"The Photos library couldn't be read (no ZPERSON table)."_qs;
     QTest::newRow("asset column missing")
-        << QByteArray("ALTER TABLE ZASSET DROP COLUMN ZTRASHEDSTATE") << QByteArray() << Q_INT64_C(0)
+        << QByteArray("ALTER TABLE ZASSET DROP COLUMN ZTRASHEDSTATE") << QByteArray()
+        << Q_INT64_C(0)
         << u"The Photos library couldn't be read (no such column: a.ZTRASHEDSTATE)."_qs;
     QTest::newRow("not a database")
-        << QByteArray() << QByteArray("These are not the photos you are looking for.\n") << Q_INT64_C(0)
-        << u"The Photos library couldn't be read (file is not a database)."_qs;
+        << QByteArray() << QByteArray("These are not the photos you are looking for.\n")
+        << Q_INT64_C(0) << u"The Photos library couldn't be read (file is not a database)."_qs;
     QTest::newRow("empty file")
         << QByteArray() << QByteArray("") << Q_INT64_C(0)
         << u"The Photos library couldn't be read (no ZDETECTEDFACE table)."_qs;
@@ -638,9 +643,9 @@ void TestPhotosDatabase::lockedDatabaseReadImmutably()
     const int descriptors = openDescriptors();
     READ_PEOPLE(people, library.libraryPath());
     QCOMPARE(people,
-             (QList<ApplePerson>{{anna, u"Anna"_qs, u"Anna"_qs, Kind::person, false,
-                                  {u"a-1"_qs, u"a-2"_qs}},
-                                 {bo, u"Bo"_qs, u"Bo"_qs, Kind::person, false, {u"b-1"_qs}}}));
+             (QList<ApplePerson>{
+                 {anna, u"Anna"_qs, u"Anna"_qs, Kind::person, false, {u"a-1"_qs, u"a-2"_qs}},
+                 {bo, u"Bo"_qs, u"Bo"_qs, Kind::person, false, {u"b-1"_qs}}}));
     // The holder lives in this process, so SQLite keeps the closed
     // connections' descriptors until its locks are gone (closing them would
     // drop this process's locks).
@@ -672,8 +677,8 @@ void TestPhotosDatabase::oddPaths()
     const QByteArray bytes = contents(library.databasePath());
 
     READ_PEOPLE(people, library.libraryPath());
-    QCOMPARE(people,
-             (QList<ApplePerson>{{anna, u"Anna"_qs, u"Anna"_qs, Kind::person, false, {u"a-1"_qs}}}));
+    QCOMPARE(people, (QList<ApplePerson>{
+                         {anna, u"Anna"_qs, u"Anna"_qs, Kind::person, false, {u"a-1"_qs}}}));
     // Read-only and at the right place: nothing created, nothing changed.
     QCOMPARE(listing(root), before);
     QCOMPARE(contents(library.databasePath()), bytes);
@@ -689,8 +694,8 @@ void TestPhotosDatabase::walLibraryWhileWriterOpen()
 
     // The rows live only in the write-ahead log until the writer checkpoints.
     READ_PEOPLE(first, library.libraryPath());
-    QCOMPARE(first,
-             (QList<ApplePerson>{{anna, u"Anna"_qs, u"Anna"_qs, Kind::person, false, {u"a-1"_qs}}}));
+    QCOMPARE(first, (QList<ApplePerson>{
+                        {anna, u"Anna"_qs, u"Anna"_qs, Kind::person, false, {u"a-1"_qs}}}));
     // The reader left no lock behind: the writer goes on, and a new reading
     // sees its latest rows.
     const qint64 bo = library.personWithPhotos(u"Bo"_qs, 2, u"b"_qs);
@@ -708,8 +713,8 @@ void TestPhotosDatabase::walLibraryWithoutWriter()
     // As after the Photos app has quit: no -wal or -shm file beside the database.
     library.close();
     READ_PEOPLE(people, library.libraryPath());
-    QCOMPARE(people,
-             (QList<ApplePerson>{{anna, u"Anna"_qs, u"Anna"_qs, Kind::person, false, {u"a-1"_qs}}}));
+    QCOMPARE(people, (QList<ApplePerson>{
+                         {anna, u"Anna"_qs, u"Anna"_qs, Kind::person, false, {u"a-1"_qs}}}));
 }
 
 void TestPhotosDatabase::independentCallsInParallel()
