@@ -3,12 +3,15 @@
 #include "ApplePerson.h"
 #include "PlatformServices.h"
 
+#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <QtQml/qqmlregistration.h>
 
 #include <optional>
+#include <variant>
 
 class RowListModel;
 Q_MOC_INCLUDE("RowListModel.h")
@@ -105,8 +108,22 @@ signals:
     void selectionChanged();
 
 private:
+    // What one reading hands back: the people, or the stage its failure leads to.
+    using Reading = std::variant<QList<ApplePerson>, Stage>;
+    [[nodiscard]] static Reading readLibrary(const QString &library);
+    void applyReading(Reading reading);
+
+    // The save flow after the panel, one step per wait.
+    void mapPhotos(bool granted, const QList<Row> &chosen, const QString &destination);
+    void finishSave(const QList<Row> &chosen, const QString &destination,
+                    const QStringList &photoList, const QHash<QString, QString> &cloudIdentifiers);
+
     void setStage(const Stage &stage);
     void setProgress(double progress);
+    void setSavedTo(const QString &location);
+    void setSavedNames(qint64 count);
+    void setSavedPhotos(qint64 count);
+    void setUnmatched(qint64 count);
 
     PlatformServices m_services;
     Stage m_stage;

@@ -38,6 +38,8 @@ public:
     void setRows(QList<ImporterModel::Row> rows);
     void setName(int row, const QString &name);
     void setInclude(int row, bool include);
+    // Writes every row and announces the changed ones.
+    void setAllIncluded(bool include);
 
 private:
     QList<ImporterModel::Row> m_rows;

@@ -39,6 +39,11 @@ bool exists(const QString &path)
     return info.exists() || info.isSymLink();
 }
 
+bool isFolder(const QString &path)
+{
+    return QFileInfo(path).isDir();
+}
+
 bool canOpenForReading(const QString &path)
 {
     // O_NONBLOCK: a FIFO in place of the database must not hang the probe.
@@ -60,12 +65,18 @@ void writeAtomically(const QString &destination, const QByteArray &bytes)
     // Never fall back to writing the destination in place: that is exactly
     // the partial file this function promises never to leave.
     file.setDirectWriteFallback(false);
-    if (!file.open(QIODevice::WriteOnly))
+    // Unbuffered, written in a loop: a buffered QSaveFile commits a file cut
+    // short when the system accepts only part of the bytes (a full disk).
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         throw Failure(file.errorString());
-    if (file.write(bytes) != bytes.size()) {
-        const QString why = file.errorString();
-        file.cancelWriting();
-        throw Failure(why);
+    for (qsizetype done = 0; done < bytes.size();) {
+        const qint64 written = file.write(bytes.constData() + done, bytes.size() - done);
+        if (written <= 0) {
+            const QString why = file.errorString();
+            file.cancelWriting();
+            throw Failure(why);
+        }
+        done += written;
     }
     if (!file.commit())
         throw Failure(file.errorString());

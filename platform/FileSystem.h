@@ -25,6 +25,9 @@ public:
 // True when a file or a folder (or anything else) exists at the path.
 [[nodiscard]] bool exists(const QString &path);
 
+// True when the path is a folder, or a link that leads to one.
+[[nodiscard]] bool isFolder(const QString &path);
+
 // Opens the file for reading and closes it again at once: true only when both
 // succeed. This is how missing read permission shows itself.
 [[nodiscard]] bool canOpenForReading(const QString &path);

@@ -1,1 +1,24 @@
 #include "ImporterView.h"
+
+#include "Names.h"
+
+#include <QStringList>
+
+namespace ImporterView {
+
+std::optional<QString> note(const ImporterModel::Row &row)
+{
+    QStringList parts;
+    const QString &fullName = row.person.fullName;
+    // Blanks around a typed name are dropped on export, so they make no
+    // difference worth a note; letter case does.
+    if (!fullName.isEmpty() && !Names::canonicallyEqual(Names::trimmed(row.name), fullName))
+        parts.append(QStringLiteral("In Photos: ") + fullName);
+    if (row.person.hidden)
+        parts.append(QStringLiteral("Shown less in People & Pets"));
+    if (parts.isEmpty())
+        return std::nullopt;
+    return parts.join(QStringLiteral(" · "));
+}
+
+} // namespace ImporterView

@@ -1,0 +1,172 @@
+#include "CloudIdentity.h"
+#include "FakePhotosService.h"
+
+#include <QSet>
+#include <QTest>
+
+namespace {
+
+// A service whose library gives fixed answers, one per call, whatever it is asked.
+class ScriptedService : public PhotosService {
+public:
+    QList<QHash<QString, std::optional<QString>>> answers;
+
+    int authorizationStatus() override { return authorized; }
+    int requestAuthorization() override { return authorized; }
+    std::unique_ptr<PhotosLibrary> sharedLibrary() override
+    {
+        return std::make_unique<Library>(answers);
+    }
+
+private:
+    class Library : public PhotosLibrary {
+    public:
+        explicit Library(QList<QHash<QString, std::optional<QString>>> answers)
+            : m_answers(std::move(answers))
+        {
+        }
+        QHash<QString, std::optional<QString>> cloudIdentifierMappings(const QStringList &) override
+        {
+            return m_answers.isEmpty() ? QHash<QString, std::optional<QString>>{}
+                                       : m_answers.takeFirst();
+        }
+
+    private:
+        QList<QHash<QString, std::optional<QString>>> m_answers;
+    };
+};
+
+QStringList numbered(int count)
+{
+    QStringList ids;
+    for (int n = 0; n < count; ++n)
+        ids << QStringLiteral("UUID-%1").arg(n);
+    return ids;
+}
+
+} // namespace
+
+class TestCloudIdentity : public QObject {
+    Q_OBJECT
+
+private slots:
+    void authorize_data();
+    void authorize();
+    void batches_data();
+    void batches();
+    void failuresAreLeftOut();
+    void answersAreKeyedByPhoto();
+};
+
+void TestCloudIdentity::authorize_data()
+{
+    QTest::addColumn<int>("status");
+    QTest::addColumn<int>("afterRequest");
+    QTest::addColumn<bool>("granted");
+    QTest::addColumn<int>("requests");
+    for (int status = 0; status <= 4; ++status) {
+        const bool asks = status != PhotosService::authorized && status != PhotosService::limited;
+        QTest::addRow("status %d, request grants", status)
+            << status << int(PhotosService::authorized) << true << (asks ? 1 : 0);
+        QTest::addRow("status %d, request grants limited", status)
+            << status << int(PhotosService::limited) << true << (asks ? 1 : 0);
+        QTest::addRow("status %d, request denies", status)
+            << status << int(PhotosService::denied) << !asks << (asks ? 1 : 0);
+    }
+}
+
+void TestCloudIdentity::authorize()
+{
+    QFETCH(int, status);
+    QFETCH(int, afterRequest);
+    QFETCH(bool, granted);
+    QFETCH(int, requests);
+    FakePhotosService service;
+    service.status = status;
+    service.statusAfterRequest = afterRequest;
+    QCOMPARE(CloudIdentity::authorize(service), granted);
+    QCOMPARE(service.requestCalls.load(), requests);
+    QCOMPARE(service.libraryCalls.load(), 0);
+}
+
+void TestCloudIdentity::batches_data()
+{
+    QTest::addColumn<QStringList>("ids");
+    QTest::addColumn<QList<int>>("batchSizes");
+    QTest::addColumn<QList<double>>("progress");
+
+    QTest::newRow("empty") << QStringList() << QList<int>() << QList<double>();
+    QTest::newRow("one id three times")
+        << QStringList{"A", "A", "A"} << QList<int>{1} << QList<double>{1.0};
+    QTest::newRow("exactly one batch") << numbered(2000) << QList<int>{2000} << QList<double>{1.0};
+    QTest::newRow("one more than a batch")
+        << numbered(2001) << QList<int>{2000, 1} << QList<double>{2000.0 / 2001.0, 1.0};
+    QTest::newRow("duplicates spread over the list")
+        << numbered(2001) + numbered(1500) << QList<int>{2000, 1}
+        << QList<double>{2000.0 / 2001.0, 1.0};
+    QTest::newRow("three batches") << numbered(4001) << QList<int>{2000, 2000, 1}
+                                   << QList<double>{2000.0 / 4001.0, 4000.0 / 4001.0, 1.0};
+}
+
+void TestCloudIdentity::batches()
+{
+    QFETCH(QStringList, ids);
+    QFETCH(QList<int>, batchSizes);
+    QFETCH(QList<double>, progress);
+    FakePhotosService service;
+    for (const QString &id : ids)
+        service.answer(id, QStringLiteral("cloud:") + id);
+
+    QList<double> reported;
+    const QHash<QString, QString> result =
+        CloudIdentity::map(service, ids, [&](double fraction) { reported << fraction; });
+
+    QCOMPARE(reported, progress); // exact: the last call is 1.0, not nearly
+    QCOMPARE(service.libraryCalls.load(), ids.isEmpty() ? 0 : 1);
+    QList<int> sizes;
+    QSet<QString> asked;
+    for (const QStringList &batch : service.batches()) {
+        sizes << int(batch.size());
+        for (const QString &local : batch)
+            asked.insert(local);
+    }
+    QCOMPARE(sizes, batchSizes);
+
+    const QSet<QString> unique(ids.cbegin(), ids.cend());
+    QSet<QString> expectedAsked;
+    for (const QString &id : unique)
+        expectedAsked.insert(id + QStringLiteral("/L0/001"));
+    QCOMPARE(asked, expectedAsked); // each photo asked once, as a local identifier
+    QCOMPARE(result.size(), unique.size());
+    for (const QString &id : unique)
+        QCOMPARE(result.value(id), QStringLiteral("cloud:") + id);
+}
+
+void TestCloudIdentity::failuresAreLeftOut()
+{
+    FakePhotosService service;
+    service.answer(QStringLiteral("A"), QStringLiteral("cloud-A"));
+    QList<double> reported;
+    const QHash<QString, QString> result =
+        CloudIdentity::map(service, {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")},
+                           [&](double fraction) { reported << fraction; });
+    QCOMPARE(result, (QHash<QString, QString>{{"A", "cloud-A"}}));
+    QCOMPARE(reported, QList<double>{1.0});
+}
+
+void TestCloudIdentity::answersAreKeyedByPhoto()
+{
+    // Keys come from the answered identifiers, cut at the first "/"; a later
+    // batch's answer for the same photo wins.
+    ScriptedService service;
+    service.answers = {
+        {{"A/L0/001", QString("first")}, {"B", QString("bee")}, {"C/x/y", QString("sea")},
+         {"D/L0/001", std::nullopt}},
+        {{"A/L0/002", QString("second")}, {"E/L0/001", std::nullopt}},
+    };
+    const QHash<QString, QString> result = CloudIdentity::map(service, numbered(2001), {});
+    QCOMPARE(result, (QHash<QString, QString>{{"A", "second"}, {"B", "bee"}, {"C", "sea"}}));
+}
+
+QTEST_GUILESS_MAIN(TestCloudIdentity)
+#include "tst_cloudidentity.moc"

@@ -1,0 +1,361 @@
+#include "FileSystem.h"
+#include "WendlecastFile.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QStringDecoder>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimeZone>
+
+#include <csignal>
+#include <sys/resource.h>
+
+using Tags = QMap<QString, QStringList>;
+using Kinds = QMap<QString, QString>;
+
+namespace {
+
+const QString iCloudRoot = QStringLiteral("Library/Mobile Documents/com~apple~CloudDocs");
+
+QDateTime knownTime()
+{
+    return QDateTime(QDate(2026, 12, 23), QTime(2, 20, 6), QTimeZone::utc());
+}
+
+// The whole file around the two name objects, as the phone app reads it.
+QString file(const QString &kinds, const QString &tags,
+             const QString &made = QStringLiteral("2026-12-23T02:20:06Z"))
+{
+    return QStringLiteral(R"({"app":"Wendlecast","kinds":%1,"made":"%2","prefs":{},)"
+                          R"("source":"Photos on a Mac","tags":%3,"version":2})")
+        .arg(kinds, made, tags);
+}
+
+QString lone(char16_t unit)
+{
+    return QString(QChar(unit));
+}
+
+bool isValidUtf8(const QByteArray &bytes)
+{
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString decoded = decoder.decode(bytes);
+    return !decoder.hasError() && !decoded.isNull();
+}
+
+// Every entry under the folder, relative, folders with a trailing "/".
+QStringList tree(const QString &folder)
+{
+    QStringList entries;
+    QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        it.next();
+        const QString relative = QDir(folder).relativeFilePath(it.filePath());
+        entries << (it.fileInfo().isDir() && !it.fileInfo().isSymLink() ? relative + u'/'
+                                                                        : relative);
+    }
+    entries.sort();
+    return entries;
+}
+
+QByteArray contents(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
+}
+
+void put(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    QCOMPARE(f.write(bytes), bytes.size());
+}
+
+} // namespace
+
+class TestWendlecastFile : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanup();
+    void encoded_data();
+    void encoded();
+    void readsBack_data();
+    void readsBack();
+    void write_data();
+    void write();
+    void failedWrite_data();
+    void failedWrite();
+    void unwritableDate();
+    void suggestedFolder_data();
+    void suggestedFolder();
+
+private:
+    QByteArray m_home;
+};
+
+void TestWendlecastFile::initTestCase()
+{
+    m_home = qgetenv("HOME");
+}
+
+void TestWendlecastFile::cleanup()
+{
+    qputenv("HOME", m_home);
+}
+
+void TestWendlecastFile::encoded_data()
+{
+    QTest::addColumn<Tags>("tags");
+    QTest::addColumn<Kinds>("kinds");
+    QTest::addColumn<QDateTime>("made");
+    QTest::addColumn<QString>("expected");
+
+    QTest::newRow("two names")
+        << Tags{{"Bella", {"c3"}}, {"Anna", {"c1", "c2"}}}
+        << Kinds{{"Bella", "dog"}, {"Anna", "person"}} << knownTime()
+        << file(R"({"Anna":"person","Bella":"dog"})", R"({"Anna":["c1","c2"],"Bella":["c3"]})");
+    QTest::newRow("nothing: prefs and the name objects stay")
+        << Tags() << Kinds() << knownTime() << file("{}", "{}");
+    QTest::newRow("milliseconds dropped")
+        << Tags() << Kinds() << knownTime().addMSecs(999) << file("{}", "{}");
+    QTest::newRow("local time written in UTC")
+        << Tags() << Kinds()
+        << QDateTime(QDate(2026, 12, 22), QTime(21, 20, 6), QTimeZone(-5 * 3600))
+        << file("{}", "{}");
+    QTest::newRow("early year padded")
+        << Tags() << Kinds() << QDateTime(QDate(999, 1, 2), QTime(3, 4, 5), QTimeZone::utc())
+        << file("{}", "{}", "0999-01-02T03:04:05Z");
+
+    // UTF-16 order would put the astral dog before U+FF5E.
+    const QStringList names = {u"\U0001F436"_qs, u"\uFF5E"_qs, u"anna"_qs, u"Anna"_qs,
+                               u"\u00E9"_qs, u"Z"_qs};
+    Tags tags;
+    Kinds kinds;
+    for (const QString &name : names) {
+        tags.insert(name, {name});
+        kinds.insert(name, u"cat"_qs);
+    }
+    QTest::newRow("code point order, case apart")
+        << tags << kinds << knownTime()
+        << file(u"{\"Anna\":\"cat\",\"Z\":\"cat\",\"anna\":\"cat\",\"\u00E9\":\"cat\","
+                "\"\uFF5E\":\"cat\",\"\U0001F436\":\"cat\"}"_qs,
+                u"{\"Anna\":[\"Anna\"],\"Z\":[\"Z\"],\"anna\":[\"anna\"],\"\u00E9\":[\"\u00E9\"],"
+                "\"\uFF5E\":[\"\uFF5E\"],\"\U0001F436\":[\"\U0001F436\"]}"_qs);
+
+    const QString awkward = u"q\"b\\s/ \b\f\n\r\t"_qs + QChar(0x01) + QChar(0x1F) + QChar(0x7F)
+                            + QChar(0x2028);
+    QTest::newRow("escaping")
+        << Tags{{"n", {awkward}}} << Kinds{{awkward, "other"}} << knownTime()
+        << file(uR"({"q\"b\\s/ \b\f\n\r\t\u0001\u001f)"_qs + QChar(0x7F) + QChar(0x2028)
+                    + uR"(":"other"})"_qs,
+                uR"({"n":["q\"b\\s/ \b\f\n\r\t\u0001\u001f)"_qs + QChar(0x7F) + QChar(0x2028)
+                    + uR"("]})"_qs);
+
+    QTest::newRow("lone surrogates become U+FFFD")
+        << Tags{{u"a"_qs + lone(0xD800) + u"b"_qs, {u"x"_qs + lone(0xDC00)}},
+                {u"\U0001F436"_qs + lone(0xD83D), {lone(0xDC00) + lone(0xD800)}}}
+        << Kinds() << knownTime()
+        << file("{}", u"{\"a\uFFFDb\":[\"x\uFFFD\"],\"\U0001F436\uFFFD\":[\"\uFFFD\uFFFD\"]}"_qs);
+    QTest::newRow("names that meet after repair are merged")
+        << Tags{{lone(0xD800), {"b", "a"}}, {lone(0xDC00), {"a", "c"}}}
+        << Kinds{{lone(0xD800), "person"}, {lone(0xDC00), "dog"}} << knownTime()
+        << file(u"{\"\uFFFD\":\"dog\"}"_qs, u"{\"\uFFFD\":[\"a\",\"b\",\"c\"]}"_qs);
+}
+
+void TestWendlecastFile::encoded()
+{
+    QFETCH(Tags, tags);
+    QFETCH(Kinds, kinds);
+    QFETCH(QDateTime, made);
+    QFETCH(QString, expected);
+    WendlecastFile record;
+    record.made = made;
+    record.tags = tags;
+    record.kinds = kinds;
+    const QByteArray bytes = record.encoded();
+    QVERIFY(isValidUtf8(bytes));
+    QCOMPARE(QString::fromUtf8(bytes), expected);
+}
+
+void TestWendlecastFile::readsBack_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::newRow("umlaut") << u"J\u00F6rg"_qs;
+    QTest::newRow("combining mark") << u"Zoe\u0308"_qs;
+    QTest::newRow("CJK") << u"\u65E5\u672C\u8A9E"_qs;
+    QTest::newRow("astral") << u"\U0001F436 Bella"_qs;
+    QTest::newRow("quotes and controls") << u"\"A\\B\"\n\t"_qs + QChar(0x1B);
+}
+
+void TestWendlecastFile::readsBack()
+{
+    QFETCH(QString, name);
+    WendlecastFile record;
+    record.tags.insert(name, {name + u"-cloud"_qs});
+    record.kinds.insert(name, u"cat"_qs);
+
+    QJsonParseError error;
+    const QJsonObject json = QJsonDocument::fromJson(record.encoded(), &error).object();
+    QCOMPARE(error.error, QJsonParseError::NoError);
+    QCOMPARE(json.keys(), (QStringList{"app", "kinds", "made", "prefs", "source", "tags", "version"}));
+    QCOMPARE(json.value("kinds").toObject().keys(), QStringList{name});
+    QCOMPARE(json.value("kinds").toObject().value(name).toString(), u"cat"_qs);
+    QCOMPARE(json.value("tags").toObject().value(name).toArray(), QJsonArray{name + u"-cloud"_qs});
+    QVERIFY(json.value("prefs").isObject());
+    QVERIFY(json.value("version").isDouble());
+    QCOMPARE(json.value("version").toInteger(), 2);
+}
+
+void TestWendlecastFile::write_data()
+{
+    QTest::addColumn<QByteArray>("earlier");
+    QTest::newRow("new file") << QByteArray();
+    QTest::newRow("longer file replaced") << QByteArray(4096, 'x');
+}
+
+void TestWendlecastFile::write()
+{
+    QFETCH(QByteArray, earlier);
+    QTemporaryDir dir;
+    const QString destination = dir.filePath(u"Wendlecast from Photos.json"_qs);
+    if (!earlier.isEmpty())
+        put(destination, earlier);
+    WendlecastFile record;
+    record.tags = {{"Anna", {"c1"}}};
+    record.kinds = {{"Anna", "person"}};
+    record.write(destination);
+    QCOMPARE(contents(destination), record.encoded());
+    QCOMPARE(tree(dir.path()), QStringList{u"Wendlecast from Photos.json"_qs});
+}
+
+void TestWendlecastFile::failedWrite_data()
+{
+    // Failures that hold for root as well: permission bits do not stop it.
+    QTest::addColumn<QString>("destination");
+    QTest::addColumn<QByteArray>("earlier");
+    QTest::addColumn<rlim_t>("sizeLimit");
+    QTest::addColumn<QString>("description");
+    const rlim_t none = RLIM_INFINITY;
+    QTest::newRow("parent folder missing")
+        << u"missing/out.json"_qs << QByteArray() << none << qt_error_string(ENOENT);
+    QTest::newRow("destination is a folder") << u"folder"_qs << QByteArray() << none << QString();
+    QTest::newRow("disk refuses the bytes, earlier file kept")
+        << u"out.json"_qs << QByteArray("earlier file") << rlim_t(16) << qt_error_string(EFBIG);
+}
+
+void TestWendlecastFile::failedWrite()
+{
+    QFETCH(QString, destination);
+    QFETCH(QByteArray, earlier);
+    QFETCH(rlim_t, sizeLimit);
+    QFETCH(QString, description);
+    QTemporaryDir dir;
+    QVERIFY(QDir(dir.path()).mkdir(u"folder"_qs));
+    const QString path = dir.filePath(destination);
+    if (!earlier.isEmpty())
+        put(path, earlier);
+    const QStringList before = tree(dir.path());
+
+    WendlecastFile record;
+    record.tags = {{"Anna", {"c1"}}};
+    record.kinds = {{"Anna", "person"}};
+    QString thrown;
+    rlimit saved{};
+    QVERIFY(getrlimit(RLIMIT_FSIZE, &saved) == 0);
+    rlimit limited = saved;
+    limited.rlim_cur = sizeLimit;
+    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+    QVERIFY(setrlimit(RLIMIT_FSIZE, &limited) == 0);
+    try {
+        record.write(path);
+    } catch (const FileSystem::Failure &failure) {
+        thrown = failure.description();
+    }
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, previousHandler);
+
+    QVERIFY2(!thrown.isEmpty(), "the write must fail with a description");
+    if (!description.isEmpty())
+        QVERIFY2(thrown.contains(description), qPrintable(thrown));
+    QCOMPARE(tree(dir.path()), before); // no temporary file left behind
+    if (!earlier.isEmpty())
+        QCOMPARE(contents(path), earlier);
+}
+
+void TestWendlecastFile::unwritableDate()
+{
+    QTemporaryDir dir;
+    WendlecastFile record;
+    record.made = QDateTime();
+    QVERIFY_THROWS_EXCEPTION(FileSystem::Failure, record.write(dir.filePath(u"out.json"_qs)));
+    QCOMPARE(tree(dir.path()), QStringList());
+}
+
+void TestWendlecastFile::suggestedFolder_data()
+{
+    // Layout under the home folder; a trailing "/" makes a folder.
+    QTest::addColumn<QStringList>("layout");
+    QTest::addColumn<QString>("expected"); // relative to home; empty: absent
+    const QString folder = iCloudRoot + u"/Wendlecast"_qs;
+    QTest::newRow("no iCloud Drive") << QStringList() << QString();
+    QTest::newRow("iCloud Drive half set up") << QStringList{u"Library/Mobile Documents/"_qs}
+                                              << QString();
+    QTest::newRow("iCloud Drive root is a file") << QStringList{iCloudRoot} << QString();
+    QTest::newRow("folder created") << QStringList{iCloudRoot + u'/'} << folder;
+    QTest::newRow("folder already there")
+        << QStringList{folder + u'/', folder + u"/earlier.json"_qs} << folder;
+    QTest::newRow("a file in the folder's place")
+        << QStringList{iCloudRoot + u'/', folder} << iCloudRoot;
+}
+
+void TestWendlecastFile::suggestedFolder()
+{
+    QFETCH(QStringList, layout);
+    QFETCH(QString, expected);
+    QTemporaryDir home;
+    for (const QString &entry : layout) {
+        if (entry.endsWith(u'/')) {
+            QVERIFY(QDir().mkpath(home.filePath(entry)));
+        } else {
+            QVERIFY(QDir().mkpath(QFileInfo(home.filePath(entry)).path()));
+            put(home.filePath(entry), "file");
+        }
+    }
+    qputenv("HOME", QFile::encodeName(home.path()));
+
+    const std::optional<QString> first = WendlecastFile::suggestedFolder();
+    const QStringList afterFirst = tree(home.path());
+    QCOMPARE(first.has_value(), !expected.isEmpty());
+    if (first) {
+        QCOMPARE(*first, home.filePath(expected));
+        QVERIFY(QFileInfo(*first).isDir());
+    }
+    QStringList expectedTree;
+    for (const QString &entry : layout) {
+        // Parents made for the layout show up too.
+        for (QString parent = QFileInfo(entry).path(); parent != u"."_qs;
+             parent = QFileInfo(parent).path())
+            if (!expectedTree.contains(parent + u'/'))
+                expectedTree << parent + u'/';
+        if (!expectedTree.contains(entry))
+            expectedTree << entry;
+    }
+    if (first && !expectedTree.contains(expected + u'/'))
+        expectedTree << expected + u'/';
+    expectedTree.sort();
+    QCOMPARE(afterFirst, expectedTree);
+
+    QCOMPARE(WendlecastFile::suggestedFolder(), first);
+    QCOMPARE(tree(home.path()), afterFirst);
+}
+
+QTEST_GUILESS_MAIN(TestWendlecastFile)
+#include "tst_wendlecastfile.moc"
