@@ -62,7 +62,8 @@ int main(int argc, char *argv[])
     parser.addVersionOption();
     parser.addPositionalArgument(
         QStringLiteral("home"),
-        QStringLiteral("The folder that stands in for the home folder; created if missing."));
+        QStringLiteral("The folder that stands in for the home folder; created if missing."),
+        QStringLiteral("<home>"));
     parser.process(app);
 
     QTextStream out(stdout);
