@@ -68,7 +68,8 @@ void TestMakeSampleLibrary::writesALibraryTheImporterLists()
              qPrintable(result.out));
 
     const QList<ApplePerson> people = PhotosDatabase::people(library);
-    QVERIFY2(people.size() >= 24 && people.size() <= 60, qPrintable(QString::number(people.size())));
+    QVERIFY2(people.size() >= 24 && people.size() <= 60,
+             qPrintable(QString::number(people.size())));
     QVERIFY2(result.out.contains(u" %1 named people and pets"_qs.arg(people.size())),
              qPrintable(result.out));
 
@@ -161,8 +162,8 @@ void TestMakeSampleLibrary::explainsItselfWithHelp()
 {
     const Run result = run({u"--help"_qs});
     QCOMPARE(result.exitCode, 0);
-    QVERIFY2(result.out.contains(u"Usage: "_qs) && result.out.contains(u"<home>"_qs)
-                 && result.out.contains(u"Pictures/Photos Library.photoslibrary"_qs),
+    QVERIFY2(result.out.contains(u"Usage: "_qs), qPrintable(result.out));
+    QVERIFY2(result.out.contains(u"<home>/Pictures/Photos Library.photoslibrary"_qs),
              qPrintable(result.out));
 }
 
