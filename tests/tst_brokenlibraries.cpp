@@ -182,6 +182,9 @@ void TestBrokenLibraries::reading_data()
         << Setup::textFile << unreadable(u"file is not a database"_qs) << People();
     QTest::newRow("folder in place of the database")
         << Setup::folder << unreadable(u"disk I/O error"_qs) << People();
+    // SQLite would wait for a writer on the pipe for ever.
+    QTest::newRow("pipe in place of the database")
+        << Setup::fifo << unreadable(u"unable to open database file"_qs) << People();
     QTest::newRow("ZASSET without ZUUID")
         << Setup::assetWithoutUuid << unreadable(u"no such column: a.ZUUID"_qs) << People();
 
