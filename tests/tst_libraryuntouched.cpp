@@ -28,7 +28,8 @@ enum class State {
     emptyWithJournal, // a zero-byte database beside a journal
 };
 
-const QString emptyHash = QStringLiteral("e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855");
+const QString emptyHash = QStringLiteral(
+    "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855");
 const QString shm = QStringLiteral("database/Photos.sqlite-shm");
 const QString emptyWal = QStringLiteral("database/Photos.sqlite-wal ") + emptyHash;
 
@@ -71,10 +72,11 @@ void fill(LibraryFixture &library)
     library.personWithPhotos(QStringLiteral("Bella"), 2, QStringLiteral("bella"));
 }
 
-const QByteArray addWalter = "INSERT INTO ZPERSON (ZFULLNAME, ZDISPLAYNAME) VALUES ('Walter', 'Walter');"
-                             "INSERT INTO ZASSET (ZUUID) VALUES ('walter-1');"
-                             "INSERT INTO ZDETECTEDFACE (ZPERSONFORFACE, ZASSETFORFACE) "
-                             "VALUES ((SELECT max(Z_PK) FROM ZPERSON), (SELECT max(Z_PK) FROM ZASSET));";
+const QByteArray addWalter =
+    "INSERT INTO ZPERSON (ZFULLNAME, ZDISPLAYNAME) VALUES ('Walter', 'Walter');"
+    "INSERT INTO ZASSET (ZUUID) VALUES ('walter-1');"
+    "INSERT INTO ZDETECTEDFACE (ZPERSONFORFACE, ZASSETFORFACE) "
+    "VALUES ((SELECT max(Z_PK) FROM ZPERSON), (SELECT max(Z_PK) FROM ZASSET));";
 
 QString childProgram()
 {
@@ -155,10 +157,12 @@ void TestLibraryUntouched::reading_data()
     QTest::newRow("rollback journal") << State::rollback << committed << QStringList();
     // Read through the immutable fallback: the journal is ignored, and the
     // crashed transaction touched no table the reader uses.
-    QTest::newRow("hot journal of a crashed writer") << State::hotJournal << committed << QStringList();
+    QTest::newRow("hot journal of a crashed writer")
+        << State::hotJournal << committed << QStringList();
     // The holder's uncommitted person is not seen; the reading ends after
     // the busy timeout, through the immutable fallback.
-    QTest::newRow("another process holds BEGIN EXCLUSIVE") << State::locked << committed << QStringList();
+    QTest::newRow("another process holds BEGIN EXCLUSIVE")
+        << State::locked << committed << QStringList();
     QTest::newRow("empty database beside a journal")
         << State::emptyWithJournal
         << QStringList{u"The Photos library couldn't be read (no ZDETECTEDFACE table)."_qs}
@@ -201,7 +205,8 @@ void TestLibraryUntouched::readOnly_data()
 
     const QStringList committed = {u"Anna · 3"_qs, u"Bella · 2"_qs};
     QTest::newRow("rollback journal") << State::rollback << committed;
-    QTest::newRow("WAL with -wal and -shm") << State::walWithShm << (committed + QStringList{u"Walter · 1"_qs});
+    QTest::newRow("WAL with -wal and -shm")
+        << State::walWithShm << (committed + QStringList{u"Walter · 1"_qs});
     // No -shm can be made, so only the immutable open reads it: the commit
     // that waits in the -wal is missed.
     QTest::newRow("WAL without -shm misses the -wal") << State::walWithoutShm << committed;

@@ -54,9 +54,8 @@ bool parses(const QByteArray &bytes)
 
 QStringList entries(const QString &folder)
 {
-    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System
-                                      | QDir::NoDotAndDotDot,
-                                  QDir::Name);
+    return QDir(folder).entryList(
+        QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
 }
 
 // The next line the child prints, once it has printed one.
@@ -84,8 +83,7 @@ void makeLibrary(const QString &home)
     library.personWithPhotos(u"Bella"_qs, 2, u"bella"_qs);
 }
 
-template <typename Condition>
-bool waitFor(Condition condition)
+template <typename Condition> bool waitFor(Condition condition)
 {
     QDeadlineTimer deadline(60000);
     while (!condition() && !deadline.hasExpired())
@@ -221,8 +219,10 @@ void TestSaveReliability::unwritableFolder_data()
     QTest::addColumn<QString>("description");        // %1: the destination's path
 
     const QFile::Permissions readOnly = QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther;
-    const QFile::Permissions writable = readOnly | QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther;
-    QTest::newRow("a new file") << u"fresh.json"_qs << QFile::Permissions() << qt_error_string(EACCES);
+    const QFile::Permissions writable = readOnly | QFile::WriteOwner | QFile::WriteGroup
+                                        | QFile::WriteOther;
+    QTest::newRow("a new file") << u"fresh.json"_qs << QFile::Permissions()
+                                << qt_error_string(EACCES);
     QTest::newRow("over a file anyone may write")
         << fileName << writable << qt_error_string(EACCES);
     // Refused before the folder is even tried; the file stays as it was.
@@ -246,7 +246,8 @@ void TestSaveReliability::unwritableFolder()
         QVERIFY(QFile::setPermissions(destination, earlier));
     }
     const QStringList before = entries(dir.path());
-    const QString expected = description.contains(u"%1"_qs) ? description.arg(destination) : description;
+    const QString expected = description.contains(u"%1"_qs) ? description.arg(destination)
+                                                            : description;
 
     const std::optional<int> result = Unprivileged::run([&] {
         WendlecastFile file;
@@ -289,7 +290,8 @@ void TestSaveReliability::destinations()
         put(destination + u"/inside.json"_qs, "{}");
 
     auto photos = std::make_shared<FakePhotosService>();
-    for (const QString &uuid : {u"anna-1"_qs, u"anna-2"_qs, u"anna-3"_qs, u"bella-1"_qs, u"bella-2"_qs})
+    for (const QString &uuid :
+         {u"anna-1"_qs, u"anna-2"_qs, u"anna-3"_qs, u"bella-1"_qs, u"bella-2"_qs})
         photos->answer(uuid, u"cloud-"_qs + uuid);
     auto panel = std::make_shared<FakeSavePanel>();
     panel->answer = destination;
@@ -304,7 +306,8 @@ void TestSaveReliability::destinations()
         QCOMPARE(model.savedTo(), std::optional<QString>(destination));
         const QJsonObject saved = QJsonDocument::fromJson(contents(destination)).object();
         QCOMPARE(saved.value(u"tags"_qs).toObject().keys(), (QStringList{u"Anna"_qs, u"Bella"_qs}));
-        QCOMPARE(entries(QFileInfo(destination).path()), QStringList{QFileInfo(destination).fileName()});
+        QCOMPARE(entries(QFileInfo(destination).path()),
+                 QStringList{QFileInfo(destination).fileName()});
     } else {
         QVERIFY2(!model.stageMessage().isEmpty(), "a failure says why");
         QVERIFY(!model.savedTo());

@@ -143,7 +143,8 @@ int save(const QString &destination)
         model.save();
         waitForStage(model, {Case::saved, Case::failed});
     }
-    std::printf("%s\n%s\n", qPrintable(model.stageName()), model.stageMessage().toUtf8().constData());
+    std::printf("%s\n%s\n", qPrintable(model.stageName()),
+                model.stageMessage().toUtf8().constData());
     std::fflush(stdout);
     return 0;
 }
