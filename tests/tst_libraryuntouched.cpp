@@ -26,6 +26,7 @@ enum class State {
     hotJournal,       // a writer died mid-transaction and left its journal
     locked,           // another process holds BEGIN EXCLUSIVE past the busy timeout
     emptyWithJournal, // a zero-byte database beside a journal
+    emptyWithWal,     // a zero-byte database beside a -wal and -shm
 };
 
 const QString emptyHash = QStringLiteral(
@@ -104,7 +105,7 @@ QString TestLibraryUntouched::build(const QString &home, State state)
 {
     LibraryFixture::Schema schema;
     schema.wal = state == State::walWithShm || state == State::walWithoutShm
-                 || state == State::walClosed;
+                 || state == State::walClosed || state == State::emptyWithWal;
     LibraryFixture library(LibraryFixture::defaultLibrary(home), schema);
     fill(library);
     if (state == State::hotJournal)
@@ -130,6 +131,12 @@ QString TestLibraryUntouched::build(const QString &home, State state)
     }
     case State::emptyWithJournal: {
         QFile::copy(database, database + QStringLiteral("-journal"));
+        QFile file(database);
+        file.resize(0);
+        break;
+    }
+    case State::emptyWithWal: {
+        sql(database, addWalter, true);
         QFile file(database);
         file.resize(0);
         break;
@@ -165,6 +172,11 @@ void TestLibraryUntouched::reading_data()
         << State::locked << committed << QStringList();
     QTest::newRow("empty database beside a journal")
         << State::emptyWithJournal
+        << QStringList{u"The Photos library couldn't be read (no ZDETECTEDFACE table)."_qs}
+        << QStringList();
+    // A read-only open would delete the -wal: SQLite takes it for a leftover.
+    QTest::newRow("empty database beside a -wal")
+        << State::emptyWithWal
         << QStringList{u"The Photos library couldn't be read (no ZDETECTEDFACE table)."_qs}
         << QStringList();
 }
