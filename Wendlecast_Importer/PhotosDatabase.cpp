@@ -5,6 +5,7 @@
 #include "SqliteConnection.h"
 #include "SqliteStatement.h"
 
+#include <QFileInfo>
 #include <QHash>
 
 #include <sqlite3.h>
@@ -72,6 +73,10 @@ QList<ApplePerson> people(const QString &library)
                                                    QStringLiteral("database/Photos.sqlite"));
     if (!FileSystem::canOpenForReading(database))
         throw Failure(Failure::noAccess);
+    // SQLite opens the file without O_NONBLOCK: on a pipe or a device it would
+    // wait for a writer for ever. A folder it refuses with a message of its own.
+    if (const QFileInfo info(database); !info.isFile() && !info.isDir())
+        throw Failure(Failure::unreadable, QString::fromUtf8(sqlite3_errstr(SQLITE_CANTOPEN)));
     try {
         return read(database, false);
     } catch (const Failure &) {
