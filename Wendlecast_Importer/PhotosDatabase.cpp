@@ -5,6 +5,7 @@
 #include "SqliteConnection.h"
 #include "SqliteStatement.h"
 
+#include <QFileInfo>
 #include <QHash>
 
 #include <sqlite3.h>
@@ -68,9 +69,14 @@ QList<ApplePerson> people(const QString &library)
 {
     if (!FileSystem::exists(library))
         throw Failure(Failure::notFound, library);
-    const QString database = FileSystem::appending(library, QStringLiteral("database/Photos.sqlite"));
+    const QString database = FileSystem::appending(library,
+                                                   QStringLiteral("database/Photos.sqlite"));
     if (!FileSystem::canOpenForReading(database))
         throw Failure(Failure::noAccess);
+    // SQLite opens the file without O_NONBLOCK: on a pipe or a device it would
+    // wait for a writer for ever. A folder it refuses with a message of its own.
+    if (const QFileInfo info(database); !info.isFile() && !info.isDir())
+        throw Failure(Failure::unreadable, QString::fromUtf8(sqlite3_errstr(SQLITE_CANTOPEN)));
     try {
         return read(database, false);
     } catch (const Failure &) {
@@ -89,8 +95,7 @@ QList<ApplePerson> read(const QString &database, bool immutable)
                                        SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
     SqliteConnection connection(handle);
     if (opened != SQLITE_OK) {
-        unreadableBecause(connection ? connection.errorMessage()
-                                     : QStringLiteral("can't open"));
+        unreadableBecause(connection ? connection.errorMessage() : QStringLiteral("can't open"));
     }
     if (!connection)
         unreadableBecause(QStringLiteral("can't open"));

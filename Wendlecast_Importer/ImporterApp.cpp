@@ -1,0 +1,26 @@
+#include "ImporterApp.h"
+
+#include <QCoreApplication>
+#include <QLocale>
+#include <QObject>
+#include <QQuickWindow>
+#include <QUrl>
+
+QQuickWindow *ImporterApp::start()
+{
+    if (m_window != nullptr)
+        return m_window;
+
+    // Without a table for the locale the texts show as written.
+    if (m_translator.load(QLocale(), QStringLiteral("wendlecast"), QStringLiteral("_"),
+                          QStringLiteral(":/i18n")))
+        QCoreApplication::installTranslator(&m_translator);
+
+    // Qt 6.4 does not look under this prefix by itself.
+    m_engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+    m_engine.load(QUrl(QStringLiteral("qrc:/qt/qml/Wendlecast/ImporterView/Main.qml")));
+
+    const QList<QObject *> roots = m_engine.rootObjects();
+    m_window = roots.isEmpty() ? nullptr : qobject_cast<QQuickWindow *>(roots.first());
+    return m_window;
+}

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QQmlApplicationEngine>
+#include <QSize>
+#include <QTranslator>
+
+class QQuickWindow;
+
+// The application: one window, "Wendlecast Importer", whose content is the
+// importer screen. Creating it does nothing; start() opens the window.
+class ImporterApp {
+public:
+    static constexpr QSize idealSize{620, 740};
+    static constexpr QSize minimumSize{560, 620};
+
+    ImporterApp() = default;
+    ImporterApp(const ImporterApp &) = delete;
+    ImporterApp &operator=(const ImporterApp &) = delete;
+
+    // Installs the translation for the system's locale, if there is one,
+    // and opens the window. Returns the window, or nullptr when the QML
+    // could not be loaded (the engine has printed why).
+    QQuickWindow *start();
+
+    [[nodiscard]] QQuickWindow *window() const { return m_window; }
+    [[nodiscard]] QQmlApplicationEngine &engine() { return m_engine; }
+
+private:
+    QTranslator m_translator;
+    QQmlApplicationEngine m_engine;
+    QQuickWindow *m_window = nullptr;
+};

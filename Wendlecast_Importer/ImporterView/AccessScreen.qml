@@ -1,0 +1,66 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Wendlecast.Core
+
+// How to give the program Full Disk Access, with the way to the settings.
+Card {
+    id: screen
+
+    required property ImporterModel importer
+
+    SymbolLabel {
+        Layout.fillWidth: true
+        source: "icons/lock-shield.svg"
+        text: qsTr("Allow Full Disk Access")
+        font: Style.headline
+    }
+
+    Label {
+        Layout.fillWidth: true
+        text: qsTr("macOS keeps the Photos library private. To read the names in it (read only), Wendlecast Importer needs Full Disk Access:")
+        wrapMode: Text.Wrap
+        font: Style.body
+    }
+
+    ColumnLayout {
+        Layout.fillWidth: true
+        spacing: 6
+
+        Repeater {
+            model: [qsTr("1. Click Open Settings."),
+                    qsTr("2. Turn on Wendlecast Importer in the list (or add it with +)."),
+                    qsTr("3. If macOS asks, choose Quit & Reopen. Otherwise click Try Again.")]
+
+            Label {
+                required property string modelData
+                Layout.fillWidth: true
+                text: modelData
+                wrapMode: Text.Wrap
+                font: Style.body
+                color: Style.secondary(palette)
+            }
+        }
+    }
+
+    RowLayout {
+        Button {
+            id: openSettings
+            objectName: "openSettings"
+            text: qsTr("Open Settings")
+            highlighted: true // the default button
+            onClicked: screen.importer.openDiskAccessSettings()
+        }
+
+        Button {
+            objectName: "tryAgain"
+            text: qsTr("Try Again")
+            onClicked: screen.importer.read()
+        }
+    }
+
+    Shortcut {
+        sequences: ["Return", "Enter"]
+        onActivated: openSettings.clicked()
+    }
+}

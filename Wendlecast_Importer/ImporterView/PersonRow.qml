@@ -1,0 +1,117 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+
+// One person or pet in the list: tick box, kind, editable name with its
+// note, photo count. Edits go straight into the model's row; the row is
+// dimmed while unticked but stays fully usable.
+Control {
+    id: row
+
+    required property int index
+    required property var model
+    required property string name
+    required property bool include
+    required property string kind
+    required property int photoCount
+    required property string note
+
+    // Keyboard focus leaves the row: forward past its name field, or back
+    // before its tick box.
+    signal tabbedOut(bool forward)
+
+    function focusFirst() { tick.forceActiveFocus(Qt.TabFocusReason) }
+    function focusLast() { nameField.forceActiveFocus(Qt.TabFocusReason) }
+
+    opacity: include ? 1 : 0.45
+    topPadding: 3
+    bottomPadding: 3
+    leftPadding: 8
+    rightPadding: 8
+    focusPolicy: Qt.NoFocus
+
+    background: Rectangle {
+        radius: 4
+        color: row.index % 2 === 0 ? row.palette.base : row.palette.alternateBase
+    }
+
+    contentItem: RowLayout {
+        spacing: 12
+
+        CheckBox {
+            id: tick
+            objectName: "tick"
+            text: ""
+            checked: row.include
+            onToggled: row.model.include = checked
+            Accessible.name: row.name
+            Keys.onBacktabPressed: event => row.tabbedOut(false)
+        }
+
+        Item {
+            Layout.preferredWidth: 20
+            Layout.fillHeight: true
+
+            Symbol {
+                objectName: "kindIcon"
+                anchors.centerIn: parent
+                size: 16
+                color: Style.secondary(row.palette)
+                source: ({ person: "icons/person.svg", cat: "icons/cat.svg", dog: "icons/dog.svg" })[row.kind]
+                        ?? "icons/pawprint.svg"
+                Accessible.name: ({ person: qsTr("Person"), cat: qsTr("Cat"), dog: qsTr("Dog") })[row.kind]
+                                 ?? qsTr("Other")
+            }
+        }
+
+        ColumnLayout {
+            Layout.fillWidth: true
+            spacing: 2
+
+            TextField {
+                id: nameField
+                objectName: "nameField"
+                Layout.fillWidth: true
+                text: row.name
+                placeholderText: qsTr("Name")
+                font: Style.bodyMedium
+                background: null
+                leftPadding: 0
+                rightPadding: 0
+                topPadding: 2
+                bottomPadding: 2
+                Accessible.name: row.name.length > 0 ? row.name : placeholderText
+                // Every keystroke reaches the model at once. The model answers
+                // with a change of this one row, so focus and cursor stay.
+                onTextEdited: row.model.name = text
+                // Return only ends the edit; this screen has no default button.
+                onAccepted: focus = false
+                Keys.onTabPressed: event => row.tabbedOut(true)
+            }
+
+            Label {
+                objectName: "note"
+                Layout.fillWidth: true
+                visible: row.note.length > 0
+                text: row.note
+                textFormat: Text.PlainText
+                wrapMode: Text.Wrap
+                font: Style.caption
+                color: Style.secondary(palette)
+            }
+        }
+
+        Item {
+            Layout.preferredWidth: 8
+        }
+
+        Label {
+            objectName: "photoCount"
+            text: Style.tabular(qsTr("%1 photos").arg(Style.grouped(row.photoCount)))
+            textFormat: Text.StyledText
+            font: Style.body
+            color: Style.secondary(palette)
+            Accessible.name: qsTr("%1 photos").arg(Style.grouped(row.photoCount))
+        }
+    }
+}

@@ -1,0 +1,23 @@
+import QtQuick
+import QtQuick.Controls
+
+// While the library is read: a spinning indicator with its label.
+Item {
+    Column {
+        anchors.centerIn: parent
+        spacing: 8
+
+        BusyIndicator {
+            anchors.horizontalCenter: parent.horizontalCenter
+            running: true
+            Accessible.name: label.text
+        }
+
+        Label {
+            id: label
+            anchors.horizontalCenter: parent.horizontalCenter
+            text: qsTr("Reading People & Pets…")
+            font: Style.body
+        }
+    }
+}

@@ -1,0 +1,78 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Wendlecast.Core
+
+// What the last save wrote, and how the phone picks it up. No default
+// button here: Return does nothing.
+Card {
+    id: screen
+
+    required property ImporterModel importer
+    // Always the name the save panel proposed, whatever the user typed there.
+    readonly property string proposedFileName: "Wendlecast from Photos.json"
+
+    SymbolLabel {
+        Layout.fillWidth: true
+        source: "icons/checkmark-circle.svg"
+        text: qsTr("Saved for your iPhone")
+        font: Style.headline
+        color: Style.green(palette)
+    }
+
+    Label {
+        objectName: "counts"
+        Layout.fillWidth: true
+        text: qsTr("%1 people and pets · %2 photos")
+                  .arg(Style.decimal(screen.importer.savedNames))
+                  .arg(Style.grouped(screen.importer.savedPhotos))
+        wrapMode: Text.Wrap
+        font: Style.title3Medium
+    }
+
+    Label {
+        objectName: "unmatched"
+        Layout.fillWidth: true
+        visible: screen.importer.unmatched >= 1
+        text: qsTr("%1 photos aren't in iCloud Photos, so they stay out.")
+                  .arg(Style.grouped(screen.importer.unmatched))
+        wrapMode: Text.Wrap
+        font: Style.body
+        color: Style.secondary(palette)
+    }
+
+    ColumnLayout {
+        Layout.fillWidth: true
+        spacing: 6
+
+        Label {
+            Layout.fillWidth: true
+            text: qsTr("On your iPhone, open Wendlecast.")
+            wrapMode: Text.Wrap
+            font: Style.body
+        }
+
+        Label {
+            Layout.fillWidth: true
+            text: qsTr("If it backs up to this folder in iCloud Drive, the names come in by themselves. If not: Settings → Restore from a backup file → choose “%1”.")
+                      .arg(screen.proposedFileName)
+            wrapMode: Text.Wrap
+            font: Style.body
+            color: Style.secondary(palette)
+        }
+    }
+
+    RowLayout {
+        Button {
+            objectName: "showInFinder"
+            text: qsTr("Show in Finder")
+            onClicked: screen.importer.showInFinder()
+        }
+
+        Button {
+            objectName: "startOver"
+            text: qsTr("Start Over")
+            onClicked: screen.importer.read()
+        }
+    }
+}

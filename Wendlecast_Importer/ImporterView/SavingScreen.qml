@@ -1,0 +1,34 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Wendlecast.Core
+
+// While the chosen photos are matched with iCloud Photos.
+Item {
+    id: screen
+
+    required property ImporterModel importer
+
+    ColumnLayout {
+        anchors.centerIn: parent
+        spacing: 12
+
+        ProgressBar {
+            objectName: "progress"
+            Layout.preferredWidth: 280
+            Layout.alignment: Qt.AlignHCenter
+            from: 0
+            to: 1
+            value: screen.importer.progress
+            Accessible.name: caption.text
+        }
+
+        Label {
+            id: caption
+            Layout.alignment: Qt.AlignHCenter
+            text: qsTr("Matching photos with iCloud Photos…")
+            font: Style.body
+            color: Style.secondary(palette)
+        }
+    }
+}
