@@ -53,7 +53,8 @@ QByteArray contents(const QString &path)
 const QList<QVariant> hostileNames = {
     QVariant(QString(100000, u'\u00E4')),
     QVariant(QByteArray("An\0na", 5)),
-    QVariant(QByteArray("\xFF\xFE" "Bo\xC3")),
+    QVariant(QByteArray("\xFF\xFE"
+                        "Bo\xC3")),
     QVariant(u"\u200FCleo\u200E"_qs),
     QVariant(u"<b>Dan</b> &amp; <script>x()</script>"_qs),
     QVariant(u"\u2028Eve\u2029"_qs),
@@ -145,7 +146,8 @@ void TestBrokenLibraries::build(const QString &library, Setup setup)
     }
     case Setup::extremeKeys: {
         LibraryFixture fixture(library);
-        for (const qint64 key : {std::numeric_limits<qint64>::min(), std::numeric_limits<qint64>::max()}) {
+        for (const qint64 key :
+             {std::numeric_limits<qint64>::min(), std::numeric_limits<qint64>::max()}) {
             const QString name = key < 0 ? u"Min"_qs : u"Max"_qs;
             fixture.insert(u"ZPERSON"_qs, {{u"Z_PK"_qs, key}, {u"ZFULLNAME"_qs, name}});
             fixture.face(key, fixture.asset(name + u"-1"_qs));
@@ -175,9 +177,11 @@ void TestBrokenLibraries::reading_data()
     QTest::newRow("zero-byte file")
         << Setup::zeroBytes << unreadable(u"no ZDETECTEDFACE table"_qs) << People();
     QTest::newRow("truncated inside the header")
-        << Setup::truncatedInSchema << unreadable(u"database disk image is malformed"_qs) << People();
+        << Setup::truncatedInSchema << unreadable(u"database disk image is malformed"_qs)
+        << People();
     QTest::newRow("truncated after the schema")
-        << Setup::truncatedAfterSchema << unreadable(u"database disk image is malformed"_qs) << People();
+        << Setup::truncatedAfterSchema << unreadable(u"database disk image is malformed"_qs)
+        << People();
     QTest::newRow("text file named Photos.sqlite")
         << Setup::textFile << unreadable(u"file is not a database"_qs) << People();
     QTest::newRow("folder in place of the database")
