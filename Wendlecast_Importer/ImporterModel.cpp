@@ -6,6 +6,7 @@
 #include "Names.h"
 #include "PhotosDatabase.h"
 #include "RowListModel.h"
+#include "TextSet.h"
 #include "WendlecastFile.h"
 
 #include <QCoreApplication>
@@ -121,8 +122,7 @@ qint64 ImporterModel::chosenPhotos() const
             references += row.person.photos.size();
         }
     }
-    QSet<QStringView> distinct;
-    distinct.reserve(references);
+    TextSet distinct(references);
     for (const QStringList *photos : lists) {
         for (const QString &photo : *photos)
             distinct.insert(photo);
