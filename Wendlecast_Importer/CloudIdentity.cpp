@@ -1,8 +1,8 @@
 #include "CloudIdentity.h"
 
 #include "PhotosService.h"
+#include "TextSet.h"
 
-#include <QSet>
 
 #include <algorithm>
 
@@ -30,13 +30,10 @@ QHash<QString, QString> map(PhotosService &service, const QStringList &ids,
     // A photo that shows several people comes in once per person; ask for it once.
     QStringList unique;
     {
-        QSet<QString> seen;
-        seen.reserve(ids.size());
+        TextSet seen(ids.size());
         unique.reserve(ids.size());
         for (const QString &id : ids) {
-            const qsizetype before = seen.size();
-            seen.insert(id);
-            if (seen.size() != before)
+            if (seen.insert(id))
                 unique.append(id);
         }
     }
