@@ -129,15 +129,17 @@ void measureReading(const QString &library, const Options &options, Figures &fig
     std::vector<double> reader;
     std::vector<double> floor;
     std::vector<double> cachedFloor;
+    std::vector<QList<ApplePerson>> kept; // freed after the runs, not inside one
     for (int run = 0; run < options.runs; ++run) {
         floor.push_back(Stopwatch::once([&] { (void)RawFloors::stepQuery(database, query); }));
-        reader.push_back(Stopwatch::once([&] { people = PhotosDatabase::people(library); }));
+        reader.push_back(Stopwatch::once([&] { kept.push_back(PhotosDatabase::people(library)); }));
         cachedFloor.push_back(Stopwatch::once(
             [&] { (void)RawFloors::stepQuery(database, query, wholeFileKiB); }));
     }
     figures.peopleMs = Stopwatch::median(reader);
     figures.peopleFloorMs = Stopwatch::median(floor);
     figures.peopleCachedFloorMs = Stopwatch::median(cachedFloor);
+    kept.clear();
     figures.people = people.size();
     for (const ApplePerson &person : people)
         figures.photoReferences += person.photos.size();
@@ -148,14 +150,16 @@ void measureReading(const QString &library, const Options &options, Figures &fig
     // rowsFor and the derived values, every row chosen.
     QList<ImporterModel::Row> rows;
     const int quick = options.runs * 3;
-    figures.rowsForMs = Stopwatch::median(quick, [&] { rows = ImporterModel::rowsFor(people); });
+    figures.rowsForMs = Stopwatch::medianKeeping(quick, [&] { return ImporterModel::rowsFor(people); });
+    rows = ImporterModel::rowsFor(people);
     ImporterModel model(PlatformServices{});
     model.rowModel()->setRows(rows);
     model.setAll(true);
     QList<ImporterModel::Row> chosen;
     qint64 chosenPhotos = 0;
     bool all = false;
-    figures.chosenMs = Stopwatch::median(quick, [&] { chosen = model.chosen(); });
+    figures.chosenMs = Stopwatch::medianKeeping(quick, [&] { return model.chosen(); });
+    chosen = model.chosen();
     figures.chosenPhotosMs = Stopwatch::median(quick, [&] { chosenPhotos = model.chosenPhotos(); });
     figures.allChosenMs = Stopwatch::median(quick, [&] { all = model.allChosen(); });
     figures.chosenRows = chosen.size();
@@ -170,44 +174,44 @@ void measureReading(const QString &library, const Options &options, Figures &fig
     QHash<QString, QString> cloud;
     std::vector<double> mapped;
     std::vector<double> lookups;
+    std::vector<QHash<QString, QString>> keptMaps;
     for (int run = 0; run < options.runs; ++run) {
         lookups.push_back(Stopwatch::once(
             [&] { figures.floorFound = RawFloors::lookUpCloudIdentifiers(database, unique); }));
-        mapped.push_back(
-            Stopwatch::once([&] { cloud = CloudIdentity::map(local, photos, nullptr); }));
+        mapped.push_back(Stopwatch::once(
+            [&] { keptMaps.push_back(CloudIdentity::map(local, photos, nullptr)); }));
     }
     figures.mapLocalMs = Stopwatch::median(mapped);
     figures.mapLocalFloorMs = Stopwatch::median(lookups);
+    cloud = keptMaps.back();
+    keptMaps.clear();
     figures.mapped = cloud.size();
     figures.distinctPhotos = unique.size();
 
     // The program's own overhead: a service that answers from memory.
     const qint64 fakeTarget = std::max<qint64>(1, qint64(100'000 * options.currentScale));
     const QStringList fakeIds = unique.mid(0, fakeTarget);
-    QHash<QString, QString> answers;
-    for (const QString &uuid : unique)
-        answers.insert(uuid + QString::fromUtf16(CloudIdentity::localSuffix),
-                       cloud.value(uuid, uuid));
-    AnsweringPhotosService fake(answers);
-    QHash<QString, QString> fakeResult;
+    AnsweringPhotosService fake;
     figures.fakeIds = fakeIds.size();
     figures.mapFakeMs =
-        Stopwatch::median(quick, [&] { fakeResult = CloudIdentity::map(fake, fakeIds, nullptr); });
+        Stopwatch::medianKeeping(quick, [&] { return CloudIdentity::map(fake, fakeIds, nullptr); });
     figures.mapFakeAllMs =
-        Stopwatch::median(options.runs, [&] { fakeResult = CloudIdentity::map(fake, photos, nullptr); });
+        Stopwatch::medianKeeping(options.runs, [&] { return CloudIdentity::map(fake, photos, nullptr); });
 
     // The name tables and the file for a fixed number of photos.
     qint64 tablePhotos = 0;
     const QList<ImporterModel::Row> exportRows = rowsForPhotos(chosen, cloud, fakeTarget, tablePhotos);
     ExportTables tables;
-    figures.tablesMs = Stopwatch::median(quick, [&] { tables = ExportTables::build(exportRows, cloud); });
+    figures.tablesMs = Stopwatch::medianKeeping(quick, [&] { return ExportTables::build(exportRows, cloud); });
+    tables = ExportTables::build(exportRows, cloud);
     figures.tableNames = tables.tags.size();
     figures.tablePhotos = tables.distinctPhotos();
     WendlecastFile file;
     file.tags = tables.tags;
     file.kinds = tables.kinds;
     QByteArray bytes;
-    figures.encodeMs = Stopwatch::median(quick, [&] { bytes = file.encoded(); });
+    figures.encodeMs = Stopwatch::medianKeeping(quick, [&] { return file.encoded(); });
+    bytes = file.encoded();
     figures.fileBytes = bytes.size();
     QTemporaryDir out;
     const QString destination = out.filePath(QStringLiteral("Wendlecast from Photos.json"));
