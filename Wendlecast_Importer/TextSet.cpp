@@ -58,7 +58,12 @@ TextSet::Added TextSet::add(QStringView text)
 
 bool TextSet::contains(QStringView text) const
 {
-    return !m_slots.empty() && m_slots[find(text, hashOf(text))].number >= 0;
+    return indexOf(text) >= 0;
+}
+
+qsizetype TextSet::indexOf(QStringView text) const
+{
+    return m_slots.empty() ? -1 : m_slots[find(text, hashOf(text))].number;
 }
 
 void TextSet::resize(size_t count)

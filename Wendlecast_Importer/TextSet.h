@@ -26,6 +26,8 @@ public:
     // True when the text was not in the set yet.
     bool insert(QStringView text) { return add(text).fresh; }
     [[nodiscard]] bool contains(QStringView text) const;
+    // The number `add` gave the text, or -1 when it is not in the set.
+    [[nodiscard]] qsizetype indexOf(QStringView text) const;
     [[nodiscard]] qsizetype size() const { return qsizetype(m_texts.size()); }
 
 private:

@@ -63,6 +63,10 @@ void TestTextSet::keepsEveryTextWhileGrowing()
     QCOMPARE(set.size(), texts.size());
     QVERIFY(set.contains(QStringLiteral("7919")));
     QVERIFY(!set.contains(QStringLiteral("7920")));
+    // Numbers follow the order in which texts first came in.
+    QCOMPARE(set.indexOf(texts.at(0)), 0);
+    QCOMPARE(set.indexOf(texts.at(4321)), 4321);
+    QCOMPARE(set.indexOf(QStringLiteral("7920")), -1);
 }
 
 QTEST_GUILESS_MAIN(TestTextSet)
