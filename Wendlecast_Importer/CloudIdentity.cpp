@@ -3,7 +3,6 @@
 #include "PhotosService.h"
 #include "TextSet.h"
 
-
 #include <algorithm>
 
 namespace CloudIdentity {
@@ -54,7 +53,8 @@ QHash<QString, QString> map(PhotosService &service, const QStringList &ids,
             // One allocation of the final size, not a copy that grows.
             const QString &id = unique.at(i);
             QString text(id.size() + suffix.size(), Qt::Uninitialized);
-            std::copy(suffix.cbegin(), suffix.cend(), std::copy(id.cbegin(), id.cend(), text.begin()));
+            std::copy(suffix.cbegin(), suffix.cend(),
+                      std::copy(id.cbegin(), id.cend(), text.begin()));
             local.append(std::move(text));
         }
 

@@ -122,8 +122,8 @@ QList<ApplePerson> read(const QString &database, bool immutable)
     // lists it: a group photo costs one string, and counting distinct photos
     // later meets the same buffer again instead of comparing texts.
     TextSet photoTexts;
-    QStringList photoStrings;      // the texts of photoTexts, by number
-    QList<QSet<qsizetype>> seen;   // per record, the numbers of its photos
+    QStringList photoStrings;    // the texts of photoTexts, by number
+    QList<QSet<qsizetype>> seen; // per record, the numbers of its photos
     QHash<qint64, qsizetype> indexOf;
     for (;;) {
         const int stepped = sqlite3_step(statement.get());
