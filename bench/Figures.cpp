@@ -120,9 +120,9 @@ void printFigures(const Figures &f, const Options &options)
                     grouped(s.assets).c_str(), grouped(s.faces).c_str(), grouped(s.persons).c_str(),
                     grouped(s.namedPersons).c_str(), grouped(s.pets).c_str(),
                     grouped(s.mergedPersons).c_str(), grouped(s.hiddenPersons).c_str(),
-                    grouped(s.hiddenOrTrashedAssets).c_str(), grouped(s.hiddenOrTrashedFaces).c_str(),
-                    grouped(s.groupPhotos).c_str(), ms(f.generateMs).c_str(),
-                    mib(double(f.databaseBytes)).c_str());
+                    grouped(s.hiddenOrTrashedAssets).c_str(),
+                    grouped(s.hiddenOrTrashedFaces).c_str(), grouped(s.groupPhotos).c_str(),
+                    ms(f.generateMs).c_str(), mib(double(f.databaseBytes)).c_str());
     } else {
         std::printf("Library: %s (%s).\n\n", qPrintable(options.library),
                     mib(double(f.databaseBytes)).c_str());
@@ -153,8 +153,8 @@ void printFigures(const Figures &f, const Options &options)
     row("`rowsFor(people)`", ms(f.rowsForMs), "", "", "< 5 ms", atScaleOne(f, f.rowsForMs < 5));
     row("`chosen` (" + grouped(f.chosenRows) + " rows)", ms(f.chosenMs), "", "", "< 5 ms",
         atScaleOne(f, f.chosenMs < 5));
-    row("`chosenPhotos` (" + grouped(f.photoReferences) + " references → "
-            + grouped(f.chosenPhotos) + ")",
+    row("`chosenPhotos` (" + grouped(f.photoReferences) + " references → " + grouped(f.chosenPhotos)
+            + ")",
         ms(f.chosenPhotosMs), "", "", "< 5 ms", atScaleOne(f, f.chosenPhotosMs < 5));
     row(std::string("`allChosen` (") + (f.allChosen ? "true" : "false") + ")", ms(f.allChosenMs),
         "", "", "< 5 ms", atScaleOne(f, f.allChosenMs < 5));
@@ -194,18 +194,50 @@ void printScaling(const QList<Figures> &series)
         std::function<double(const Figures &)> value;
     };
     const QList<Measure> measures = {
-        {"`PhotosDatabase::people`", [](const Figures &f) { return f.peopleMs; }},
-        {"raw-step floor", [](const Figures &f) { return f.peopleFloorMs; }},
-        {"raw step, whole file cached", [](const Figures &f) { return f.peopleCachedFloorMs; }},
-        {"`rowsFor`", [](const Figures &f) { return f.rowsForMs; }},
-        {"`chosen`", [](const Figures &f) { return f.chosenMs; }},
-        {"`chosenPhotos`", [](const Figures &f) { return f.chosenPhotosMs; }},
-        {"`map`, Linux service", [](const Figures &f) { return f.mapLocalMs; }},
-        {"one-statement look-ups", [](const Figures &f) { return f.mapLocalFloorMs; }},
-        {"`map`, in-memory service", [](const Figures &f) { return f.mapFakeMs; }},
-        {"name tables + file", [](const Figures &f) { return f.tablesAndWriteMs; }},
+        {"`PhotosDatabase::people`",
+         [](const Figures &f) {
+             return f.peopleMs;
+         }},
+        {"raw-step floor",
+         [](const Figures &f) {
+             return f.peopleFloorMs;
+         }},
+        {"raw step, whole file cached",
+         [](const Figures &f) {
+             return f.peopleCachedFloorMs;
+         }},
+        {"`rowsFor`",
+         [](const Figures &f) {
+             return f.rowsForMs;
+         }},
+        {"`chosen`",
+         [](const Figures &f) {
+             return f.chosenMs;
+         }},
+        {"`chosenPhotos`",
+         [](const Figures &f) {
+             return f.chosenPhotosMs;
+         }},
+        {"`map`, Linux service",
+         [](const Figures &f) {
+             return f.mapLocalMs;
+         }},
+        {"one-statement look-ups",
+         [](const Figures &f) {
+             return f.mapLocalFloorMs;
+         }},
+        {"`map`, in-memory service",
+         [](const Figures &f) {
+             return f.mapFakeMs;
+         }},
+        {"name tables + file",
+         [](const Figures &f) {
+             return f.tablesAndWriteMs;
+         }},
         {"peak resident − idle (MiB)",
-         [](const Figures &f) { return double(f.readKiB - f.idleKiB) / 1024.0; }},
+         [](const Figures &f) {
+             return double(f.readKiB - f.idleKiB) / 1024.0;
+         }},
     };
 
     std::printf("## Growth over the series\n\n");

@@ -4,8 +4,8 @@
 #include "AnsweringPhotosService.h"
 #include "BenchOptions.h"
 #include "ChildRun.h"
-#include "PeakMemory.h"
 #include "Figures.h"
+#include "PeakMemory.h"
 #include "RawFloors.h"
 #include "ResultSize.h"
 #include "Stopwatch.h"
@@ -36,7 +36,9 @@ namespace {
 // What a library "at scale 1" holds: a large real library.
 SyntheticLibrary::Config configAt(double scale, quint64 seed)
 {
-    const auto scaled = [scale](double count) { return std::max<qint64>(1, qint64(count * scale)); };
+    const auto scaled = [scale](double count) {
+        return std::max<qint64>(1, qint64(count * scale));
+    };
     SyntheticLibrary::Config config;
     config.assets = scaled(200'000);
     config.faces = scaled(600'000);
@@ -120,8 +122,9 @@ QList<ImporterModel::Row> rowsForPhotos(const QList<ImporterModel::Row> &rows,
 void measureReading(const QString &library, const Options &options, Figures &figures)
 {
     const QString database = SyntheticLibrary::databasePath(library);
-    const QByteArray query = PhotosDatabase::query(probed(database, QStringLiteral("ZDETECTEDFACE")),
-                                                   probed(database, QStringLiteral("ZPERSON")));
+    const QByteArray query = PhotosDatabase::query(
+        probed(database, QStringLiteral("ZDETECTEDFACE")),
+        probed(database, QStringLiteral("ZPERSON")));
     figures.queryRows = RawFloors::stepQuery(database, query);
     QList<ApplePerson> people = PhotosDatabase::people(library);
     // A page cache that holds the whole file: the best any cache setting gives.
@@ -133,8 +136,8 @@ void measureReading(const QString &library, const Options &options, Figures &fig
     for (int run = 0; run < options.runs; ++run) {
         floor.push_back(Stopwatch::once([&] { (void)RawFloors::stepQuery(database, query); }));
         reader.push_back(Stopwatch::once([&] { kept.push_back(PhotosDatabase::people(library)); }));
-        cachedFloor.push_back(Stopwatch::once(
-            [&] { (void)RawFloors::stepQuery(database, query, wholeFileKiB); }));
+        cachedFloor.push_back(
+            Stopwatch::once([&] { (void)RawFloors::stepQuery(database, query, wholeFileKiB); }));
     }
     figures.peopleMs = Stopwatch::median(reader);
     figures.peopleFloorMs = Stopwatch::median(floor);
@@ -150,7 +153,8 @@ void measureReading(const QString &library, const Options &options, Figures &fig
     // rowsFor and the derived values, every row chosen.
     QList<ImporterModel::Row> rows;
     const int quick = options.runs * 3;
-    figures.rowsForMs = Stopwatch::medianKeeping(quick, [&] { return ImporterModel::rowsFor(people); });
+    figures.rowsForMs = Stopwatch::medianKeeping(quick,
+                                                 [&] { return ImporterModel::rowsFor(people); });
     rows = ImporterModel::rowsFor(people);
     ImporterModel model(PlatformServices{});
     model.rowModel()->setRows(rows);
@@ -193,16 +197,18 @@ void measureReading(const QString &library, const Options &options, Figures &fig
     const QStringList fakeIds = unique.mid(0, fakeTarget);
     AnsweringPhotosService fake;
     figures.fakeIds = fakeIds.size();
-    figures.mapFakeMs =
-        Stopwatch::medianKeeping(quick, [&] { return CloudIdentity::map(fake, fakeIds, nullptr); });
-    figures.mapFakeAllMs =
-        Stopwatch::medianKeeping(options.runs, [&] { return CloudIdentity::map(fake, photos, nullptr); });
+    figures.mapFakeMs = Stopwatch::medianKeeping(
+        quick, [&] { return CloudIdentity::map(fake, fakeIds, nullptr); });
+    figures.mapFakeAllMs = Stopwatch::medianKeeping(
+        options.runs, [&] { return CloudIdentity::map(fake, photos, nullptr); });
 
     // The name tables and the file for a fixed number of photos.
     qint64 tablePhotos = 0;
-    const QList<ImporterModel::Row> exportRows = rowsForPhotos(chosen, cloud, fakeTarget, tablePhotos);
+    const QList<ImporterModel::Row> exportRows = rowsForPhotos(chosen, cloud, fakeTarget,
+                                                               tablePhotos);
     ExportTables tables;
-    figures.tablesMs = Stopwatch::medianKeeping(quick, [&] { return ExportTables::build(exportRows, cloud); });
+    figures.tablesMs = Stopwatch::medianKeeping(
+        quick, [&] { return ExportTables::build(exportRows, cloud); });
     tables = ExportTables::build(exportRows, cloud);
     figures.tableNames = tables.tags.size();
     figures.tablePhotos = tables.distinctPhotos();
@@ -235,7 +241,9 @@ void measureMemory(const QString &library, Figures &figures)
     const ChildRun read = ChildRun::of({QStringLiteral("--peak-run"), library});
     figures.idleKiB = peakOf(idle);
     figures.readKiB = peakOf(read);
-    figures.resultBytes = read.exitCode == 0 ? read.output.trimmed().split(' ').value(0).toLongLong() : -1;
+    figures.resultBytes = read.exitCode == 0
+                              ? read.output.trimmed().split(' ').value(0).toLongLong()
+                              : -1;
 }
 
 // Child mode: one reading (or none), then the heap size of what it returned
@@ -264,8 +272,9 @@ int runScale(double scale, const Options &options, QList<Figures> &series)
             std::fprintf(stderr, "importer_bench: no temporary folder\n");
             return 1;
         }
-        library = options.keep.isEmpty() ? home.filePath(QStringLiteral("Photos Library.photoslibrary"))
-                                         : options.keep;
+        library = options.keep.isEmpty()
+                      ? home.filePath(QStringLiteral("Photos Library.photoslibrary"))
+                      : options.keep;
         const SyntheticLibrary::Config config = configAt(scale, options.seed);
         figures.generateMs = Stopwatch::once(
             [&] { figures.summary = SyntheticLibrary::write(library, config); });
