@@ -34,10 +34,10 @@ QHash<QString, QString> map(PhotosService &service, const QStringList &ids,
         seen.reserve(ids.size());
         unique.reserve(ids.size());
         for (const QString &id : ids) {
-            if (!seen.contains(id)) {
-                seen.insert(id);
+            const qsizetype before = seen.size();
+            seen.insert(id);
+            if (seen.size() != before)
                 unique.append(id);
-            }
         }
     }
     const qsizetype total = unique.size();

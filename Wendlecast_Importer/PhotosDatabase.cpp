@@ -5,6 +5,7 @@
 #include "SqliteConnection.h"
 #include "SqliteStatement.h"
 
+#include <QFileInfo>
 #include <QHash>
 
 #include <sqlite3.h>
@@ -68,13 +69,23 @@ QList<ApplePerson> people(const QString &library)
 {
     if (!FileSystem::exists(library))
         throw Failure(Failure::notFound, library);
-    const QString database = FileSystem::appending(library, QStringLiteral("database/Photos.sqlite"));
+    const QString database = FileSystem::appending(library,
+                                                   QStringLiteral("database/Photos.sqlite"));
     if (!FileSystem::canOpenForReading(database))
         throw Failure(Failure::noAccess);
-    try {
-        return read(database, false);
-    } catch (const Failure &) {
-        // The Photos app may hold a lock; the immutable open takes none.
+    // SQLite opens the file without O_NONBLOCK: on a pipe or a device it would
+    // wait for a writer for ever. A folder it refuses with a message of its own.
+    const QFileInfo info(database);
+    if (!info.isFile() && !info.isDir())
+        throw Failure(Failure::unreadable, QString::fromUtf8(sqlite3_errstr(SQLITE_CANTOPEN)));
+    // Beside an empty database file SQLite deletes the -wal as a leftover, even
+    // when it opens the file read-only; the immutable open never looks for one.
+    if (info.size() > 0) {
+        try {
+            return read(database, false);
+        } catch (const Failure &) {
+            // The Photos app may hold a lock; the immutable open takes none.
+        }
     }
     return read(database, true);
 }
@@ -89,8 +100,7 @@ QList<ApplePerson> read(const QString &database, bool immutable)
                                        SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
     SqliteConnection connection(handle);
     if (opened != SQLITE_OK) {
-        unreadableBecause(connection ? connection.errorMessage()
-                                     : QStringLiteral("can't open"));
+        unreadableBecause(connection ? connection.errorMessage() : QStringLiteral("can't open"));
     }
     if (!connection)
         unreadableBecause(QStringLiteral("can't open"));

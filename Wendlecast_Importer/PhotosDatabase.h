@@ -43,7 +43,8 @@ private:
 // One attempt at the database file; throws Failure::unreadable only.
 [[nodiscard]] QList<ApplePerson> read(const QString &database, bool immutable);
 
-// The column names of one table; throws Failure::unreadable only.
+// The column names of one table; throws Failure::unreadable only. `table`
+// is pasted into a PRAGMA, so anything but a plain identifier is refused.
 [[nodiscard]] QSet<QString> columns(sqlite3 *connection, const QString &table);
 
 // The one query, assembled from fixed pieces chosen by the probed columns.

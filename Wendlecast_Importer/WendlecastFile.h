@@ -17,7 +17,9 @@ struct WendlecastFile {
     QMap<QString, QString> kinds;
     QMap<QString, QString> prefs;
 
-    // Compact UTF-8 JSON, keys sorted by code point at every level.
+    // Compact UTF-8 JSON, keys sorted by code point at every level, lone
+    // surrogates as U+FFFD. Throws FileSystem::Failure when `made` is invalid
+    // or outside the years 0 to 9999.
     [[nodiscard]] QByteArray encoded() const;
 
     // Writes encoded() atomically; throws FileSystem::Failure with the

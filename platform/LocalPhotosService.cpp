@@ -168,9 +168,10 @@ std::unique_ptr<PhotosLibrary> LocalPhotosService::sharedLibrary()
 {
     const QString library = m_library.isEmpty()
                                 ? FileSystem::appending(FileSystem::homeFolder(),
-                                                        QStringLiteral("Pictures/Photos Library.photoslibrary"))
+                                                        u"Pictures/Photos Library.photoslibrary"_qs)
                                 : m_library;
-    const QString database = FileSystem::appending(library, QStringLiteral("database/Photos.sqlite"));
+    const QString database =
+        FileSystem::appending(library, QStringLiteral("database/Photos.sqlite"));
     // Opening read-only never creates the file, so a missing database only
     // costs a failed open.
     std::optional<Opened> opened = open(database, false);

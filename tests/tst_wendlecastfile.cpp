@@ -205,7 +205,8 @@ void TestWendlecastFile::readsBack()
     QJsonParseError error;
     const QJsonObject json = QJsonDocument::fromJson(record.encoded(), &error).object();
     QCOMPARE(error.error, QJsonParseError::NoError);
-    QCOMPARE(json.keys(), (QStringList{"app", "kinds", "made", "prefs", "source", "tags", "version"}));
+    QCOMPARE(json.keys(),
+             (QStringList{"app", "kinds", "made", "prefs", "source", "tags", "version"}));
     QCOMPARE(json.value("kinds").toObject().keys(), QStringList{name});
     QCOMPARE(json.value("kinds").toObject().value(name).toString(), u"cat"_qs);
     QCOMPARE(json.value("tags").toObject().value(name).toArray(), QJsonArray{name + u"-cloud"_qs});

@@ -1,0 +1,78 @@
+#include "RawFloors.h"
+
+#include "FileSystem.h"
+#include "SqliteConnection.h"
+#include "SqliteStatement.h"
+
+#include <sqlite3.h>
+
+#include <stdexcept>
+
+namespace RawFloors {
+
+namespace {
+
+SqliteConnection openReadOnly(const QString &database)
+{
+    const QByteArray uri = FileSystem::fileUrl(database) + "?mode=ro";
+    sqlite3 *handle = nullptr;
+    const int rc = sqlite3_open_v2(uri.constData(), &handle, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI,
+                                   nullptr);
+    SqliteConnection connection(handle);
+    if (rc != SQLITE_OK || !connection)
+        throw std::runtime_error("the floor cannot open the database");
+    sqlite3_busy_timeout(connection.get(), 5000);
+    return connection;
+}
+
+} // namespace
+
+qint64 stepQuery(const QString &database, const QByteArray &query, qint64 cacheKiB)
+{
+    const SqliteConnection connection = openReadOnly(database);
+    if (cacheKiB > 0) {
+        const QByteArray pragma = "PRAGMA cache_size=-" + QByteArray::number(cacheKiB);
+        sqlite3_exec(connection.get(), pragma.constData(), nullptr, nullptr, nullptr);
+    }
+    const SqliteStatement statement = SqliteStatement::prepare(connection.get(), query);
+    if (!statement)
+        throw std::runtime_error("the floor cannot prepare the query");
+    sqlite3_stmt *s = statement.get();
+    qint64 rows = 0;
+    // Summed so the compiler cannot drop the column reads.
+    qint64 sink = 0;
+    int rc = SQLITE_ROW;
+    while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
+        sink += sqlite3_column_int64(s, 0);
+        sink += reinterpret_cast<const char *>(sqlite3_column_text(s, 1)) != nullptr;
+        sink += reinterpret_cast<const char *>(sqlite3_column_text(s, 2)) != nullptr;
+        sink += sqlite3_column_int(s, 3);
+        sink += sqlite3_column_int(s, 4);
+        sink += sqlite3_column_bytes(s, 5) + (sqlite3_column_text(s, 5) != nullptr);
+        ++rows;
+    }
+    if (rc != SQLITE_DONE)
+        throw std::runtime_error("the floor's query failed");
+    return sink == 0 ? -rows : rows;
+}
+
+qint64 lookUpCloudIdentifiers(const QString &database, const QStringList &uuids)
+{
+    const SqliteConnection connection = openReadOnly(database);
+    const SqliteStatement statement = SqliteStatement::prepare(
+        connection.get(), "SELECT ZCLOUDASSETGUID FROM ZASSET WHERE ZUUID = ?");
+    if (!statement)
+        throw std::runtime_error("the floor cannot prepare the look-up");
+    sqlite3_stmt *s = statement.get();
+    qint64 found = 0;
+    for (const QString &uuid : uuids) {
+        const QByteArray text = uuid.toUtf8();
+        sqlite3_bind_text(s, 1, text.constData(), int(text.size()), SQLITE_STATIC);
+        while (sqlite3_step(s) == SQLITE_ROW)
+            found += sqlite3_column_bytes(s, 0) > 0 ? 1 : 0;
+        sqlite3_reset(s);
+    }
+    return found;
+}
+
+} // namespace RawFloors

@@ -1,0 +1,154 @@
+#include "ApplePerson.h"
+
+#include <QTest>
+
+#include <limits>
+
+using Kind = ApplePerson::Kind;
+
+class TestApplePerson : public QObject {
+    Q_OBJECT
+
+private slots:
+    void kindFromDetectionType_data();
+    void kindFromDetectionType();
+    void hiddenFromType_data();
+    void hiddenFromType();
+    void kindText_data();
+    void kindText();
+    void kindFromOtherText_data();
+    void kindFromOtherText();
+    void equality_data();
+    void equality();
+};
+
+namespace {
+
+ApplePerson anna()
+{
+    return {42, u"Anna Berg"_qs, u"Anna"_qs, Kind::person, false, {u"p-1"_qs, u"p-2"_qs}};
+}
+
+} // namespace
+
+void TestApplePerson::kindFromDetectionType_data()
+{
+    QTest::addColumn<int>("detectionType");
+    QTest::addColumn<Kind>("kind");
+    QTest::newRow("1") << 1 << Kind::person;
+    QTest::newRow("3") << 3 << Kind::dog;
+    QTest::newRow("4") << 4 << Kind::cat;
+    QTest::newRow("0") << 0 << Kind::other;
+    QTest::newRow("2") << 2 << Kind::other;
+    QTest::newRow("5") << 5 << Kind::other;
+    QTest::newRow("7") << 7 << Kind::other;
+    QTest::newRow("-1") << -1 << Kind::other;
+    QTest::newRow("INT_MIN") << std::numeric_limits<int>::min() << Kind::other;
+    QTest::newRow("INT_MAX") << std::numeric_limits<int>::max() << Kind::other;
+}
+
+void TestApplePerson::kindFromDetectionType()
+{
+    QFETCH(int, detectionType);
+    QFETCH(Kind, kind);
+    QCOMPARE(ApplePerson::kindFromDetectionType(detectionType), kind);
+}
+
+void TestApplePerson::hiddenFromType_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<bool>("hidden");
+    QTest::newRow("-1") << -1 << true;
+    QTest::newRow("INT_MIN") << std::numeric_limits<int>::min() << true;
+    QTest::newRow("0") << 0 << false;
+    QTest::newRow("1") << 1 << false;
+    QTest::newRow("INT_MAX") << std::numeric_limits<int>::max() << false;
+}
+
+void TestApplePerson::hiddenFromType()
+{
+    QFETCH(int, type);
+    QFETCH(bool, hidden);
+    QCOMPARE(ApplePerson::hiddenFromType(type), hidden);
+}
+
+void TestApplePerson::kindText_data()
+{
+    QTest::addColumn<Kind>("kind");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("person") << Kind::person << u"person"_qs;
+    QTest::newRow("cat") << Kind::cat << u"cat"_qs;
+    QTest::newRow("dog") << Kind::dog << u"dog"_qs;
+    QTest::newRow("other") << Kind::other << u"other"_qs;
+}
+
+void TestApplePerson::kindText()
+{
+    QFETCH(Kind, kind);
+    QFETCH(QString, text);
+    QCOMPARE(ApplePerson::text(kind), text);
+    QCOMPARE(ApplePerson::kindFromText(text), std::optional<Kind>(kind));
+    QCOMPARE(qHash(kind, 7), qHash(text, 7));
+}
+
+void TestApplePerson::kindFromOtherText_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::newRow("capitalised") << u"Dog"_qs;
+    QTest::newRow("upper case") << u"PERSON"_qs;
+    QTest::newRow("empty") << QString();
+    QTest::newRow("padded") << u" cat"_qs;
+    QTest::newRow("plural") << u"dogs"_qs;
+}
+
+void TestApplePerson::kindFromOtherText()
+{
+    QFETCH(QString, text);
+    QCOMPARE(ApplePerson::kindFromText(text), std::nullopt);
+}
+
+void TestApplePerson::equality_data()
+{
+    QTest::addColumn<ApplePerson>("other");
+    QTest::addColumn<bool>("equal");
+    QTest::newRow("same values") << anna() << true;
+
+    ApplePerson changed = anna();
+    changed.id = 43;
+    QTest::newRow("id") << changed << false;
+    changed = anna();
+    changed.fullName = u"Anna berg"_qs;
+    QTest::newRow("full name") << changed << false;
+    changed = anna();
+    changed.displayName.clear();
+    QTest::newRow("display name") << changed << false;
+    changed = anna();
+    changed.kind = Kind::other;
+    QTest::newRow("kind") << changed << false;
+    changed = anna();
+    changed.hidden = true;
+    QTest::newRow("hidden") << changed << false;
+    changed = anna();
+    changed.photos = {u"p-2"_qs, u"p-1"_qs};
+    QTest::newRow("photo order") << changed << false;
+    changed = anna();
+    changed.photos.append(u"p-3"_qs);
+    QTest::newRow("one more photo") << changed << false;
+    changed = anna();
+    changed.photos = {u"p-1p-2"_qs};
+    QTest::newRow("photos run together") << changed << false;
+}
+
+void TestApplePerson::equality()
+{
+    QFETCH(ApplePerson, other);
+    QFETCH(bool, equal);
+    QCOMPARE(anna() == other, equal);
+    QCOMPARE(other == anna(), equal);
+    // Equal records must hash equally; these unequal ones should not collide.
+    QCOMPARE(qHash(anna(), 3) == qHash(other, 3), equal);
+    QCOMPARE(qHash(anna()) == qHash(other), equal);
+}
+
+QTEST_GUILESS_MAIN(TestApplePerson)
+#include "tst_appleperson.moc"

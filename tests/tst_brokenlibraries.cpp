@@ -1,0 +1,241 @@
+// Broken and hostile libraries: each ends in the right Failure with its exact
+// text, or, where the reader's rules say the data is fine, reads exactly.
+#include "LibraryFixture.h"
+#include "PhotosDatabase.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <limits>
+
+#include <sys/stat.h>
+
+namespace {
+
+enum class Setup {
+    zeroBytes,
+    truncatedInSchema,
+    truncatedAfterSchema,
+    textFile,
+    folder,
+    fifo,
+    assetWithoutUuid,
+    textLinks,
+    extremeKeys,
+    names,
+};
+
+using People = QList<ApplePerson>;
+using Kind = ApplePerson::Kind;
+
+QString unreadable(const QString &message)
+{
+    return QStringLiteral("The Photos library couldn't be read (") + message + QStringLiteral(").");
+}
+
+void put(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QCOMPARE(file.write(bytes), bytes.size());
+}
+
+QByteArray contents(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Names as Photos might hold them, hostile ones included; each person has
+// one photo, "<n>-1", and a photo count of its own so the order is fixed.
+const QList<QVariant> hostileNames = {
+    QVariant(QString(100000, u'\u00E4')),
+    QVariant(QByteArray("An\0na", 5)),
+    QVariant(QByteArray("\xFF\xFE"
+                        "Bo\xC3")),
+    QVariant(u"\u200FCleo\u200E"_qs),
+    QVariant(u"<b>Dan</b> &amp; <script>x()</script>"_qs),
+    QVariant(u"\u2028Eve\u2029"_qs),
+    QVariant(u"Fay\r\n"_qs),
+};
+
+const QStringList readNames = {
+    QString(100000, u'\u00E4'),
+    QString::fromUtf16(u"An\0na", 5),
+    u"\uFFFD\uFFFDBo\uFFFD"_qs,
+    u"\u200FCleo\u200E"_qs,
+    u"<b>Dan</b> &amp; <script>x()</script>"_qs,
+    u"\u2028Eve\u2029"_qs,
+    u"Fay\r\n"_qs,
+};
+
+} // namespace
+
+char *toString(const ApplePerson &person)
+{
+    return qstrdup(QStringLiteral("{%1, \"%2\", \"%3\", %4, %5, [%6]}")
+                       .arg(person.id)
+                       .arg(person.fullName.left(40), person.displayName.left(40),
+                            ApplePerson::text(person.kind))
+                       .arg(person.hidden)
+                       .arg(person.photos.join(u", "))
+                       .toUtf8()
+                       .constData());
+}
+
+class TestBrokenLibraries : public QObject {
+    Q_OBJECT
+
+private slots:
+    void reading_data();
+    void reading();
+
+private:
+    void build(const QString &library, Setup setup);
+};
+
+void TestBrokenLibraries::build(const QString &library, Setup setup)
+{
+    const QString database = library + u"/database/Photos.sqlite"_qs;
+    switch (setup) {
+    case Setup::zeroBytes:
+    case Setup::textFile:
+    case Setup::folder:
+    case Setup::fifo: {
+        QVERIFY(QDir().mkpath(library + u"/database"_qs));
+        if (setup == Setup::zeroBytes)
+            put(database, {});
+        else if (setup == Setup::textFile)
+            put(database, "SQLite format 2? No: just a note someone saved as Photos.sqlite.\n");
+        else if (setup == Setup::folder)
+            QVERIFY(QDir().mkpath(database + u"/inside"_qs));
+        else
+            QCOMPARE(::mkfifo(QFile::encodeName(database).constData(), 0644), 0);
+        return;
+    }
+    case Setup::truncatedInSchema:
+    case Setup::truncatedAfterSchema: {
+        LibraryFixture fixture(library);
+        fixture.personWithPhotos(u"Anna"_qs, 200, u"anna"_qs);
+        fixture.close();
+        const QByteArray whole = contents(database);
+        QVERIFY(whole.size() > 3 * 4096);
+        // The schema lives in the first page; the tables' rows come after it.
+        put(database, whole.left(setup == Setup::truncatedInSchema ? 60 : 4096 + 1000));
+        return;
+    }
+    case Setup::assetWithoutUuid: {
+        LibraryFixture fixture(library);
+        fixture.personWithPhotos(u"Anna"_qs, 1, u"anna"_qs);
+        fixture.exec("ALTER TABLE ZASSET DROP COLUMN ZUUID");
+        return;
+    }
+    case Setup::textLinks: {
+        LibraryFixture fixture(library);
+        const qint64 anna = fixture.personWithPhotos(u"Anna"_qs, 1, u"anna"_qs);
+        fixture.face(anna, u"anna-2"_qs); // a photo link holding text
+        const qint64 bella = fixture.person(u"Bella"_qs, u"Bella"_qs);
+        fixture.face(u"Bella"_qs, fixture.asset(u"bella-1"_qs)); // a person link holding text
+        Q_UNUSED(bella);
+        // Digits as text take the column's integer affinity, so they still link.
+        const qint64 cleo = fixture.person(u"Cleo"_qs, u"Cleo"_qs);
+        fixture.face(QString::number(cleo), fixture.asset(u"cleo-1"_qs));
+        return;
+    }
+    case Setup::extremeKeys: {
+        LibraryFixture fixture(library);
+        for (const qint64 key :
+             {std::numeric_limits<qint64>::min(), std::numeric_limits<qint64>::max()}) {
+            const QString name = key < 0 ? u"Min"_qs : u"Max"_qs;
+            fixture.insert(u"ZPERSON"_qs, {{u"Z_PK"_qs, key}, {u"ZFULLNAME"_qs, name}});
+            fixture.face(key, fixture.asset(name + u"-1"_qs));
+            if (key > 0)
+                fixture.face(key, fixture.asset(name + u"-2"_qs));
+        }
+        return;
+    }
+    case Setup::names: {
+        LibraryFixture fixture(library);
+        for (qsizetype n = 0; n < hostileNames.size(); ++n) {
+            const qint64 key = fixture.person(hostileNames.at(n), hostileNames.at(n));
+            for (qsizetype photo = 0; photo < hostileNames.size() - n; ++photo)
+                fixture.face(key, fixture.asset(QStringLiteral("%1-%2").arg(n).arg(photo)));
+        }
+        return;
+    }
+    }
+}
+
+void TestBrokenLibraries::reading_data()
+{
+    QTest::addColumn<Setup>("setup");
+    QTest::addColumn<QString>("failure"); // empty: a list is expected
+    QTest::addColumn<People>("people");
+
+    QTest::newRow("zero-byte file")
+        << Setup::zeroBytes << unreadable(u"no ZDETECTEDFACE table"_qs) << People();
+    QTest::newRow("truncated inside the header")
+        << Setup::truncatedInSchema << unreadable(u"database disk image is malformed"_qs)
+        << People();
+    QTest::newRow("truncated after the schema")
+        << Setup::truncatedAfterSchema << unreadable(u"database disk image is malformed"_qs)
+        << People();
+    QTest::newRow("text file named Photos.sqlite")
+        << Setup::textFile << unreadable(u"file is not a database"_qs) << People();
+    QTest::newRow("folder in place of the database")
+        << Setup::folder << unreadable(u"disk I/O error"_qs) << People();
+    // SQLite would wait for a writer on the pipe for ever.
+    QTest::newRow("pipe in place of the database")
+        << Setup::fifo << unreadable(u"unable to open database file"_qs) << People();
+    QTest::newRow("ZASSET without ZUUID")
+        << Setup::assetWithoutUuid << unreadable(u"no such column: a.ZUUID"_qs) << People();
+
+    QTest::newRow("face links holding text")
+        << Setup::textLinks << QString()
+        << People{{1, u"Anna"_qs, u"Anna"_qs, Kind::person, false, {u"anna-1"_qs}},
+                  {3, u"Cleo"_qs, u"Cleo"_qs, Kind::person, false, {u"cleo-1"_qs}}};
+    // No detection type or type stored: NULL counts as a visible person.
+    const qint64 min = std::numeric_limits<qint64>::min();
+    const qint64 max = std::numeric_limits<qint64>::max();
+    QTest::newRow("person keys INT64_MIN and INT64_MAX")
+        << Setup::extremeKeys << QString()
+        << People{{max, u"Max"_qs, QString(), Kind::person, false, {u"Max-1"_qs, u"Max-2"_qs}},
+                  {min, u"Min"_qs, QString(), Kind::person, false, {u"Min-1"_qs}}};
+
+    People named;
+    for (qsizetype n = 0; n < readNames.size(); ++n) {
+        QStringList photos;
+        for (qsizetype photo = 0; photo < readNames.size() - n; ++photo)
+            photos << QStringLiteral("%1-%2").arg(n).arg(photo);
+        named.append({n + 1, readNames.at(n), readNames.at(n), Kind::person, false, photos});
+    }
+    QTest::newRow("long, NUL, ill-formed, RTL, HTML and line-break names")
+        << Setup::names << QString() << named;
+}
+
+void TestBrokenLibraries::reading()
+{
+    QFETCH(Setup, setup);
+    QFETCH(QString, failure);
+    QFETCH(People, people);
+    QTemporaryDir home;
+    QVERIFY(home.isValid());
+    const QString library = LibraryFixture::defaultLibrary(home.path());
+    build(library, setup);
+    if (QTest::currentTestFailed())
+        return;
+
+    try {
+        const People read = PhotosDatabase::people(library);
+        QVERIFY2(failure.isEmpty(), qPrintable(u"read a list, expected: "_qs + failure));
+        QCOMPARE(read, people);
+    } catch (const PhotosDatabase::Failure &thrown) {
+        QCOMPARE(thrown.description(), failure);
+        QCOMPARE(thrown.which(), PhotosDatabase::Failure::unreadable);
+    }
+}
+
+QTEST_GUILESS_MAIN(TestBrokenLibraries)
+#include "tst_brokenlibraries.moc"

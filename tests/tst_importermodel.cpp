@@ -1,0 +1,239 @@
+#include "FakePhotosService.h"
+#include "FakeSavePanel.h"
+#include "FakeWorkspace.h"
+#include "ImporterModel.h"
+#include "LibraryFixture.h"
+#include "RowListModel.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QThreadPool>
+
+namespace {
+
+const QString noOneNamed = u"No one is named in Photos yet. Name people and pets in Photos → People "
+                           u"& Pets, then try again."_qs;
+
+QStringList names(const ImporterModel &model)
+{
+    QStringList result;
+    for (const ImporterModel::Row &row : model.rows())
+        result.append(row.name);
+    return result;
+}
+
+} // namespace
+
+class TestImporterModel : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void newModel();
+    void readsIntoList();
+    void failures_data();
+    void failures();
+    void failureKeepsEarlierRows_data();
+    void failureKeepsEarlierRows();
+    void startOverReplacesEditedRows();
+    void overlappingReadsEachApply();
+    void openDiskAccessSettings_data();
+    void openDiskAccessSettings();
+
+private:
+    [[nodiscard]] QString library() const { return LibraryFixture::defaultLibrary(m_home->path()); }
+    void makeLibrary();
+
+    std::unique_ptr<QTemporaryDir> m_home;
+    std::shared_ptr<FakeWorkspace> m_workspace;
+    std::unique_ptr<ImporterModel> m_model;
+};
+
+void TestImporterModel::init()
+{
+    m_home = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_home->isValid());
+    qputenv("HOME", QFile::encodeName(m_home->path()));
+    m_workspace = std::make_shared<FakeWorkspace>();
+    m_model = std::make_unique<ImporterModel>(PlatformServices{
+        std::make_shared<FakePhotosService>(), std::make_shared<FakeSavePanel>(), m_workspace});
+}
+
+void TestImporterModel::cleanup()
+{
+    m_model.reset();
+    QThreadPool::globalInstance()->waitForDone();
+    m_home.reset();
+}
+
+void TestImporterModel::makeLibrary()
+{
+    LibraryFixture fixture(library());
+    fixture.personWithPhotos(u"Bo"_qs, 1, u"b"_qs);
+    fixture.personWithPhotos(u"Anna"_qs, 3, u"a"_qs);
+    const qint64 rex = fixture.person(u"Rex"_qs, u"Rex"_qs, 3, -1); // a hidden dog
+    fixture.face(rex, fixture.asset(u"r-1"_qs));
+    fixture.face(rex, fixture.asset(u"r-2"_qs));
+}
+
+void TestImporterModel::newModel()
+{
+    QCOMPARE(m_model->stageName(), u"reading"_qs);
+    QVERIFY(m_model->stage() == ImporterModel::Stage{});
+    QCOMPARE(m_model->stageMessage(), QString());
+    QVERIFY(m_model->rows().isEmpty());
+    QCOMPARE(m_model->rowModel()->rowCount(), 0);
+    QCOMPARE(m_model->progress(), 0.0);
+    QVERIFY(!m_model->savedTo());
+    QCOMPARE(m_model->savedToPath(), QString());
+    QCOMPARE(m_model->savedNames(), 0);
+    QCOMPARE(m_model->savedPhotos(), 0);
+    QCOMPARE(m_model->unmatched(), 0);
+}
+
+void TestImporterModel::readsIntoList()
+{
+    makeLibrary();
+    qsizetype rowsWhenStageChanged = -1;
+    connect(m_model.get(), &ImporterModel::stageChanged, this,
+            [&] { rowsWhenStageChanged = m_model->rows().size(); });
+
+    m_model->read();
+    QCOMPARE(m_model->stageName(), u"reading"_qs);
+    QTRY_COMPARE(m_model->stageName(), u"list"_qs);
+
+    QCOMPARE(rowsWhenStageChanged, 3); // rows first, then the stage
+    QCOMPARE(names(*m_model), (QStringList{u"Anna"_qs, u"Rex"_qs, u"Bo"_qs}));
+    QCOMPARE(m_model->rows().at(1).person.kind, ApplePerson::Kind::dog);
+    QCOMPARE(m_model->rows().at(1).include, false);
+    QCOMPARE(m_model->chosenCount(), 2);
+    QCOMPARE(m_model->chosenPhotos(), 4);
+}
+
+void TestImporterModel::failures_data()
+{
+    QTest::addColumn<QString>("setup");
+    QTest::addColumn<QString>("stage");
+    QTest::addColumn<QString>("message"); // "@library" stands for the library path
+
+    QTest::newRow("no one named") << u"empty"_qs << u"failed"_qs << noOneNamed;
+    QTest::newRow("no access") << u"no database"_qs << u"needsDiskAccess"_qs << QString();
+    QTest::newRow("no library") << u"nothing"_qs << u"failed"_qs
+                                << u"There's no Photos library at @library."_qs;
+    QTest::newRow("not a database") << u"garbage"_qs << u"failed"_qs
+                                    << u"The Photos library couldn't be read (file is not a database)."_qs;
+}
+
+void TestImporterModel::failures()
+{
+    QFETCH(QString, setup);
+    QFETCH(QString, stage);
+    QFETCH(QString, message);
+
+    if (setup == u"empty") {
+        LibraryFixture fixture(library());
+        fixture.personWithPhotos(QString(), 2, u"x"_qs); // faces but no name
+    } else if (setup == u"no database") {
+        QVERIFY(QDir().mkpath(library()));
+    } else if (setup == u"garbage") {
+        QVERIFY(QDir().mkpath(library() + u"/database"_qs));
+        QFile file(library() + u"/database/Photos.sqlite"_qs);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray(4096, 'x'));
+    }
+
+    m_model->read();
+    QTRY_COMPARE(m_model->stageName(), stage);
+    QCOMPARE(m_model->stageMessage(), QString(message).replace(u"@library"_qs, library()));
+    QVERIFY(m_model->rows().isEmpty());
+}
+
+void TestImporterModel::failureKeepsEarlierRows_data()
+{
+    QTest::addColumn<QString>("removed");
+    QTest::addColumn<QString>("stage");
+    QTest::newRow("library gone") << u""_qs << u"failed"_qs;
+    QTest::newRow("database unreadable") << u"/database/Photos.sqlite"_qs << u"needsDiskAccess"_qs;
+}
+
+void TestImporterModel::failureKeepsEarlierRows()
+{
+    QFETCH(QString, removed);
+    QFETCH(QString, stage);
+    makeLibrary();
+    m_model->read();
+    QTRY_COMPARE(m_model->stageName(), u"list"_qs);
+    const QList<ImporterModel::Row> before = m_model->rows();
+
+    if (removed.isEmpty())
+        QVERIFY(QDir(library()).removeRecursively());
+    else
+        QVERIFY(QFile::remove(library() + removed));
+    QSignalSpy resets(m_model->rowModel(), &QAbstractItemModel::modelReset);
+    m_model->read();
+    QTRY_COMPARE(m_model->stageName(), stage);
+
+    QCOMPARE(resets.size(), 0);
+    QVERIFY(m_model->rows() == before);
+}
+
+void TestImporterModel::startOverReplacesEditedRows()
+{
+    makeLibrary();
+    m_model->read();
+    QTRY_COMPARE(m_model->stageName(), u"list"_qs);
+    const QList<ImporterModel::Row> fresh = m_model->rows();
+    m_model->rowModel()->setName(0, u"Mum"_qs);
+    m_model->rowModel()->setInclude(2, false);
+
+    m_model->read();
+    QCOMPARE(m_model->stageName(), u"reading"_qs);
+    QTRY_COMPARE(m_model->stageName(), u"list"_qs);
+    QVERIFY(m_model->rows() == fresh);
+}
+
+void TestImporterModel::overlappingReadsEachApply()
+{
+    makeLibrary();
+    QSignalSpy resets(m_model->rowModel(), &QAbstractItemModel::modelReset);
+    m_model->read();
+    m_model->read();
+    QTRY_COMPARE(resets.size(), 2);
+    QCOMPARE(m_model->stageName(), u"list"_qs);
+    QCOMPARE(names(*m_model), (QStringList{u"Anna"_qs, u"Rex"_qs, u"Bo"_qs}));
+}
+
+void TestImporterModel::openDiskAccessSettings_data()
+{
+    QTest::addColumn<QString>("present");  // what exists under the home folder
+    QTest::addColumn<QString>("expected"); // the folder shown, relative to home
+    QTest::newRow("library") << u"Pictures/Photos Library.photoslibrary"_qs
+                             << u"/Pictures/Photos Library.photoslibrary"_qs;
+    QTest::newRow("only Pictures") << u"Pictures"_qs << u"/Pictures"_qs;
+    QTest::newRow("nothing") << QString() << QString();
+}
+
+void TestImporterModel::openDiskAccessSettings()
+{
+    QFETCH(QString, present);
+    QFETCH(QString, expected);
+    if (!present.isEmpty())
+        QVERIFY(QDir(m_home->path()).mkpath(present));
+    QSignalSpy stage(m_model.get(), &ImporterModel::stageChanged);
+    QSignalSpy selection(m_model.get(), &ImporterModel::selectionChanged);
+
+    m_model->openDiskAccessSettings();
+
+    QCOMPARE(m_workspace->opened, QList<QUrl>{QUrl::fromLocalFile(m_home->path() + expected)});
+    QCOMPARE(stage.size(), 0);
+    QCOMPARE(selection.size(), 0);
+    QCOMPARE(m_model->stageName(), u"reading"_qs);
+    QVERIFY(m_workspace->revealed.isEmpty());
+}
+
+QTEST_GUILESS_MAIN(TestImporterModel)
+#include "tst_importermodel.moc"

@@ -1,0 +1,201 @@
+#include "CloudIdentity.h"
+#include "LibraryFixture.h"
+#include "LocalPhotosService.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+using Answer = std::optional<QString>;
+
+namespace {
+
+QByteArray digest(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256);
+}
+
+// What one mapping call answers for `local`; "<left out>" when the answer lacks it.
+// `also` rides in the same call, so that one odd identifier cannot spoil the rest.
+QString answerFor(PhotosService &service, const QString &local, QString *also = nullptr)
+{
+    const QString other = u"A/L0/001"_qs;
+    const std::unique_ptr<PhotosLibrary> library = service.sharedLibrary();
+    const auto answers = library->cloudIdentifierMappings({local, other});
+    const auto text = [&](const QString &key) {
+        return answers.contains(key) ? answers.value(key).value_or(u"<failure>"_qs)
+                                     : u"<left out>"_qs;
+    };
+    if (also)
+        *also = text(other);
+    return text(local);
+}
+
+} // namespace
+
+class TestLocalPhotosService : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanup();
+    void grantsAccess();
+    void answers_data();
+    void answers();
+    void libraryWithoutCloudColumn();
+    void libraryThatCannotBeOpened_data();
+    void libraryThatCannotBeOpened();
+    void defaultLibraryInHome();
+    void mapsManyBatchesReadOnly();
+
+private:
+    QTemporaryDir m_dir;
+    std::unique_ptr<LibraryFixture> m_library;
+    QByteArray m_home;
+};
+
+void TestLocalPhotosService::initTestCase()
+{
+    m_home = qgetenv("HOME");
+    QVERIFY(m_dir.isValid());
+    // '?', '#' and '%' in the path must survive the read-only URI.
+    m_library =
+        std::make_unique<LibraryFixture>(m_dir.filePath(u"My ?#% Library.photoslibrary"_qs));
+    m_library->asset(u"A"_qs, u"cloud-A"_qs);
+    m_library->asset(u"N"_qs, QVariant());
+    m_library->asset(u"E"_qs, u""_qs);
+    m_library->asset(u"J\u00F6rg"_qs, u"cloud-\u00F6"_qs);
+    m_library->asset(u"x"_qs, u"cloud-x"_qs);
+    m_library->asset(u"it's"_qs, u"cloud-quote"_qs);
+    m_library->close();
+}
+
+void TestLocalPhotosService::cleanup()
+{
+    qputenv("HOME", m_home);
+}
+
+void TestLocalPhotosService::grantsAccess()
+{
+    LocalPhotosService service(m_library->libraryPath());
+    QCOMPARE(service.authorizationStatus(), int(PhotosService::authorized));
+    QCOMPARE(service.requestAuthorization(), int(PhotosService::authorized));
+    QVERIFY(CloudIdentity::authorize(service));
+}
+
+void TestLocalPhotosService::answers_data()
+{
+    QTest::addColumn<QString>("local");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("cloud identifier found") << u"A/L0/001"_qs << u"cloud-A"_qs;
+    QTest::newRow("uuid is the text before the first slash") << u"A/L9/xyz"_qs << u"cloud-A"_qs;
+    QTest::newRow("non-ASCII uuid") << u"J\u00F6rg/L0/001"_qs << u"cloud-\u00F6"_qs;
+    QTest::newRow("NULL cloud identifier") << u"N/L0/001"_qs << u"<failure>"_qs;
+    QTest::newRow("empty cloud identifier") << u"E/L0/001"_qs << u"<failure>"_qs;
+    QTest::newRow("no such asset") << u"B/L0/001"_qs << u"<failure>"_qs;
+    QTest::newRow("case differs") << u"a/L0/001"_qs << u"<failure>"_qs;
+    QTest::newRow("uuid with a quote") << u"it's/L0/001"_qs << u"cloud-quote"_qs;
+    QTest::newRow("quote injection") << u"x' OR '1'='1/L0/001"_qs << u"<failure>"_qs;
+    QTest::newRow("pattern percent") << u"%/L0/001"_qs << u"<failure>"_qs;
+    QTest::newRow("pattern underscore") << u"_/L0/001"_qs << u"<failure>"_qs;
+    QTest::newRow("statement end") << u"x); DROP TABLE ZASSET; --/L0/001"_qs << u"<failure>"_qs;
+    QTest::newRow("closing the list") << u"x') OR 1=1 --/L0/001"_qs << u"<failure>"_qs;
+}
+
+void TestLocalPhotosService::answers()
+{
+    QFETCH(QString, local);
+    QFETCH(QString, expected);
+    LocalPhotosService service(m_library->libraryPath());
+    QString other;
+    QCOMPARE(answerFor(service, local, &other), expected);
+    if (!local.startsWith(u"A/"))
+        QCOMPARE(other, u"cloud-A"_qs);
+}
+
+void TestLocalPhotosService::libraryWithoutCloudColumn()
+{
+    QTemporaryDir dir;
+    LibraryFixture::Schema schema;
+    schema.cloudGuid = false;
+    LibraryFixture library(dir.filePath(u"Old.photoslibrary"_qs), schema);
+    library.asset(u"A"_qs);
+    LocalPhotosService service(library.libraryPath());
+    QCOMPARE(answerFor(service, u"A/L0/001"_qs), u"<failure>"_qs);
+}
+
+void TestLocalPhotosService::libraryThatCannotBeOpened_data()
+{
+    QTest::addColumn<QByteArray>("database"); // file contents; empty: no file at all
+    QTest::newRow("no database file") << QByteArray();
+    QTest::newRow("not an SQLite database") << QByteArray(4096, 'j');
+}
+
+void TestLocalPhotosService::libraryThatCannotBeOpened()
+{
+    QFETCH(QByteArray, database);
+    QTemporaryDir dir;
+    const QString library = dir.filePath(u"Broken.photoslibrary"_qs);
+    QVERIFY(QDir().mkpath(library + u"/database"_qs));
+    const QString path = library + u"/database/Photos.sqlite"_qs;
+    if (!database.isEmpty()) {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(database);
+    }
+    LocalPhotosService service(library);
+    QCOMPARE(answerFor(service, u"A/L0/001"_qs), u"<failure>"_qs);
+    QCOMPARE(QFile::exists(path), !database.isEmpty()); // never created by the open
+}
+
+void TestLocalPhotosService::defaultLibraryInHome()
+{
+    QTemporaryDir home;
+    LibraryFixture library(LibraryFixture::defaultLibrary(home.path()));
+    library.asset(u"H"_qs, u"cloud-H"_qs);
+    qputenv("HOME", QFile::encodeName(home.path()));
+    LocalPhotosService service;
+    QCOMPARE(answerFor(service, u"H/L0/001"_qs), u"cloud-H"_qs);
+}
+
+void TestLocalPhotosService::mapsManyBatchesReadOnly()
+{
+    QTemporaryDir dir;
+    LibraryFixture library(dir.filePath(u"Big.photoslibrary"_qs));
+    QStringList photos;
+    QHash<QString, QString> expected;
+    library.exec("BEGIN");
+    for (int n = 0; n < 4500; ++n) {
+        const QString uuid = QStringLiteral("UUID-%1").arg(n);
+        // Every third photo is not in iCloud Photos.
+        const bool synced = n % 3 != 0;
+        library.asset(uuid, synced ? QVariant(u"cloud-"_qs + uuid) : QVariant());
+        if (synced)
+            expected.insert(uuid, u"cloud-"_qs + uuid);
+        photos << uuid << uuid;
+    }
+    library.exec("COMMIT");
+    library.close();
+    const QByteArray before = digest(library.databasePath());
+    const QDir folder(library.libraryPath() + u"/database"_qs);
+    const QStringList filesBefore = folder.entryList(QDir::Files);
+
+    LocalPhotosService service(library.libraryPath());
+    QList<double> progress;
+    const QHash<QString, QString> result =
+        CloudIdentity::map(service, photos, [&](double fraction) { progress << fraction; });
+
+    QCOMPARE(result.size(), expected.size());
+    QCOMPARE(result, expected);
+    QCOMPARE(progress, (QList<double>{2000.0 / 4500.0, 4000.0 / 4500.0, 1.0}));
+    QCOMPARE(digest(library.databasePath()), before);
+    QCOMPARE(folder.entryList(QDir::Files), filesBefore);
+}
+
+QTEST_GUILESS_MAIN(TestLocalPhotosService)
+#include "tst_localphotosservice.moc"

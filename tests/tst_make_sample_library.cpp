@@ -1,0 +1,171 @@
+#include "ApplePerson.h"
+#include "LibraryFixture.h"
+#include "LocalPhotosService.h"
+#include "PhotosDatabase.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QSet>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QUuid>
+
+// Runs the real make-sample-library executable, then reads what it wrote the
+// way the importer does.
+class TestMakeSampleLibrary : public QObject {
+    Q_OBJECT
+
+private slots:
+    void writesALibraryTheImporterLists();
+    void refusesAnExistingLibrary_data();
+    void refusesAnExistingLibrary();
+    void wantsExactlyOneFolder_data();
+    void wantsExactlyOneFolder();
+    void explainsItselfWithHelp();
+
+private:
+    struct Run {
+        int exitCode = -1;
+        QString out;
+        QString err;
+    };
+    static Run run(const QStringList &arguments);
+    static QByteArray digest(const QString &path);
+};
+
+TestMakeSampleLibrary::Run TestMakeSampleLibrary::run(const QStringList &arguments)
+{
+    QProcess process;
+    process.start(QStringLiteral(MAKE_SAMPLE_LIBRARY), arguments);
+    if (!process.waitForFinished(120000) || process.exitStatus() != QProcess::NormalExit)
+        return {};
+    return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
+            QString::fromUtf8(process.readAllStandardError())};
+}
+
+QByteArray TestMakeSampleLibrary::digest(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256);
+}
+
+void TestMakeSampleLibrary::writesALibraryTheImporterLists()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    // Not there yet, and with a space, as a newcomer's folder may well be.
+    const QString home = dir.filePath(QStringLiteral("sample home"));
+    const QString library = LibraryFixture::defaultLibrary(home);
+
+    const Run result = run({home});
+    QCOMPARE(result.exitCode, 0);
+    QVERIFY2(result.out.contains(library), qPrintable(result.out));
+    QVERIFY2(result.out.contains(u"HOME='%1' wendlecast-importer"_qs.arg(home)),
+             qPrintable(result.out));
+
+    const QList<ApplePerson> people = PhotosDatabase::people(library);
+    QVERIFY2(people.size() >= 24 && people.size() <= 60,
+             qPrintable(QString::number(people.size())));
+    QVERIFY2(result.out.contains(u" %1 named people and pets"_qs.arg(people.size())),
+             qPrintable(result.out));
+
+    QSet<ApplePerson::Kind> kinds;
+    QStringList localIdentifiers;
+    for (const ApplePerson &person : people) {
+        QVERIFY(!person.fullName.isEmpty() || !person.displayName.isEmpty());
+        QVERIFY(!person.photos.isEmpty());
+        for (const QString &photo : person.photos) {
+            QVERIFY2(!QUuid::fromString(photo).isNull(), qPrintable(photo));
+            localIdentifiers << photo + u"/L0/001"_qs;
+        }
+        kinds << person.kind;
+    }
+    QVERIFY(kinds.contains(ApplePerson::Kind::person));
+    QVERIFY2(kinds.size() >= 2, "no pets among the people");
+
+    // Saving on Linux needs cloud identifiers from the library itself; most
+    // photos have one, a few do not.
+    LocalPhotosService service(library);
+    const auto answers = service.sharedLibrary()->cloudIdentifierMappings(localIdentifiers);
+    qsizetype translated = 0;
+    for (const QString &local : std::as_const(localIdentifiers)) {
+        const auto cloud = answers.value(local);
+        translated += cloud.has_value() && !cloud->isEmpty();
+    }
+    QVERIFY2(translated * 2 > localIdentifiers.size(), qPrintable(QString::number(translated)));
+    QVERIFY(translated < localIdentifiers.size());
+}
+
+void TestMakeSampleLibrary::refusesAnExistingLibrary_data()
+{
+    QTest::addColumn<QString>("already");
+    QTest::newRow("a sample library") << u"sample"_qs;
+    QTest::newRow("an empty folder") << u"folder"_qs;
+    QTest::newRow("a file") << u"file"_qs;
+}
+
+void TestMakeSampleLibrary::refusesAnExistingLibrary()
+{
+    QFETCH(QString, already);
+    QTemporaryDir home;
+    QVERIFY(home.isValid());
+    const QString library = LibraryFixture::defaultLibrary(home.path());
+    if (already == u"sample"_qs) {
+        QCOMPARE(run({home.path()}).exitCode, 0);
+    } else if (already == u"folder"_qs) {
+        QVERIFY(QDir().mkpath(library));
+    } else {
+        QVERIFY(QDir().mkpath(QFileInfo(library).path()));
+        QFile file(library);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("not a library");
+    }
+    const QString database = QDir(library).filePath(u"database/Photos.sqlite"_qs);
+    const QByteArray before = digest(database);
+
+    const Run result = run({home.path()});
+    QCOMPARE(result.exitCode, 1);
+    QCOMPARE(result.err, u"make-sample-library: there is already a Photos library at %1; "
+                         "nothing was written.\n"_qs.arg(library));
+    QVERIFY(result.out.isEmpty());
+    QCOMPARE(digest(database), before);
+    QCOMPARE(QDir(library).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).isEmpty(),
+             already != u"sample"_qs);
+}
+
+void TestMakeSampleLibrary::wantsExactlyOneFolder_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::newRow("none") << QStringList();
+    QTest::newRow("two") << QStringList{u"a"_qs, u"b"_qs};
+}
+
+void TestMakeSampleLibrary::wantsExactlyOneFolder()
+{
+    QFETCH(QStringList, arguments);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QProcess process;
+    process.setWorkingDirectory(dir.path());
+    process.start(QStringLiteral(MAKE_SAMPLE_LIBRARY), arguments);
+    QVERIFY(process.waitForFinished(120000));
+    QCOMPARE(process.exitCode(), 2);
+    QVERIFY(QString::fromUtf8(process.readAllStandardError()).contains(u"--help"_qs));
+    QVERIFY(QDir(dir.path()).isEmpty());
+}
+
+void TestMakeSampleLibrary::explainsItselfWithHelp()
+{
+    const Run result = run({u"--help"_qs});
+    QCOMPARE(result.exitCode, 0);
+    QVERIFY2(result.out.contains(u"Usage: "_qs), qPrintable(result.out));
+    QVERIFY2(result.out.contains(u"<home>/Pictures/Photos Library.photoslibrary"_qs),
+             qPrintable(result.out));
+}
+
+QTEST_GUILESS_MAIN(TestMakeSampleLibrary)
+#include "tst_make_sample_library.moc"

@@ -1,0 +1,138 @@
+#include "RowListModel.h"
+
+#include <QAbstractItemModelTester>
+#include <QSignalSpy>
+#include <QTest>
+
+namespace {
+
+ImporterModel::Row row(qint64 id, const QString &name, bool include = true)
+{
+    ApplePerson person{id, u"Anna Berg"_qs, name, ApplePerson::Kind::dog, false, {u"p1"_qs, u"p2"_qs}};
+    return {person, name, include};
+}
+
+QList<int> roles(const QList<QVariant> &signal)
+{
+    return signal.at(2).value<QList<int>>();
+}
+
+} // namespace
+
+class TestRowListModel : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void showsEachRole();
+    void nameEditAnnouncesOneRow();
+    void includeEditAnnouncesOneRow();
+    void unchangedEditAnnouncesNothing();
+    void setAllAnnouncesChangedRange();
+    void replacingRowsResets();
+
+private:
+    RowListModel *m_model = nullptr;
+    QAbstractItemModelTester *m_tester = nullptr;
+};
+
+void TestRowListModel::init()
+{
+    m_model = new RowListModel;
+    m_tester = new QAbstractItemModelTester(m_model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    m_model->setRows({row(7, u"Anna"_qs), row(8, u"Bella"_qs, false), row(9, u"Cleo"_qs)});
+}
+
+void TestRowListModel::cleanup()
+{
+    delete m_tester;
+    delete m_model;
+}
+
+void TestRowListModel::showsEachRole()
+{
+    QCOMPARE(m_model->rowCount(), 3);
+    const QModelIndex second = m_model->index(1);
+    const QHash<int, QByteArray> names = m_model->roleNames();
+    QCOMPARE(names.value(RowListModel::IdRole), "id");
+    QCOMPARE(names.value(RowListModel::PhotoCountRole), "photoCount");
+    QCOMPARE(m_model->data(second, RowListModel::IdRole).toLongLong(), 8);
+    QCOMPARE(m_model->data(second, RowListModel::NameRole).toString(), u"Bella"_qs);
+    QCOMPARE(m_model->data(second, RowListModel::IncludeRole).toBool(), false);
+    QCOMPARE(m_model->data(second, RowListModel::KindRole).toString(), u"dog"_qs);
+    QCOMPARE(m_model->data(second, RowListModel::PhotoCountRole).toInt(), 2);
+    QCOMPARE(m_model->data(second, RowListModel::NoteRole).toString(), u"In Photos: Anna Berg"_qs);
+}
+
+void TestRowListModel::nameEditAnnouncesOneRow()
+{
+    QSignalSpy changed(m_model, &QAbstractItemModel::dataChanged);
+    QSignalSpy reset(m_model, &QAbstractItemModel::modelReset);
+    const QModelIndex first = m_model->index(0);
+
+    QVERIFY(m_model->setData(first, u" Anna Berg\n"_qs, RowListModel::NameRole));
+
+    QCOMPARE(m_model->rows().at(0).name, u" Anna Berg\n"_qs); // exactly as typed
+    QCOMPARE(m_model->data(first, RowListModel::NoteRole).toString(), QString());
+    QCOMPARE(changed.size(), 1);
+    QCOMPARE(changed.at(0).at(0).toModelIndex(), first);
+    QCOMPARE(changed.at(0).at(1).toModelIndex(), first);
+    QCOMPARE(roles(changed.at(0)), (QList<int>{RowListModel::NameRole, RowListModel::NoteRole}));
+    QCOMPARE(reset.size(), 0);
+}
+
+void TestRowListModel::includeEditAnnouncesOneRow()
+{
+    QSignalSpy changed(m_model, &QAbstractItemModel::dataChanged);
+    const QModelIndex third = m_model->index(2);
+
+    QVERIFY(m_model->setData(third, false, RowListModel::IncludeRole));
+
+    QCOMPARE(m_model->rows().at(2).include, false);
+    QCOMPARE(changed.size(), 1);
+    QCOMPARE(changed.at(0).at(0).toModelIndex(), third);
+    QCOMPARE(changed.at(0).at(1).toModelIndex(), third);
+    QCOMPARE(roles(changed.at(0)), QList<int>{RowListModel::IncludeRole});
+    QVERIFY(!m_model->setData(third, u"x"_qs, RowListModel::KindRole));
+}
+
+void TestRowListModel::unchangedEditAnnouncesNothing()
+{
+    QSignalSpy changed(m_model, &QAbstractItemModel::dataChanged);
+    QVERIFY(m_model->setData(m_model->index(0), u"Anna"_qs, RowListModel::NameRole));
+    QVERIFY(m_model->setData(m_model->index(0), true, RowListModel::IncludeRole));
+    QCOMPARE(changed.size(), 0);
+}
+
+void TestRowListModel::setAllAnnouncesChangedRange()
+{
+    QSignalSpy changed(m_model, &QAbstractItemModel::dataChanged);
+    QSignalSpy reset(m_model, &QAbstractItemModel::modelReset);
+
+    m_model->setAllIncluded(true);
+    QCOMPARE(changed.size(), 1);
+    QCOMPARE(changed.at(0).at(0).toModelIndex(), m_model->index(1));
+    QCOMPARE(changed.at(0).at(1).toModelIndex(), m_model->index(1));
+
+    m_model->setAllIncluded(false);
+    QCOMPARE(changed.size(), 2);
+    QCOMPARE(changed.at(1).at(0).toModelIndex(), m_model->index(0));
+    QCOMPARE(changed.at(1).at(1).toModelIndex(), m_model->index(2));
+    QCOMPARE(roles(changed.at(1)), QList<int>{RowListModel::IncludeRole});
+    for (const ImporterModel::Row &r : m_model->rows())
+        QCOMPARE(r.include, false);
+    QCOMPARE(reset.size(), 0);
+}
+
+void TestRowListModel::replacingRowsResets()
+{
+    QSignalSpy reset(m_model, &QAbstractItemModel::modelReset);
+    m_model->setRows({row(1, u"Dora"_qs)});
+    QCOMPARE(reset.size(), 1);
+    QCOMPARE(m_model->rowCount(), 1);
+    QCOMPARE(m_model->data(m_model->index(0), RowListModel::NameRole).toString(), u"Dora"_qs);
+}
+
+QTEST_GUILESS_MAIN(TestRowListModel)
+#include "tst_rowlistmodel.moc"

@@ -1,0 +1,332 @@
+#include "FakePhotosService.h"
+#include "FakeSavePanel.h"
+#include "FakeWorkspace.h"
+#include "FileSystem.h"
+#include "ImporterModel.h"
+#include "LibraryFixture.h"
+#include "RowListModel.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSemaphore>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QThreadPool>
+
+namespace {
+
+const QString accessMessage = u"Wendlecast Importer needs access to Photos to find the same photos on "
+                              u"your iPhone. Turn it on in System Settings → Privacy & Security → "
+                              u"Photos, then try again."_qs;
+const QString iCloudMessage = u"None of these photos are in iCloud Photos on this Mac, so the iPhone "
+                              u"couldn't find them. Is iCloud Photos on (Photos → Settings → iCloud)?"_qs;
+
+QJsonObject readJson(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return QJsonDocument::fromJson(file.readAll()).object();
+}
+
+QList<ImporterModel::Row> manyPhotos(int count)
+{
+    QStringList photos;
+    for (int n = 0; n < count; ++n)
+        photos.append(u"p"_qs + QString::number(n));
+    return {{ApplePerson{1, QString(), u"Anna"_qs, ApplePerson::Kind::person, false, photos}, u"Anna"_qs,
+             true}};
+}
+
+// Maps every photo, but only once the test lets the first batch go.
+class BlockingPhotosService : public PhotosService {
+public:
+    QSemaphore entered;
+    QSemaphore released;
+
+    int authorizationStatus() override { return authorized; }
+    int requestAuthorization() override { return authorized; }
+    std::unique_ptr<PhotosLibrary> sharedLibrary() override { return std::make_unique<Library>(*this); }
+
+private:
+    class Library : public PhotosLibrary {
+    public:
+        explicit Library(BlockingPhotosService &service) : m_service(service) {}
+        QHash<QString, std::optional<QString>> cloudIdentifierMappings(const QStringList &ids) override
+        {
+            m_service.entered.release();
+            m_service.released.acquire();
+            QHash<QString, std::optional<QString>> result;
+            for (const QString &id : ids)
+                result.insert(id, u"cloud-"_qs + id);
+            return result;
+        }
+
+    private:
+        BlockingPhotosService &m_service;
+    };
+};
+
+} // namespace
+
+class TestSave : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void nothingChosenOpensNoPanel();
+    void cancelChangesNothing_data();
+    void cancelChangesNothing();
+    void refusedAccess();
+    void noCloudIdentifiers();
+    void savesInOrder();
+    void writeFailureKeepsEarlierResult();
+    void progressReachesModel();
+    void modelDestroyedWhileMapping();
+    void showInFinderWithoutSave();
+
+private:
+    void readLibrary();
+    [[nodiscard]] QString destination() const { return m_home->filePath(u"out.json"_qs); }
+
+    std::unique_ptr<QTemporaryDir> m_home;
+    std::shared_ptr<FakePhotosService> m_photos;
+    std::shared_ptr<FakeSavePanel> m_panel;
+    std::shared_ptr<FakeWorkspace> m_workspace;
+    std::unique_ptr<ImporterModel> m_model;
+};
+
+void TestSave::init()
+{
+    m_home = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_home->isValid());
+    qputenv("HOME", QFile::encodeName(m_home->path()));
+    m_photos = std::make_shared<FakePhotosService>();
+    m_panel = std::make_shared<FakeSavePanel>();
+    m_workspace = std::make_shared<FakeWorkspace>();
+    m_model = std::make_unique<ImporterModel>(PlatformServices{m_photos, m_panel, m_workspace});
+    m_panel->answer = destination();
+}
+
+void TestSave::cleanup()
+{
+    m_model.reset();
+    QThreadPool::globalInstance()->waitForDone();
+    m_home.reset();
+}
+
+// Anna (a person) and Bella (a dog) share the photo "g"; "a2" has no cloud identifier.
+void TestSave::readLibrary()
+{
+    {
+        LibraryFixture fixture(LibraryFixture::defaultLibrary(m_home->path()));
+        const qint64 anna = fixture.person(u"Anna Berg"_qs, u"Anna"_qs);
+        const qint64 bella = fixture.person(QString(), u"Bella"_qs, 3);
+        const qint64 g = fixture.asset(u"g"_qs);
+        fixture.face(anna, g);
+        fixture.face(bella, g);
+        fixture.face(anna, fixture.asset(u"a1"_qs));
+        fixture.face(anna, fixture.asset(u"a2"_qs));
+        fixture.face(bella, fixture.asset(u"b1"_qs));
+    }
+    m_photos->answer(u"g"_qs, u"cloud-g"_qs);
+    m_photos->answer(u"a1"_qs, u"cloud-a1"_qs);
+    m_photos->answer(u"b1"_qs, u"cloud-b1"_qs);
+    m_model->read();
+    QTRY_COMPARE(m_model->stageName(), u"list"_qs);
+}
+
+void TestSave::nothingChosenOpensNoPanel()
+{
+    readLibrary();
+    m_model->rowModel()->setName(0, u" \n"_qs);
+    m_model->rowModel()->setInclude(1, false);
+    QSignalSpy stage(m_model.get(), &ImporterModel::stageChanged);
+
+    m_model->save();
+
+    QVERIFY(m_panel->shown.isEmpty());
+    QCOMPARE(stage.size(), 0);
+    QCOMPARE(m_model->stageName(), u"list"_qs);
+}
+
+void TestSave::cancelChangesNothing_data()
+{
+    QTest::addColumn<std::optional<QString>>("answer");
+    QTest::addColumn<bool>("iCloudDrive");
+    QTest::newRow("cancelled") << std::optional<QString>() << false;
+    QTest::newRow("no location") << std::optional<QString>(QString()) << true;
+}
+
+void TestSave::cancelChangesNothing()
+{
+    QFETCH(std::optional<QString>, answer);
+    QFETCH(bool, iCloudDrive);
+    const QString root = m_home->filePath(u"Library/Mobile Documents/com~apple~CloudDocs"_qs);
+    if (iCloudDrive)
+        QVERIFY(QDir().mkpath(root));
+    readLibrary();
+    m_panel->answer = answer;
+    QSignalSpy stage(m_model.get(), &ImporterModel::stageChanged);
+    QSignalSpy progress(m_model.get(), &ImporterModel::progressChanged);
+
+    m_model->save();
+
+    QCOMPARE(m_panel->shown.size(), 1);
+    const SavePanel::Settings &shown = m_panel->shown.at(0);
+    QCOMPARE(shown.proposedName, u"Wendlecast from Photos.json"_qs);
+    QCOMPARE(shown.message, u"Save it in the iCloud Drive folder Wendlecast backs up to — your iPhone "
+                            u"picks it up from there."_qs);
+    QCOMPARE(shown.startingFolder,
+             iCloudDrive ? std::optional<QString>(root + u"/Wendlecast"_qs) : std::nullopt);
+    QTest::qWait(20);
+    QCOMPARE(stage.size(), 0);
+    QCOMPARE(progress.size(), 0);
+    QCOMPARE(m_model->stageName(), u"list"_qs);
+    QCOMPARE(m_photos->statusCalls.load(), 0);
+}
+
+void TestSave::refusedAccess()
+{
+    readLibrary();
+    m_photos->status = PhotosService::denied;
+    m_photos->statusAfterRequest = PhotosService::denied;
+
+    m_model->save();
+    QCOMPARE(m_model->stageName(), u"saving"_qs);
+    QTRY_COMPARE(m_model->stageName(), u"failed"_qs);
+
+    QCOMPARE(m_model->stageMessage(), accessMessage);
+    QCOMPARE(m_photos->libraryCalls.load(), 0);
+    QVERIFY(!QFile::exists(destination()));
+    QVERIFY(!m_model->savedTo());
+}
+
+void TestSave::noCloudIdentifiers()
+{
+    readLibrary();
+    m_photos->cloudIdentifiers.clear();
+
+    m_model->save();
+    QTRY_COMPARE(m_model->stageName(), u"failed"_qs);
+
+    QCOMPARE(m_model->stageMessage(), iCloudMessage);
+    QVERIFY(!QFile::exists(destination()));
+    QCOMPARE(m_model->savedNames(), 0);
+    QCOMPARE(m_model->unmatched(), 0);
+}
+
+void TestSave::savesInOrder()
+{
+    readLibrary();
+    QStringList log;
+    const auto record = [&](const char *what) {
+        return [&log, what, this] { log.append(QString::fromLatin1(what) + u':' + m_model->stageName()); };
+    };
+    connect(m_model.get(), &ImporterModel::savedToChanged, this, record("savedTo"));
+    connect(m_model.get(), &ImporterModel::savedNamesChanged, this, record("savedNames"));
+    connect(m_model.get(), &ImporterModel::savedPhotosChanged, this, record("savedPhotos"));
+    connect(m_model.get(), &ImporterModel::unmatchedChanged, this, record("unmatched"));
+    connect(m_model.get(), &ImporterModel::stageChanged, this, record("stage"));
+
+    m_model->save();
+    // The save works on what was chosen when it began.
+    m_model->rowModel()->setName(0, u"Changed"_qs);
+    QTRY_COMPARE(m_model->stageName(), u"saved"_qs);
+
+    QCOMPARE(log, (QStringList{u"stage:saving"_qs, u"savedTo:saving"_qs, u"savedNames:saving"_qs,
+                               u"savedPhotos:saving"_qs, u"unmatched:saving"_qs, u"stage:saved"_qs}));
+    QCOMPARE(m_model->savedTo(), destination());
+    QCOMPARE(m_model->savedToPath(), destination());
+    QCOMPARE(m_model->savedNames(), 2);
+    QCOMPARE(m_model->savedPhotos(), 3);
+    QCOMPARE(m_model->unmatched(), 1); // a2; the shared photo counts once
+    QCOMPARE(m_model->progress(), 1.0);
+
+    const QJsonObject file = readJson(destination());
+    QCOMPARE(file.value(u"tags"_qs).toObject().value(u"Anna"_qs).toArray(),
+             (QJsonArray{u"cloud-a1"_qs, u"cloud-g"_qs}));
+    QCOMPARE(file.value(u"kinds"_qs).toObject().value(u"Bella"_qs).toString(), u"dog"_qs);
+
+    m_model->showInFinder();
+    QCOMPARE(m_workspace->revealed, QStringList{destination()});
+}
+
+void TestSave::writeFailureKeepsEarlierResult()
+{
+    readLibrary();
+    m_model->save();
+    QTRY_COMPARE(m_model->stageName(), u"saved"_qs);
+
+    const QString unwritable = m_home->filePath(u"missing/out.json"_qs);
+    QString expected;
+    try {
+        FileSystem::writeAtomically(unwritable, "{}");
+    } catch (const FileSystem::Failure &failure) {
+        expected = failure.description();
+    }
+    QVERIFY(!expected.isEmpty());
+    m_panel->answer = unwritable;
+    m_model->rowModel()->setInclude(1, false);
+    QSignalSpy progress(m_model.get(), &ImporterModel::progressChanged);
+
+    m_model->save();
+    QCOMPARE(m_model->progress(), 0.0); // a new save starts from nothing
+    QTRY_COMPARE(m_model->stageName(), u"failed"_qs);
+
+    QCOMPARE(m_model->stageMessage(), expected);
+    QCOMPARE(progress.size(), 2);
+    QCOMPARE(m_model->savedTo(), destination());
+    QCOMPARE(m_model->savedNames(), 2);
+    QCOMPARE(m_model->savedPhotos(), 3);
+    QCOMPARE(m_model->unmatched(), 1);
+}
+
+void TestSave::progressReachesModel()
+{
+    m_model->rowModel()->setRows(manyPhotos(2001));
+    for (int n = 0; n < 2001; ++n)
+        m_photos->answer(u"p"_qs + QString::number(n), u"c"_qs + QString::number(n));
+    QList<double> seen;
+    connect(m_model.get(), &ImporterModel::progressChanged, this,
+            [&] { seen.append(m_model->progress()); });
+
+    m_model->save();
+    QTRY_COMPARE(m_model->stageName(), u"saved"_qs);
+
+    QCOMPARE(seen, (QList<double>{2000.0 / 2001.0, 1.0}));
+    QCOMPARE(m_model->savedPhotos(), 2001);
+    QCOMPARE(m_model->unmatched(), 0);
+}
+
+void TestSave::modelDestroyedWhileMapping()
+{
+    const auto service = std::make_shared<BlockingPhotosService>();
+    m_model = std::make_unique<ImporterModel>(PlatformServices{service, m_panel, m_workspace});
+    m_model->rowModel()->setRows(manyPhotos(2001));
+
+    m_model->save();
+    QTRY_COMPARE(service->entered.available(), 1);
+    m_model.reset();
+    service->released.release(2);
+    QThreadPool::globalInstance()->waitForDone();
+    QTest::qWait(20); // lets the progress and completion jobs run, and find no model
+
+    QCOMPARE(service->entered.available(), 2); // the second batch was asked for too
+    QVERIFY(!QFile::exists(destination()));
+}
+
+void TestSave::showInFinderWithoutSave()
+{
+    m_model->showInFinder();
+    QVERIFY(m_workspace->revealed.isEmpty());
+    QVERIFY(m_workspace->opened.isEmpty());
+}
+
+QTEST_GUILESS_MAIN(TestSave)
+#include "tst_save.moc"

@@ -1,0 +1,128 @@
+#include "FakePhotosService.h"
+#include "FakeSavePanel.h"
+#include "FakeWorkspace.h"
+#include "ImporterModel.h"
+#include "RowListModel.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+namespace {
+
+ImporterModel::Row row(qint64 id, const QString &name, bool include, const QStringList &photos,
+                       bool hidden = false)
+{
+    return {ApplePerson{id, QString(), name, ApplePerson::Kind::person, hidden, photos}, name, include};
+}
+
+QStringList ids(const QList<ImporterModel::Row> &rows)
+{
+    QStringList result;
+    for (const ImporterModel::Row &r : rows)
+        result.append(QString::number(r.id()));
+    return result;
+}
+
+} // namespace
+
+class TestSelection : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void noRows();
+    void blankNamesAreNotChosen();
+    void sharedPhotosCountOnce();
+    void setAllTicksHiddenToo();
+    void editsChangeTheSelection();
+
+private:
+    std::unique_ptr<ImporterModel> m_model;
+};
+
+void TestSelection::init()
+{
+    m_model = std::make_unique<ImporterModel>(PlatformServices{std::make_shared<FakePhotosService>(),
+                                                               std::make_shared<FakeSavePanel>(),
+                                                               std::make_shared<FakeWorkspace>()});
+}
+
+void TestSelection::noRows()
+{
+    QVERIFY(m_model->chosen().isEmpty());
+    QCOMPARE(m_model->chosenCount(), 0);
+    QCOMPARE(m_model->chosenPhotos(), 0);
+    QCOMPARE(m_model->allChosen(), true);
+    QSignalSpy selection(m_model.get(), &ImporterModel::selectionChanged);
+    m_model->setAll(false);
+    QCOMPARE(selection.size(), 0);
+}
+
+void TestSelection::blankNamesAreNotChosen()
+{
+    m_model->rowModel()->setRows({row(1, QString(), true, {u"a"_qs}),
+                                  row(2, u" \t\n\u2028"_qs, true, {u"b"_qs}),
+                                  row(3, u" Anna "_qs, true, {u"c"_qs})});
+
+    const QList<ImporterModel::Row> chosen = m_model->chosen();
+    QCOMPARE(ids(chosen), QStringList{u"3"_qs});
+    QCOMPARE(chosen.at(0).name, u" Anna "_qs); // untrimmed until it is written
+    QCOMPARE(m_model->chosenCount(), 1);
+    QCOMPARE(m_model->chosenPhotos(), 1);
+    QCOMPARE(m_model->allChosen(), true); // names play no part
+
+    m_model->rowModel()->setName(2, QString());
+    QCOMPARE(m_model->chosenCount(), 0);
+    QCOMPARE(m_model->allChosen(), true);
+}
+
+void TestSelection::sharedPhotosCountOnce()
+{
+    m_model->rowModel()->setRows({row(1, u"Anna"_qs, true, {u"g"_qs, u"a"_qs}),
+                                  row(2, u"Bo"_qs, true, {u"g"_qs, u"b"_qs}),
+                                  row(3, u"Cleo"_qs, false, {u"a"_qs, u"only-unticked"_qs})});
+    QCOMPARE(m_model->chosenPhotos(), 3);
+    QCOMPARE(m_model->allChosen(), false);
+
+    m_model->rowModel()->setInclude(1, false); // Bo: "g" stays through Anna
+    QCOMPARE(ids(m_model->chosen()), QStringList{u"1"_qs});
+    QCOMPARE(m_model->chosenPhotos(), 2);
+}
+
+void TestSelection::setAllTicksHiddenToo()
+{
+    m_model->rowModel()->setRows({row(1, u"Anna"_qs, true, {u"a"_qs}),
+                                  row(2, u"Rex"_qs, false, {u"b"_qs}, true)});
+    QSignalSpy selection(m_model.get(), &ImporterModel::selectionChanged);
+
+    m_model->setAll(true);
+    QCOMPARE(ids(m_model->chosen()), (QStringList{u"1"_qs, u"2"_qs}));
+    QCOMPARE(m_model->allChosen(), true);
+    QVERIFY(selection.size() >= 1);
+
+    m_model->setAll(false);
+    QVERIFY(m_model->chosen().isEmpty());
+    QCOMPARE(m_model->chosenPhotos(), 0);
+    QCOMPARE(m_model->allChosen(), false);
+    for (const ImporterModel::Row &r : m_model->rows())
+        QCOMPARE(r.name, r.person.displayName); // names untouched
+}
+
+void TestSelection::editsChangeTheSelection()
+{
+    m_model->rowModel()->setRows({row(1, QString(), true, {u"a"_qs})});
+    QSignalSpy selection(m_model.get(), &ImporterModel::selectionChanged);
+    RowListModel *rows = m_model->rowModel();
+
+    QVERIFY(rows->setData(rows->index(0), u"Anna"_qs, RowListModel::NameRole));
+    QCOMPARE(selection.size(), 1);
+    QCOMPARE(m_model->chosenCount(), 1);
+    QCOMPARE(m_model->rows().at(0).name, u"Anna"_qs);
+
+    QVERIFY(rows->setData(rows->index(0), false, RowListModel::IncludeRole));
+    QCOMPARE(selection.size(), 2);
+    QCOMPARE(m_model->chosenCount(), 0);
+}
+
+QTEST_GUILESS_MAIN(TestSelection)
+#include "tst_selection.moc"

@@ -1,0 +1,98 @@
+// make-sample-library: writes a made-up Photos library into a folder that then
+// stands in for the home folder, so that the importer can be tried without a
+// Mac: HOME=<folder> wendlecast-importer.
+#include "FileSystem.h"
+#include "SyntheticLibrary.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QDir>
+#include <QRegularExpression>
+#include <QTextStream>
+
+#include <cstdio>
+
+namespace {
+
+// Where the importer looks for the library under the home folder.
+const auto libraryInHome = QStringLiteral("Pictures/Photos Library.photoslibrary");
+
+// A few dozen named people and pets, small enough to write in a moment. A
+// tenth of the photos have no cloud identifier, so the saved screen shows
+// its "aren't in iCloud Photos" line too.
+SyntheticLibrary::Config sampleConfig()
+{
+    SyntheticLibrary::Config config;
+    config.assets = 1500;
+    config.faces = 4000;
+    config.persons = 48;
+    config.namedPersons = 36;
+    config.petShare = 0.2;
+    config.cloudShare = 0.9;
+    return config;
+}
+
+// The folder as a shell word, so that the printed command can be pasted.
+QString shellWord(const QString &text)
+{
+    static const QRegularExpression plain(QStringLiteral("^[A-Za-z0-9_@%+=:,./-]+$"));
+    if (plain.match(text).hasMatch())
+        return text;
+    QString quoted = text;
+    quoted.replace(QLatin1Char('\''), QStringLiteral("'\\''"));
+    return QLatin1Char('\'') + quoted + QLatin1Char('\'');
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("make-sample-library"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(WENDLECAST_VERSION));
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(
+        QStringLiteral("Writes a sample Photos library with a few dozen named people and pets to\n"
+                       "<home>/%1,\n"
+                       "where Wendlecast Importer finds it when started with HOME=<home>.\n"
+                       "Never writes over an existing library.")
+            .arg(libraryInHome));
+    parser.addHelpOption();
+    parser.addVersionOption();
+    parser.addPositionalArgument(
+        QStringLiteral("home"),
+        QStringLiteral("The folder that stands in for the home folder; created if missing."),
+        QStringLiteral("<home>"));
+    parser.process(app);
+
+    QTextStream out(stdout);
+    QTextStream err(stderr);
+    const QStringList arguments = parser.positionalArguments();
+    if (arguments.size() != 1) {
+        err << "make-sample-library: give one folder to write the library into; see --help.\n";
+        return 2;
+    }
+
+    const QString home = QDir::cleanPath(QDir(arguments.first()).absolutePath());
+    const QString library = FileSystem::appending(home, libraryInHome);
+    if (FileSystem::exists(library)) {
+        err << "make-sample-library: there is already a Photos library at " << library
+            << "; nothing was written.\n";
+        return 1;
+    }
+
+    SyntheticLibrary::Summary summary;
+    try {
+        summary = SyntheticLibrary::write(library, sampleConfig());
+    } catch (const SyntheticLibrary::Failure &failure) {
+        err << "make-sample-library: " << QString::fromUtf8(failure.what()) << '\n';
+        return 1;
+    }
+
+    out << "Wrote a sample Photos library with " << summary.listedPhotos.size()
+        << " named people and pets to\n  " << library << "\n\n"
+        << "Start Wendlecast Importer on it:\n  HOME=" << shellWord(home)
+        << " wendlecast-importer\n";
+    return 0;
+}
