@@ -34,7 +34,8 @@ void household(AppHarness &harness)
     library.face(rex, 1); // Anna's first photo
     const qint64 bird = library.person(QStringLiteral("Pip"), QStringLiteral("Pip"), otherType);
     library.face(bird, library.asset(QStringLiteral("b-1")));
-    const qint64 mia = library.person(QStringLiteral("Mia"), QStringLiteral("Mia"), catType, hiddenType);
+    const qint64 mia = library.person(QStringLiteral("Mia"), QStringLiteral("Mia"), catType,
+                                      hiddenType);
     library.face(mia, library.asset(QStringLiteral("c-1")));
     library.close();
 }
@@ -118,12 +119,30 @@ void TestPeopleList::rows_data()
     QTest::addColumn<QString>("photos");
     QTest::addColumn<bool>("ticked");
 
-    QTest::newRow("person") << "Anna" << "person.svg" << "Person" << "" << "3 photos" << true;
-    QTest::newRow("renamed in Photos") << "Max" << "person.svg" << "Person"
-                                       << "In Photos: Maximilian Weber" << "2 photos" << true;
-    QTest::newRow("dog") << "Rex" << "dog.svg" << "Dog" << "" << "1 photos" << true;
-    QTest::newRow("other") << "Pip" << "pawprint.svg" << "Other" << "" << "1 photos" << true;
-    QTest::newRow("hidden cat") << "Mia" << "cat.svg" << "Cat" << "Shown less in People & Pets"
+    QTest::newRow("person") << "Anna"
+                            << "person.svg"
+                            << "Person"
+                            << ""
+                            << "3 photos" << true;
+    QTest::newRow("renamed in Photos") << "Max"
+                                       << "person.svg"
+                                       << "Person"
+                                       << "In Photos: Maximilian Weber"
+                                       << "2 photos" << true;
+    QTest::newRow("dog") << "Rex"
+                         << "dog.svg"
+                         << "Dog"
+                         << ""
+                         << "1 photos" << true;
+    QTest::newRow("other") << "Pip"
+                           << "pawprint.svg"
+                           << "Other"
+                           << ""
+                           << "1 photos" << true;
+    QTest::newRow("hidden cat") << "Mia"
+                                << "cat.svg"
+                                << "Cat"
+                                << "Shown less in People & Pets"
                                 << "1 photos" << false;
 }
 
@@ -188,9 +207,9 @@ void TestPeopleList::barCountsAndSelectButton()
     harness.click(select);
     QCOMPARE(harness.model()->chosenCount(), 0);
     QCOMPARE(AppHarness::visibleTexts(count), QStringList{QStringLiteral("0 chosen · 0 photos")});
-    QCOMPARE(AppHarness::buttons(bar),
-             (QStringList{QStringLiteral("Select All"),
-                          QStringLiteral("Save for iPhone… [disabled]")}));
+    QCOMPARE(
+        AppHarness::buttons(bar),
+        (QStringList{QStringLiteral("Select All"), QStringLiteral("Save for iPhone… [disabled]")}));
     for (int i = 0; i < 5; ++i)
         QCOMPARE(harness.listRow(i)->opacity(), 0.45);
 }
@@ -326,7 +345,8 @@ void TestPeopleList::saveButtonOpensThePanel()
 
     harness.click(harness.find(QStringLiteral("save")));
     QCOMPARE(harness.panel->shown.size(), 1);
-    QCOMPARE(harness.panel->shown.at(0).proposedName, QStringLiteral("Wendlecast from Photos.json"));
+    QCOMPARE(harness.panel->shown.at(0).proposedName,
+             QStringLiteral("Wendlecast from Photos.json"));
     QCOMPARE(harness.stage(), QStringLiteral("list"));
     QVERIFY(harness.waitForStage(QStringLiteral("list")));
 }
@@ -351,7 +371,8 @@ void TestPeopleList::namesAndNotesArePlainText()
     QCOMPARE(note->property("textFormat").toInt(), int(Qt::PlainText));
     // Drawn as those characters: as wide as the plain text, tags and all.
     const QFontMetricsF metrics(note->property("font").value<QFont>());
-    QVERIFY(qAbs(note->property("contentWidth").toReal() - metrics.horizontalAdvance(expected)) < 2);
+    QVERIFY(qAbs(note->property("contentWidth").toReal() - metrics.horizontalAdvance(expected))
+            < 2);
 }
 
 void TestPeopleList::countsInTheLocaleFormat()
@@ -361,7 +382,8 @@ void TestPeopleList::countsInTheLocaleFormat()
     library.exec("BEGIN");
     library.personWithPhotos(QStringLiteral("Many"), 1234, QStringLiteral("many"));
     for (int p = 1; p < 1234; ++p)
-        library.personWithPhotos(QStringLiteral("Person %1").arg(p), 1, QStringLiteral("p%1").arg(p));
+        library.personWithPhotos(QStringLiteral("Person %1").arg(p), 1,
+                                 QStringLiteral("p%1").arg(p));
     library.exec("COMMIT");
     library.close();
     QVERIFY(harness.start());
@@ -369,6 +391,10 @@ void TestPeopleList::countsInTheLocaleFormat()
 
     QCOMPARE(AppHarness::visibleTexts(harness.find(QStringLiteral("countLine"))),
              QStringList{QStringLiteral("1234 chosen · 2,467 photos")});
+    // Digits, and only digits, in the fixed-pitch family, so counts keep their width.
+    QCOMPARE(text(harness.find(QStringLiteral("countLine"))),
+             QStringLiteral("<font face=\"monospace\">1234</font> chosen · <font "
+                            "face=\"monospace\">2</font>,<font face=\"monospace\">467</font> photos"));
     QQuickItem *top = harness.listRow(0);
     QCOMPARE(text(harness.find(QStringLiteral("nameField"), top)), QStringLiteral("Many"));
     QCOMPARE(AppHarness::visibleTexts(harness.find(QStringLiteral("photoCount"), top)),
@@ -389,7 +415,8 @@ void TestPeopleList::tabWalksEveryControlInOrder()
     constexpr int people = 30;
     LibraryFixture library(harness.libraryPath());
     for (int p = 0; p < people; ++p)
-        library.personWithPhotos(QStringLiteral("Person %1").arg(p), people - p, QStringLiteral("p%1").arg(p));
+        library.personWithPhotos(QStringLiteral("Person %1").arg(p), people - p,
+                                 QStringLiteral("p%1").arg(p));
     library.close();
     QVERIFY(harness.start());
     QVERIFY(harness.waitForStage(QStringLiteral("list")));

@@ -1,12 +1,12 @@
 #include "FileDialogSavePanel.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QDialogButtonBox>
-#include <QPushButton>
+#include <QDir>
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -15,8 +15,8 @@
 
 namespace {
 
-const QString message = QStringLiteral(
-    "Save it in the iCloud Drive folder Wendlecast backs up to — your iPhone picks it up from there.");
+const QString message = QStringLiteral("Save it in the iCloud Drive folder Wendlecast backs up to "
+                                       "— your iPhone picks it up from there.");
 
 // What the dialog looked like while it was open.
 struct Seen {
@@ -90,8 +90,9 @@ void TestSavePanel::showsTheSettings()
 {
     QTemporaryDir folder;
     Seen seen;
-    const auto result = runPanel({QStringLiteral("Wendlecast from Photos.json"), folder.path(), message},
-                                 seen, [](QFileDialog &dialog) { dialog.reject(); });
+    const auto result = runPanel(
+        {QStringLiteral("Wendlecast from Photos.json"), folder.path(), message}, seen,
+        [](QFileDialog &dialog) { dialog.reject(); });
     QVERIFY(seen.found);
     QCOMPARE(seen.mode, QFileDialog::AcceptSave);
     QVERIFY(seen.modal);
@@ -111,7 +112,8 @@ void TestSavePanel::confirmedLocation_data()
     QTest::addColumn<QString>("expected");
     QTest::newRow("proposed name") << QString() << QStringLiteral("Wendlecast from Photos.json");
     QTest::newRow("without extension") << QStringLiteral("Mine") << QStringLiteral("Mine.json");
-    QTest::newRow("own extension kept") << QStringLiteral("mine.json") << QStringLiteral("mine.json");
+    QTest::newRow("own extension kept")
+        << QStringLiteral("mine.json") << QStringLiteral("mine.json");
 }
 
 void TestSavePanel::confirmedLocation()
@@ -120,14 +122,15 @@ void TestSavePanel::confirmedLocation()
     QFETCH(QString, expected);
     QTemporaryDir folder;
     Seen seen;
-    const auto result = runPanel({QStringLiteral("Wendlecast from Photos.json"), folder.path(), message},
-                                 seen, [typed](QFileDialog &dialog) {
-                                     if (!typed.isEmpty())
-                                         typeName(dialog, typed);
-                                     dialog.findChild<QDialogButtonBox *>(QStringLiteral("buttonBox"))
-                                         ->button(QDialogButtonBox::Save)
-                                         ->click();
-                                 });
+    const auto result = runPanel(
+        {QStringLiteral("Wendlecast from Photos.json"), folder.path(), message}, seen,
+        [typed](QFileDialog &dialog) {
+            if (!typed.isEmpty())
+                typeName(dialog, typed);
+            dialog.findChild<QDialogButtonBox *>(QStringLiteral("buttonBox"))
+                ->button(QDialogButtonBox::Save)
+                ->click();
+        });
     QVERIFY(seen.found);
     QCOMPARE(result, QDir(folder.path()).absoluteFilePath(expected));
 }
@@ -136,11 +139,12 @@ void TestSavePanel::cancelGivesNothing()
 {
     Seen seen;
     // No starting folder: the dialog opens where it would anyway.
-    const auto result = runPanel({QStringLiteral("Wendlecast from Photos.json"), std::nullopt, message},
-                                 seen, [](QFileDialog &dialog) {
-                                     typeName(dialog, QStringLiteral("typed but cancelled"));
-                                     dialog.reject();
-                                 });
+    const auto result = runPanel(
+        {QStringLiteral("Wendlecast from Photos.json"), std::nullopt, message}, seen,
+        [](QFileDialog &dialog) {
+            typeName(dialog, QStringLiteral("typed but cancelled"));
+            dialog.reject();
+        });
     QVERIFY(seen.found);
     QCOMPARE(result, std::nullopt);
 }

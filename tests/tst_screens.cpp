@@ -39,7 +39,8 @@ private:
     class Library : public PhotosLibrary {
     public:
         Library(GatedPhotosService &service, std::unique_ptr<PhotosLibrary> inner)
-            : m_service(service), m_inner(std::move(inner))
+            : m_service(service)
+            , m_inner(std::move(inner))
         {
         }
 
@@ -126,13 +127,15 @@ void TestScreens::failed()
                             + QLatin1Char('.');
     QCOMPARE(harness.model()->stageMessage(), message);
     QCOMPARE(AppHarness::visibleTexts(harness.screen()), QStringList{message});
-    QCOMPARE(AppHarness::buttons(harness.screen()), QStringList{QStringLiteral("Try Again (default)")});
+    QCOMPARE(AppHarness::buttons(harness.screen()),
+             QStringList{QStringLiteral("Try Again (default)")});
     harness.screenshot(QStringLiteral("failed"));
 
     // Return is Try Again: it reads again.
     harness.stagesSeen.clear();
     QTest::keyClick(harness.window(), Qt::Key_Return);
-    QTRY_COMPARE(harness.stagesSeen, (QStringList{QStringLiteral("reading"), QStringLiteral("failed")}));
+    QTRY_COMPARE(harness.stagesSeen,
+                 (QStringList{QStringLiteral("reading"), QStringLiteral("failed")}));
 
     // And so is the button, here after a library has appeared.
     LibraryFixture library(harness.libraryPath());
@@ -148,8 +151,9 @@ void TestScreens::failedMessageIsPlainAndWraps()
     // The failure names the library's path, which here holds markup and is
     // far longer than the card is wide.
     const QString home = harness.home() + QStringLiteral("/<b>bold</b> <img src=\"x.png\"> ")
-                         + QString(12, QLatin1Char('w')) + QStringLiteral(" and a folder name so "
-                                                                         "long that it must wrap");
+                         + QString(12, QLatin1Char('w'))
+                         + QStringLiteral(" and a folder name so "
+                                          "long that it must wrap");
     QVERIFY(QDir().mkpath(home));
     qputenv("HOME", home.toUtf8());
     QVERIFY(harness.start());
@@ -177,15 +181,16 @@ void TestScreens::fullDiskAccess()
     QVERIFY(harness.start());
     QVERIFY(harness.waitForStage(QStringLiteral("needsDiskAccess")));
 
-    QCOMPARE(AppHarness::visibleTexts(harness.screen()),
-             (QStringList{
-                 QStringLiteral("Allow Full Disk Access"),
-                 QStringLiteral("macOS keeps the Photos library private. To read the names in it "
-                                "(read only), Wendlecast Importer needs Full Disk Access:"),
-                 QStringLiteral("1. Click Open Settings."),
-                 QStringLiteral("2. Turn on Wendlecast Importer in the list (or add it with +)."),
-                 QStringLiteral("3. If macOS asks, choose Quit & Reopen. Otherwise click Try Again."),
-             }));
+    QCOMPARE(
+        AppHarness::visibleTexts(harness.screen()),
+        (QStringList{
+            QStringLiteral("Allow Full Disk Access"),
+            QStringLiteral("macOS keeps the Photos library private. To read the names in it "
+                           "(read only), Wendlecast Importer needs Full Disk Access:"),
+            QStringLiteral("1. Click Open Settings."),
+            QStringLiteral("2. Turn on Wendlecast Importer in the list (or add it with +)."),
+            QStringLiteral("3. If macOS asks, choose Quit & Reopen. Otherwise click Try Again."),
+        }));
     QCOMPARE(AppHarness::buttons(harness.screen()),
              (QStringList{QStringLiteral("Open Settings (default)"), QStringLiteral("Try Again")}));
     harness.screenshot(QStringLiteral("access"));
@@ -328,7 +333,8 @@ void TestScreens::savedButtons()
     harness.model()->rowModel()->setName(0, QStringLiteral("Edited"));
     harness.stagesSeen.clear();
     harness.click(harness.find(QStringLiteral("startOver"), harness.screen()));
-    QTRY_COMPARE(harness.stagesSeen, (QStringList{QStringLiteral("reading"), QStringLiteral("list")}));
+    QTRY_COMPARE(harness.stagesSeen,
+                 (QStringList{QStringLiteral("reading"), QStringLiteral("list")}));
     QVERIFY(harness.waitForStage(QStringLiteral("list")));
     QCOMPARE(harness.model()->rows().at(0).name, QStringLiteral("Anna"));
 }

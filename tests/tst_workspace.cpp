@@ -111,7 +111,8 @@ void TestWorkspace::revealAsksTheFileManager()
 
     DesktopWorkspace().revealFile(file);
     QTRY_COMPARE(manager.shown.size(), 1);
-    QCOMPARE(manager.shown.at(0), QStringList{QUrl::fromLocalFile(file).toString(QUrl::FullyEncoded)});
+    QCOMPARE(manager.shown.at(0),
+             QStringList{QUrl::fromLocalFile(file).toString(QUrl::FullyEncoded)});
     QVERIFY(manager.shown.at(0).at(0).contains(QStringLiteral("%20from%20Photos%20%231.json")));
     if (refuse)
         QTRY_COMPARE(opened, QList<QUrl>{QUrl::fromLocalFile(folder.path())});
