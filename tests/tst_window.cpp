@@ -49,9 +49,7 @@ void TestWindow::opensOneWindowOnTheReadingScreen()
     library.personWithPhotos(QStringLiteral("Anna"), 2, QStringLiteral("a"));
     library.close();
 
-    ImporterApp app;
-    PlatformServices::install({harness.photos, harness.panel, harness.workspace});
-    QQuickWindow *window = app.start();
+    QQuickWindow *window = harness.start(false);
     QVERIFY(window);
 
     // Before any event has been handled: the first frame is the reading screen.
