@@ -280,7 +280,8 @@ void TestSave::writeFailureKeepsEarlierResult()
     QTRY_COMPARE(m_model->stageName(), u"failed"_qs);
 
     QCOMPARE(m_model->stageMessage(), expected);
-    QCOMPARE(progress.size(), 2);
+    // The mapping's last progress job is not ordered against the end of the flow.
+    QTRY_COMPARE(progress.size(), 2);
     QCOMPARE(m_model->savedTo(), destination());
     QCOMPARE(m_model->savedNames(), 2);
     QCOMPARE(m_model->savedPhotos(), 3);
@@ -299,7 +300,7 @@ void TestSave::progressReachesModel()
     m_model->save();
     QTRY_COMPARE(m_model->stageName(), u"saved"_qs);
 
-    QCOMPARE(seen, (QList<double>{2000.0 / 2001.0, 1.0}));
+    QTRY_COMPARE(seen, (QList<double>{2000.0 / 2001.0, 1.0}));
     QCOMPARE(m_model->savedPhotos(), 2001);
     QCOMPARE(m_model->unmatched(), 0);
 }
