@@ -36,7 +36,8 @@ private:
     class Library : public PhotosLibrary {
     public:
         Library(GatedPhotosService &service, std::unique_ptr<PhotosLibrary> inner)
-            : m_service(service), m_inner(std::move(inner))
+            : m_service(service)
+            , m_inner(std::move(inner))
         {
         }
 
@@ -119,13 +120,13 @@ void TestTranslations::screens_data()
                        "(oder füge es mit + hinzu)."_qs,
                        u"3. Wenn macOS fragt, wähle „Beenden & erneut öffnen“. "
                        "Klicke andernfalls auf „Erneut versuchen“."_qs,
-                       u"Systemeinstellungen öffnen (default)"_qs, u"Erneut versuchen"_qs};
+                       u"Systemeinstellungen öffnen (default)"_qs,
+                       u"Erneut versuchen"_qs};
     // Austrian German takes the German table, and groups digits the Austrian way.
     QTest::newRow("Austrian German: list")
         << u"de_AT"_qs << u"list"_qs
-        << QStringList{u"1\u00A0234 Fotos"_qs, u"2 Fotos"_qs,
-                       u"2 ausgewählt · 1\u00A0236 Fotos"_qs, u"Alle abwählen"_qs,
-                       u"Für iPhone sichern …"_qs};
+        << QStringList{u"1\u00A0234 Fotos"_qs, u"2 Fotos"_qs, u"2 ausgewählt · 1\u00A0236 Fotos"_qs,
+                       u"Alle abwählen"_qs, u"Für iPhone sichern …"_qs};
     QTest::newRow("German: saving")
         << u"de_DE"_qs << u"saving"_qs
         << QStringList{u"Fotos werden mit iCloud-Fotos abgeglichen …"_qs};
@@ -138,7 +139,8 @@ void TestTranslations::screens_data()
                        u"Wenn die App in diesen Ordner in iCloud Drive sichert, kommen die Namen "
                        "von selbst an. Wenn nicht: Einstellungen → Aus Sicherungsdatei "
                        "wiederherstellen → „Wendlecast from Photos.json“ wählen."_qs,
-                       u"Im Finder zeigen"_qs, u"Neu beginnen"_qs};
+                       u"Im Finder zeigen"_qs,
+                       u"Neu beginnen"_qs};
 
     QTest::newRow("English: list")
         << u"en_US"_qs << u"list"_qs
@@ -146,13 +148,15 @@ void TestTranslations::screens_data()
                        u"Unselect All"_qs, u"Save for iPhone…"_qs};
     QTest::newRow("English: saved")
         << u"en_US"_qs << u"saved"_qs
-        << QStringList{u"Saved for your iPhone"_qs, u"2 people and pets · 1,235 photos"_qs,
+        << QStringList{u"Saved for your iPhone"_qs,
+                       u"2 people and pets · 1,235 photos"_qs,
                        u"1 photos aren't in iCloud Photos, so they stay out."_qs,
                        u"On your iPhone, open Wendlecast."_qs,
                        u"If it backs up to this folder in iCloud Drive, the names come in by "
                        "themselves. If not: Settings → Restore from a backup file → choose "
                        "“Wendlecast from Photos.json”."_qs,
-                       u"Show in Finder"_qs, u"Start Over"_qs};
+                       u"Show in Finder"_qs,
+                       u"Start Over"_qs};
     // A language without a table shows the texts as written.
     QTest::newRow("French: Full Disk Access")
         << u"fr_FR"_qs << u"needsDiskAccess"_qs
@@ -162,7 +166,8 @@ void TestTranslations::screens_data()
                        u"1. Click Open Settings."_qs,
                        u"2. Turn on Wendlecast Importer in the list (or add it with +)."_qs,
                        u"3. If macOS asks, choose Quit & Reopen. Otherwise click Try Again."_qs,
-                       u"Open Settings (default)"_qs, u"Try Again"_qs};
+                       u"Open Settings (default)"_qs,
+                       u"Try Again"_qs};
 }
 
 void TestTranslations::screens()
