@@ -10,7 +10,6 @@
 #include <QQuickStyle>
 #include <QQuickWindow>
 #include <QScopeGuard>
-#include <QSemaphore>
 #include <QTest>
 
 #include <memory>
@@ -23,41 +22,6 @@ namespace {
 const QString header1 = QStringLiteral("Bring your people to Wendlecast");
 const QString header2 = QStringLiteral("Everyone you named in Photos → People & Pets, with every "
                                        "photo Photos found them in. Nothing in Photos changes.");
-
-// Holds the second batch of every mapping until the test opens the gate, so
-// the saving screen can be looked at halfway.
-class GatedPhotosService : public FakePhotosService {
-public:
-    QSemaphore gate;
-
-    std::unique_ptr<PhotosLibrary> sharedLibrary() override
-    {
-        return std::make_unique<Library>(*this, FakePhotosService::sharedLibrary());
-    }
-
-private:
-    class Library : public PhotosLibrary {
-    public:
-        Library(GatedPhotosService &service, std::unique_ptr<PhotosLibrary> inner)
-            : m_service(service)
-            , m_inner(std::move(inner))
-        {
-        }
-
-        QHash<QString, std::optional<QString>>
-        cloudIdentifierMappings(const QStringList &localIdentifiers) override
-        {
-            if (++m_batches == 2)
-                m_service.gate.acquire();
-            return m_inner->cloudIdentifierMappings(localIdentifiers);
-        }
-
-    private:
-        GatedPhotosService &m_service;
-        std::unique_ptr<PhotosLibrary> m_inner;
-        int m_batches = 0;
-    };
-};
 
 // Two people, three photos, one of which has no cloud identifier.
 void twoPeople(AppHarness &harness)
@@ -215,7 +179,8 @@ void TestScreens::fullDiskAccess()
 void TestScreens::saving()
 {
     AppHarness harness;
-    auto gated = std::make_shared<GatedPhotosService>();
+    auto gated = std::make_shared<FakePhotosService>();
+    gated->hold(2);
     harness.photos = gated;
     LibraryFixture library(harness.libraryPath());
     library.exec("BEGIN");
@@ -223,7 +188,7 @@ void TestScreens::saving()
     library.exec("COMMIT");
     library.close();
     // Never leave the worker waiting, or the program could not end.
-    const auto open = qScopeGuard([&] { gated->gate.release(); });
+    const auto open = qScopeGuard([&] { gated->release(); });
     for (int n = 1; n <= 3000; ++n)
         gated->answer(QStringLiteral("a-%1").arg(n), QStringLiteral("cloud-a-%1").arg(n));
     harness.panel->answer = harness.home() + QStringLiteral("/out.json");
@@ -243,7 +208,7 @@ void TestScreens::saving()
     QVERIFY(AppHarness::buttons(harness.screen()).isEmpty());
     harness.screenshot(QStringLiteral("saving"));
 
-    gated->gate.release();
+    gated->release();
     QVERIFY(harness.waitForStage(QStringLiteral("saved")));
 }
 

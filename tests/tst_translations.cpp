@@ -9,7 +9,6 @@
 #include <QQuickStyle>
 #include <QQuickWindow>
 #include <QScopeGuard>
-#include <QSemaphore>
 #include <QTest>
 
 #include <memory>
@@ -20,40 +19,6 @@ Q_IMPORT_QML_PLUGIN(Wendlecast_ImporterViewPlugin)
 // The screens in the locale the program starts in: the window picks its
 // translation the way it does for a user, from the default locale.
 namespace {
-
-// Holds every mapping until the test opens the gate, so that the saving
-// screen stays up to be read.
-class GatedPhotosService : public FakePhotosService {
-public:
-    QSemaphore gate;
-
-    std::unique_ptr<PhotosLibrary> sharedLibrary() override
-    {
-        return std::make_unique<Library>(*this, FakePhotosService::sharedLibrary());
-    }
-
-private:
-    class Library : public PhotosLibrary {
-    public:
-        Library(GatedPhotosService &service, std::unique_ptr<PhotosLibrary> inner)
-            : m_service(service)
-            , m_inner(std::move(inner))
-        {
-        }
-
-        QHash<QString, std::optional<QString>>
-        cloudIdentifierMappings(const QStringList &localIdentifiers) override
-        {
-            m_service.gate.acquire();
-            m_service.gate.release();
-            return m_inner->cloudIdentifierMappings(localIdentifiers);
-        }
-
-    private:
-        GatedPhotosService &m_service;
-        std::unique_ptr<PhotosLibrary> m_inner;
-    };
-};
 
 // Anna in 1234 photos and Max in 2, one of which is not in iCloud Photos.
 void twoPeople(AppHarness &harness)
@@ -178,9 +143,10 @@ void TestTranslations::screens()
     QLocale::setDefault(QLocale(locale));
 
     AppHarness harness;
-    auto gated = std::make_shared<GatedPhotosService>();
+    auto gated = std::make_shared<FakePhotosService>();
+    gated->hold(1);
     // Never leave the worker waiting, or the program could not end.
-    const auto open = qScopeGuard([&] { gated->gate.release(); });
+    const auto open = qScopeGuard([&] { gated->release(); });
     if (stage == u"needsDiskAccess"_qs) {
         // A library whose database cannot be opened reads as missing access.
         QVERIFY(QDir().mkpath(harness.libraryPath()));
