@@ -7,9 +7,9 @@
 
 namespace {
 
-[[nodiscard]] size_t hashOf(QStringView text)
+[[nodiscard]] quint32 hashOf(QStringView text)
 {
-    return qHash(text, QHashSeed::globalSeed());
+    return quint32(qHash(text, QHashSeed::globalSeed()));
 }
 
 // At most half full, so that a probe meets a free slot soon.
@@ -18,41 +18,47 @@ namespace {
     return std::bit_ceil(std::max<size_t>(16, size_t(texts) * 2));
 }
 
+[[nodiscard]] bool same(QStringView a, QStringView b)
+{
+    return (a.data() == b.data() && a.size() == b.size()) || a == b;
+}
+
 } // namespace
 
 TextSet::TextSet(qsizetype expected)
 {
     resize(slotsFor(expected));
+    m_texts.reserve(size_t(std::max<qsizetype>(expected, 0)));
 }
 
-size_t TextSet::find(QStringView text, size_t hash) const
+size_t TextSet::find(QStringView text, quint32 hash) const
 {
     const size_t mask = m_slots.size() - 1;
     for (size_t at = hash & mask;; at = (at + 1) & mask) {
         const Slot &slot = m_slots[at];
-        if (slot.length < 0)
+        if (slot.number < 0)
             return at;
-        if (slot.hash == hash && QStringView(slot.data, slot.length) == text)
+        if (slot.hash == hash && same(m_texts[size_t(slot.number)], text))
             return at;
     }
 }
 
-bool TextSet::insert(QStringView text)
+TextSet::Added TextSet::add(QStringView text)
 {
-    if (size_t(m_size + 1) * 2 > m_slots.size())
+    if ((m_texts.size() + 1) * 2 > m_slots.size())
         resize(m_slots.empty() ? slotsFor(0) : m_slots.size() * 2);
-    const size_t hash = hashOf(text);
+    const quint32 hash = hashOf(text);
     Slot &slot = m_slots[find(text, hash)];
-    if (slot.length >= 0)
-        return false;
-    slot = {hash, text.data(), text.size()};
-    ++m_size;
-    return true;
+    if (slot.number >= 0)
+        return {slot.number, false};
+    slot = {hash, qint32(m_texts.size())};
+    m_texts.push_back(text);
+    return {slot.number, true};
 }
 
 bool TextSet::contains(QStringView text) const
 {
-    return !m_slots.empty() && m_slots[find(text, hashOf(text))].length >= 0;
+    return !m_slots.empty() && m_slots[find(text, hashOf(text))].number >= 0;
 }
 
 void TextSet::resize(size_t count)
@@ -61,10 +67,10 @@ void TextSet::resize(size_t count)
     old.swap(m_slots);
     const size_t mask = m_slots.size() - 1;
     for (const Slot &slot : old) {
-        if (slot.length < 0)
+        if (slot.number < 0)
             continue;
         size_t at = slot.hash & mask;
-        while (m_slots[at].length >= 0)
+        while (m_slots[at].number >= 0)
             at = (at + 1) & mask;
         m_slots[at] = slot;
     }
