@@ -106,6 +106,9 @@ QList<ApplePerson> read(const QString &database, bool immutable)
     if (!connection)
         unreadableBecause(QStringLiteral("can't open"));
     sqlite3_busy_timeout(connection.get(), 5000);
+    // Photos keeps its data in tables; a view in the file is not its own and
+    // could make the one query endless (a recursive one never ends).
+    sqlite3_db_config(connection.get(), SQLITE_DBCONFIG_ENABLE_VIEW, 0, nullptr);
 
     const QSet<QString> faceColumns = columns(connection.get(), QStringLiteral("ZDETECTEDFACE"));
     const QSet<QString> personColumns = columns(connection.get(), QStringLiteral("ZPERSON"));

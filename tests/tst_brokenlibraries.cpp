@@ -22,6 +22,7 @@ enum class Setup {
     folder,
     fifo,
     assetWithoutUuid,
+    endlessView,
     textLinks,
     extremeKeys,
     names,
@@ -132,6 +133,15 @@ void TestBrokenLibraries::build(const QString &library, Setup setup)
         fixture.exec("ALTER TABLE ZASSET DROP COLUMN ZUUID");
         return;
     }
+    case Setup::endlessView: {
+        LibraryFixture fixture(library);
+        fixture.personWithPhotos(u"Anna"_qs, 1, u"anna"_qs);
+        fixture.exec("ALTER TABLE ZPERSON RENAME TO ZREALPERSON");
+        fixture.exec("CREATE VIEW ZPERSON AS WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL "
+                     "SELECT x + 1 FROM n) SELECT x AS Z_PK, 'Anna' AS ZFULLNAME, "
+                     "'Anna' AS ZDISPLAYNAME FROM n");
+        return;
+    }
     case Setup::textLinks: {
         LibraryFixture fixture(library);
         const qint64 anna = fixture.personWithPhotos(u"Anna"_qs, 1, u"anna"_qs);
@@ -191,6 +201,9 @@ void TestBrokenLibraries::reading_data()
         << Setup::fifo << unreadable(u"unable to open database file"_qs) << People();
     QTest::newRow("ZASSET without ZUUID")
         << Setup::assetWithoutUuid << unreadable(u"no such column: a.ZUUID"_qs) << People();
+    // Photos keeps its tables as tables; a view could make the query endless.
+    QTest::newRow("ZPERSON a view of endless rows")
+        << Setup::endlessView << unreadable(u"no such table: main.n"_qs) << People();
 
     QTest::newRow("face links holding text")
         << Setup::textLinks << QString()

@@ -3,6 +3,7 @@
 // library can be found in.
 #include "FolderSnapshot.h"
 #include "LibraryFixture.h"
+#include "LocalPhotosService.h"
 #include "PhotosDatabase.h"
 #include "Unprivileged.h"
 
@@ -27,6 +28,7 @@ enum class State {
     locked,           // another process holds BEGIN EXCLUSIVE past the busy timeout
     emptyWithJournal, // a zero-byte database beside a journal
     emptyWithWal,     // a zero-byte database beside a -wal and -shm
+    pipe,             // a pipe in place of the database
 };
 
 const QString emptyHash = QStringLiteral(
@@ -95,6 +97,8 @@ private slots:
     void readOnly_data();
     void readOnly();
     void ownedByAnotherUser();
+    void photosService_data();
+    void photosService();
 
 private:
     // Builds the library of `state` under `home`; returns its package path.
@@ -141,6 +145,10 @@ QString TestLibraryUntouched::build(const QString &home, State state)
         file.resize(0);
         break;
     }
+    case State::pipe:
+        QFile::remove(database);
+        ::mkfifo(QFile::encodeName(database).constData(), 0644);
+        break;
     case State::walClosed:
     case State::rollback:
     case State::locked:
@@ -277,6 +285,38 @@ void TestLibraryUntouched::ownedByAnotherUser()
     });
     QCOMPARE(result, std::optional<int>(0));
     QCOMPARE(FolderSnapshot::of(library), before);
+}
+
+// The Photos service stand-in opens the same database; it must leave it as
+// the reader does.
+void TestLibraryUntouched::photosService_data()
+{
+    QTest::addColumn<State>("state");
+    QTest::addColumn<QStringList>("created");
+    QTest::newRow("WAL with -wal and -shm") << State::walWithShm << QStringList();
+    QTest::newRow("rollback journal") << State::rollback << QStringList();
+    QTest::newRow("empty database beside a -wal") << State::emptyWithWal << QStringList();
+    QTest::newRow("pipe in place of the database") << State::pipe << QStringList();
+}
+
+void TestLibraryUntouched::photosService()
+{
+    QFETCH(State, state);
+    QFETCH(QStringList, created);
+    QTemporaryDir home;
+    QVERIFY(home.isValid());
+    const QString library = build(home.path(), state);
+
+    const QStringList before = FolderSnapshot::of(library);
+    LocalPhotosService service(library);
+    const auto answers = service.sharedLibrary()->cloudIdentifierMappings({u"anna-1/L0/001"_qs});
+    QCOMPARE(answers.value(u"anna-1/L0/001"_qs),
+             state == State::emptyWithWal || state == State::pipe
+                 ? std::nullopt
+                 : std::optional<QString>(u"cloud-anna-1"_qs));
+    QStringList after = before + created;
+    after.sort();
+    QCOMPARE(FolderSnapshot::of(library), after);
 }
 
 QTEST_GUILESS_MAIN(TestLibraryUntouched)

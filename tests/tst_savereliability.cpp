@@ -309,7 +309,7 @@ void TestSaveReliability::destinations()
         QCOMPARE(entries(QFileInfo(destination).path()),
                  QStringList{QFileInfo(destination).fileName()});
     } else {
-        QVERIFY2(!model.stageMessage().isEmpty(), "a failure says why");
+        QCOMPARE(model.stageMessage(), u"Filename refers to a directory"_qs);
         QVERIFY(!model.savedTo());
         QVERIFY(QFileInfo(destination).isDir());
         QCOMPARE(entries(destination), QStringList{u"inside.json"_qs});
