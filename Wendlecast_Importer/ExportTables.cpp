@@ -41,6 +41,7 @@ ExportTables ExportTables::build(const QList<ImporterModel::Row> &chosen,
         if (name.isEmpty())
             continue;
         QStringList &list = tables.tags[name];
+        list.reserve(list.size() + row.person.photos.size());
         for (const QString &photo : row.person.photos) {
             const auto found = cloudIdentifiers.constFind(photo);
             if (found != cloudIdentifiers.cend())

@@ -6,7 +6,6 @@
 #include "Names.h"
 #include "PhotosDatabase.h"
 #include "RowListModel.h"
-#include "TextSet.h"
 #include "WendlecastFile.h"
 
 #include <QCoreApplication>
@@ -15,11 +14,11 @@
 #include <QSet>
 #include <QStringView>
 #include <QUrl>
-#include <QVarLengthArray>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
 #include <exception>
+#include <vector>
 
 namespace {
 
@@ -113,21 +112,21 @@ int ImporterModel::chosenCount() const
 
 qint64 ImporterModel::chosenPhotos() const
 {
-    // Read on every redraw: views into the rows' own texts, no copies.
-    QVarLengthArray<const QStringList *, 64> lists;
-    qsizetype references = 0;
-    for (const Row &row : rows()) {
-        if (isChosen(row)) {
-            lists.append(&row.person.photos);
-            references += row.person.photos.size();
+    // Read on every redraw, so it counts over the rows' photo keys: one
+    // flag per distinct photo instead of hashing every identifier.
+    const QList<Row> &all = rows();
+    std::vector<unsigned char> seen(size_t(m_rows->distinctPhotoCount()), 0);
+    qint64 count = 0;
+    for (qsizetype i = 0; i < all.size(); ++i) {
+        if (!isChosen(all.at(i)))
+            continue;
+        for (const qint32 key : m_rows->photoKeys(i)) {
+            unsigned char &flag = seen[size_t(key)];
+            count += 1 - flag;
+            flag = 1;
         }
     }
-    TextSet distinct(references);
-    for (const QStringList *photos : lists) {
-        for (const QString &photo : *photos)
-            distinct.insert(photo);
-    }
-    return distinct.size();
+    return count;
 }
 
 bool ImporterModel::allChosen() const

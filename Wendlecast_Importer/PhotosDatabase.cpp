@@ -76,12 +76,17 @@ QList<ApplePerson> people(const QString &library)
         throw Failure(Failure::noAccess);
     // SQLite opens the file without O_NONBLOCK: on a pipe or a device it would
     // wait for a writer for ever. A folder it refuses with a message of its own.
-    if (const QFileInfo info(database); !info.isFile() && !info.isDir())
+    const QFileInfo info(database);
+    if (!info.isFile() && !info.isDir())
         throw Failure(Failure::unreadable, QString::fromUtf8(sqlite3_errstr(SQLITE_CANTOPEN)));
-    try {
-        return read(database, false);
-    } catch (const Failure &) {
-        // The Photos app may hold a lock; the immutable open takes none.
+    // Beside an empty database file SQLite deletes the -wal as a leftover, even
+    // when it opens the file read-only; the immutable open never looks for one.
+    if (info.size() > 0) {
+        try {
+            return read(database, false);
+        } catch (const Failure &) {
+            // The Photos app may hold a lock; the immutable open takes none.
+        }
     }
     return read(database, true);
 }
@@ -101,6 +106,9 @@ QList<ApplePerson> read(const QString &database, bool immutable)
     if (!connection)
         unreadableBecause(QStringLiteral("can't open"));
     sqlite3_busy_timeout(connection.get(), 5000);
+    // Photos keeps its data in tables; a view in the file is not its own and
+    // could make the one query endless (a recursive one never ends).
+    sqlite3_db_config(connection.get(), SQLITE_DBCONFIG_ENABLE_VIEW, 0, nullptr);
 
     const QSet<QString> faceColumns = columns(connection.get(), QStringLiteral("ZDETECTEDFACE"));
     const QSet<QString> personColumns = columns(connection.get(), QStringLiteral("ZPERSON"));

@@ -2,6 +2,9 @@
 
 #include "ImporterView.h"
 
+#include <QHash>
+#include <QStringView>
+
 RowListModel::RowListModel(QObject *parent)
     : QAbstractListModel(parent)
 {
@@ -76,7 +79,41 @@ void RowListModel::setRows(QList<ImporterModel::Row> rows)
 {
     beginResetModel();
     m_rows = std::move(rows);
+    numberPhotos();
     endResetModel();
+}
+
+std::span<const qint32> RowListModel::photoKeys(qsizetype row) const
+{
+    const qsizetype begin = m_photoStarts.at(row);
+    return {m_photoKeys.constData() + begin, size_t(m_photoStarts.at(row + 1) - begin)};
+}
+
+void RowListModel::numberPhotos()
+{
+    qsizetype references = 0;
+    for (const ImporterModel::Row &row : m_rows)
+        references += row.person.photos.size();
+
+    m_photoKeys.clear();
+    m_photoKeys.reserve(references);
+    m_photoStarts.clear();
+    m_photoStarts.reserve(m_rows.size() + 1);
+    // Views into the rows' own texts; the table lives only for this call.
+    QHash<QStringView, qint32> numbers;
+    numbers.reserve(references);
+    for (const ImporterModel::Row &row : m_rows) {
+        m_photoStarts.append(m_photoKeys.size());
+        for (const QString &photo : row.person.photos) {
+            // One lookup per photo: a new entry starts at 0 and takes the next number.
+            qint32 &number = numbers[photo];
+            if (number == 0)
+                number = qint32(numbers.size());
+            m_photoKeys.append(number - 1);
+        }
+    }
+    m_photoStarts.append(m_photoKeys.size());
+    m_distinctPhotos = numbers.size();
 }
 
 void RowListModel::setName(int row, const QString &name)

@@ -6,6 +6,8 @@
 #include <QList>
 #include <QtQml/qqmlregistration.h>
 
+#include <span>
+
 // The importer model's rows as the people list sees them. An edit of one
 // row is announced for that row and its changed roles only, never as a
 // reset, so a name field keeps its focus and cursor while the user types.
@@ -41,6 +43,17 @@ public:
     // Writes every row and announces the changed ones.
     void setAllIncluded(bool include);
 
+    // Each row's photos as small keys, one per distinct identifier over all
+    // rows, numbered from 0 to distinctPhotoCount() - 1. Photos never change
+    // once the rows are set, so counting distinct photos needs no hashing.
+    [[nodiscard]] std::span<const qint32> photoKeys(qsizetype row) const;
+    [[nodiscard]] qsizetype distinctPhotoCount() const { return m_distinctPhotos; }
+
 private:
+    void numberPhotos();
+
     QList<ImporterModel::Row> m_rows;
+    QList<qint32> m_photoKeys;      // all rows' keys, row after row
+    QList<qsizetype> m_photoStarts; // where each row's keys begin, plus the end
+    qsizetype m_distinctPhotos = 0;
 };

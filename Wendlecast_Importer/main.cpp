@@ -14,7 +14,7 @@ int main(int argc, char *argv[])
     // Widgets, not only Gui: the save panel is a QFileDialog.
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Wendlecast Importer"));
-    QApplication::setDesktopFileName(QStringLiteral("wendlecast-importer"));
+    QApplication::setDesktopFileName(QStringLiteral("app.wendlecast.Importer"));
 
     ImporterApp importer;
     if (importer.start() == nullptr)

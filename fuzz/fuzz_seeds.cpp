@@ -16,20 +16,23 @@ namespace {
 
 void fill(LibraryFixture &library)
 {
-    const qint64 anna = library.personWithPhotos(QStringLiteral("Anna Berg"), 3, QStringLiteral("anna"));
+    const qint64 anna = library.personWithPhotos(QStringLiteral("Anna Berg"), 3,
+                                                 QStringLiteral("anna"));
     const qint64 group = library.asset(QStringLiteral("group"), QStringLiteral("cloud-group"));
     library.face(anna, group);
 
     const qint64 bella = library.person(QStringLiteral("Bella"), QStringLiteral("Bella"), 3);
     library.face(bella, group);
     library.face(bella, library.asset(QStringLiteral("bella-1")));
-    library.face(library.person(QStringLiteral("Mog"), {}, 4), library.asset(QStringLiteral("mog-1")));
+    library.face(library.person(QStringLiteral("Mog"), {}, 4),
+                 library.asset(QStringLiteral("mog-1")));
     library.face(library.person(QStringLiteral(" Cleo\t"), QString(), 1, -1),
                  library.asset(QStringLiteral("cleo-1")));
     library.face(library.person(QStringLiteral("Dan"), QStringLiteral("Dan"), 1, 0, anna),
                  library.asset(QStringLiteral("dan-1")));
     library.face(library.person({}, QString()), library.asset(QStringLiteral("nameless-1")));
-    library.face(library.person(QStringLiteral("   "), QString(), 2), library.asset(QStringLiteral("blank-1")));
+    library.face(library.person(QStringLiteral("   "), QString(), 2),
+                 library.asset(QStringLiteral("blank-1")));
 
     // Every way a face or a photo drops out.
     library.face(anna, library.asset(QStringLiteral("trashed"), {}, 1));
@@ -39,9 +42,9 @@ void fill(LibraryFixture &library)
     library.face(anna, library.asset(QStringLiteral("face-trashed")), 0, 1, 1);
     library.face(anna, library.asset({}));
 
-    const qint64 edge = library.insert(QStringLiteral("ZPERSON"),
-                                       {{QStringLiteral("Z_PK"), std::numeric_limits<qint64>::max()},
-                                        {QStringLiteral("ZFULLNAME"), QByteArray("E\0d\xff", 4)}});
+    const qint64 edge = library.insert(
+        QStringLiteral("ZPERSON"), {{QStringLiteral("Z_PK"), std::numeric_limits<qint64>::max()},
+                                    {QStringLiteral("ZFULLNAME"), QByteArray("E\0d\xff", 4)}});
     library.face(edge, library.asset(QStringLiteral("edge-1")));
 }
 
@@ -64,7 +67,8 @@ void writeSeed(const QString &work, const QString &out, int variant, bool wal)
     if (wal)
         library.exec("PRAGMA journal_mode=WAL");
     library.close();
-    if (!QFile::copy(library.databasePath(), out + QLatin1Char('/') + name + QStringLiteral(".sqlite")))
+    if (!QFile::copy(library.databasePath(),
+                     out + QLatin1Char('/') + name + QStringLiteral(".sqlite")))
         throw std::runtime_error("cannot write a seed");
 }
 

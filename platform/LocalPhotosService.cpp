@@ -4,6 +4,7 @@
 #include "SqliteConnection.h"
 #include "SqliteStatement.h"
 
+#include <QFileInfo>
 #include <QSet>
 
 #include <sqlite3.h>
@@ -115,10 +116,15 @@ struct Opened {
     bool hasCloudColumn = false;
 };
 
-// One read-only attempt, as the library reader makes it; nullopt when the
-// engine cannot open the database or read its schema.
+// One read-only attempt, as the library reader makes it; nullopt when there
+// is no database file or the engine cannot open it or read its schema.
 [[nodiscard]] std::optional<Opened> open(const QString &database, bool immutable)
 {
+    // As in the reader: SQLite would wait for ever on a pipe, and beside an
+    // empty database file a read-only open deletes the -wal.
+    const QFileInfo info(database);
+    if (!info.isFile() || (!immutable && info.size() == 0))
+        return std::nullopt;
     const QByteArray uri = FileSystem::fileUrl(database)
                            + (immutable ? QByteArrayLiteral("?mode=ro&immutable=1")
                                         : QByteArrayLiteral("?mode=ro"));

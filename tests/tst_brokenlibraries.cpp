@@ -22,6 +22,7 @@ enum class Setup {
     folder,
     fifo,
     assetWithoutUuid,
+    endlessView,
     textLinks,
     extremeKeys,
     names,
@@ -53,7 +54,8 @@ QByteArray contents(const QString &path)
 const QList<QVariant> hostileNames = {
     QVariant(QString(100000, u'\u00E4')),
     QVariant(QByteArray("An\0na", 5)),
-    QVariant(QByteArray("\xFF\xFE" "Bo\xC3")),
+    QVariant(QByteArray("\xFF\xFE"
+                        "Bo\xC3")),
     QVariant(u"\u200FCleo\u200E"_qs),
     QVariant(u"<b>Dan</b> &amp; <script>x()</script>"_qs),
     QVariant(u"\u2028Eve\u2029"_qs),
@@ -131,6 +133,15 @@ void TestBrokenLibraries::build(const QString &library, Setup setup)
         fixture.exec("ALTER TABLE ZASSET DROP COLUMN ZUUID");
         return;
     }
+    case Setup::endlessView: {
+        LibraryFixture fixture(library);
+        fixture.personWithPhotos(u"Anna"_qs, 1, u"anna"_qs);
+        fixture.exec("ALTER TABLE ZPERSON RENAME TO ZREALPERSON");
+        fixture.exec("CREATE VIEW ZPERSON AS WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL "
+                     "SELECT x + 1 FROM n) SELECT x AS Z_PK, 'Anna' AS ZFULLNAME, "
+                     "'Anna' AS ZDISPLAYNAME FROM n");
+        return;
+    }
     case Setup::textLinks: {
         LibraryFixture fixture(library);
         const qint64 anna = fixture.personWithPhotos(u"Anna"_qs, 1, u"anna"_qs);
@@ -145,7 +156,8 @@ void TestBrokenLibraries::build(const QString &library, Setup setup)
     }
     case Setup::extremeKeys: {
         LibraryFixture fixture(library);
-        for (const qint64 key : {std::numeric_limits<qint64>::min(), std::numeric_limits<qint64>::max()}) {
+        for (const qint64 key :
+             {std::numeric_limits<qint64>::min(), std::numeric_limits<qint64>::max()}) {
             const QString name = key < 0 ? u"Min"_qs : u"Max"_qs;
             fixture.insert(u"ZPERSON"_qs, {{u"Z_PK"_qs, key}, {u"ZFULLNAME"_qs, name}});
             fixture.face(key, fixture.asset(name + u"-1"_qs));
@@ -175,9 +187,11 @@ void TestBrokenLibraries::reading_data()
     QTest::newRow("zero-byte file")
         << Setup::zeroBytes << unreadable(u"no ZDETECTEDFACE table"_qs) << People();
     QTest::newRow("truncated inside the header")
-        << Setup::truncatedInSchema << unreadable(u"database disk image is malformed"_qs) << People();
+        << Setup::truncatedInSchema << unreadable(u"database disk image is malformed"_qs)
+        << People();
     QTest::newRow("truncated after the schema")
-        << Setup::truncatedAfterSchema << unreadable(u"database disk image is malformed"_qs) << People();
+        << Setup::truncatedAfterSchema << unreadable(u"database disk image is malformed"_qs)
+        << People();
     QTest::newRow("text file named Photos.sqlite")
         << Setup::textFile << unreadable(u"file is not a database"_qs) << People();
     QTest::newRow("folder in place of the database")
@@ -187,6 +201,9 @@ void TestBrokenLibraries::reading_data()
         << Setup::fifo << unreadable(u"unable to open database file"_qs) << People();
     QTest::newRow("ZASSET without ZUUID")
         << Setup::assetWithoutUuid << unreadable(u"no such column: a.ZUUID"_qs) << People();
+    // Photos keeps its tables as tables; a view could make the query endless.
+    QTest::newRow("ZPERSON a view of endless rows")
+        << Setup::endlessView << unreadable(u"no such table: main.n"_qs) << People();
 
     QTest::newRow("face links holding text")
         << Setup::textLinks << QString()

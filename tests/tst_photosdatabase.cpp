@@ -8,13 +8,15 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QtConcurrent>
 
 #include <sqlite3.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
+#include <thread>
+#include <vector>
 
 using Kind = ApplePerson::Kind;
 using Schema = LibraryFixture::Schema;
@@ -726,9 +728,19 @@ void TestPhotosDatabase::independentCallsInParallel()
     READ_PEOPLE(alone, library.libraryPath());
     QCOMPARE(alone.size(), 20);
 
-    const QList<int> calls(8, 0);
-    const QList<QList<ApplePerson>> results = QtConcurrent::blockingMapped(
-        calls, [path = library.libraryPath()](int) { return PhotosDatabase::people(path); });
+    // Each worker writes only its own result slot.
+    std::array<QList<ApplePerson>, 8> results;
+    std::vector<std::thread> workers;
+    for (QList<ApplePerson> &result : results) {
+        workers.emplace_back([&result, path = library.libraryPath()] {
+            try {
+                result = PhotosDatabase::people(path);
+            } catch (const PhotosDatabase::Failure &) {
+            }
+        });
+    }
+    for (std::thread &worker : workers)
+        worker.join();
     for (const QList<ApplePerson> &result : results)
         QCOMPARE(result, alone);
 }

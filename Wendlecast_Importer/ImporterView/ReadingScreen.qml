@@ -8,6 +8,7 @@ Item {
         spacing: 8
 
         BusyIndicator {
+            objectName: "busy"
             anchors.horizontalCenter: parent.horizontalCenter
             running: true
             Accessible.name: label.text

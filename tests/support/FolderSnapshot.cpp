@@ -21,7 +21,8 @@ QStringList of(const QString &folder)
             lines << relative + QLatin1Char('/');
             continue;
         }
-        if (relative.endsWith(QLatin1String("-shm"))) {
+        // Opening a pipe to hash it would wait for a writer.
+        if (relative.endsWith(QLatin1String("-shm")) || !info.isFile()) {
             lines << relative;
             continue;
         }

@@ -1,0 +1,151 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="de_DE" sourcelanguage="en_US">
+<context>
+    <name>AccessScreen</name>
+    <message>
+        <source>Allow Full Disk Access</source>
+        <translation>Festplattenvollzugriff erlauben</translation>
+    </message>
+    <message>
+        <source>macOS keeps the Photos library private. To read the names in it (read only), Wendlecast Importer needs Full Disk Access:</source>
+        <translation>macOS schützt die Fotos-Mediathek. Um die Namen darin zu lesen (nur lesend), braucht Wendlecast Importer Festplattenvollzugriff:</translation>
+    </message>
+    <message>
+        <source>1. Click Open Settings.</source>
+        <translation>1. Klicke auf „Systemeinstellungen öffnen“.</translation>
+    </message>
+    <message>
+        <source>2. Turn on Wendlecast Importer in the list (or add it with +).</source>
+        <translation>2. Aktiviere Wendlecast Importer in der Liste (oder füge es mit + hinzu).</translation>
+    </message>
+    <message>
+        <source>3. If macOS asks, choose Quit &amp; Reopen. Otherwise click Try Again.</source>
+        <translation>3. Wenn macOS fragt, wähle „Beenden &amp; erneut öffnen“. Klicke andernfalls auf „Erneut versuchen“.</translation>
+    </message>
+    <message>
+        <source>Open Settings</source>
+        <translation>Systemeinstellungen öffnen</translation>
+    </message>
+    <message>
+        <source>Try Again</source>
+        <translation>Erneut versuchen</translation>
+    </message>
+</context>
+<context>
+    <name>FailedScreen</name>
+    <message>
+        <source>Try Again</source>
+        <translation>Erneut versuchen</translation>
+    </message>
+</context>
+<context>
+    <name>ImporterView</name>
+    <message>
+        <source>Bring your people to Wendlecast</source>
+        <translation>Bring deine Leute zu Wendlecast</translation>
+    </message>
+    <message>
+        <source>Everyone you named in Photos → People &amp; Pets, with every photo Photos found them in. Nothing in Photos changes.</source>
+        <translation>Alle, die du in Fotos → Personen &amp; Haustiere benannt hast, mit jedem Foto, auf dem Fotos sie gefunden hat. In Fotos ändert sich nichts.</translation>
+    </message>
+</context>
+<context>
+    <name>Main</name>
+    <message>
+        <source>Wendlecast Importer</source>
+        <translation>Wendlecast Importer</translation>
+    </message>
+</context>
+<context>
+    <name>PeopleList</name>
+    <message>
+        <source>Unselect All</source>
+        <translation>Alle abwählen</translation>
+    </message>
+    <message>
+        <source>Select All</source>
+        <translation>Alle auswählen</translation>
+    </message>
+    <message>
+        <source>%1 chosen · %2 photos</source>
+        <translation>%1 ausgewählt · %2 Fotos</translation>
+    </message>
+    <message>
+        <source>Save for iPhone…</source>
+        <translation>Für iPhone sichern …</translation>
+    </message>
+</context>
+<context>
+    <name>PersonRow</name>
+    <message>
+        <source>Person</source>
+        <translation>Person</translation>
+    </message>
+    <message>
+        <source>Cat</source>
+        <translation>Katze</translation>
+    </message>
+    <message>
+        <source>Dog</source>
+        <translation>Hund</translation>
+    </message>
+    <message>
+        <source>Other</source>
+        <translation>Anderes Tier</translation>
+    </message>
+    <message>
+        <source>Name</source>
+        <translation>Name</translation>
+    </message>
+    <message>
+        <source>%1 photos</source>
+        <translation>%1 Fotos</translation>
+    </message>
+</context>
+<context>
+    <name>ReadingScreen</name>
+    <message>
+        <source>Reading People &amp; Pets…</source>
+        <translation>Personen &amp; Haustiere werden gelesen …</translation>
+    </message>
+</context>
+<context>
+    <name>SavedScreen</name>
+    <message>
+        <source>Saved for your iPhone</source>
+        <translation>Für dein iPhone gesichert</translation>
+    </message>
+    <message>
+        <source>%1 people and pets · %2 photos</source>
+        <translation>%1 Personen und Haustiere · %2 Fotos</translation>
+    </message>
+    <message>
+        <source>%1 photos aren&apos;t in iCloud Photos, so they stay out.</source>
+        <translation>%1 Fotos sind nicht in iCloud-Fotos und bleiben deshalb außen vor.</translation>
+    </message>
+    <message>
+        <source>On your iPhone, open Wendlecast.</source>
+        <translation>Öffne Wendlecast auf deinem iPhone.</translation>
+    </message>
+    <message>
+        <source>If it backs up to this folder in iCloud Drive, the names come in by themselves. If not: Settings → Restore from a backup file → choose “%1”.</source>
+        <translation>Wenn die App in diesen Ordner in iCloud Drive sichert, kommen die Namen von selbst an. Wenn nicht: Einstellungen → Aus Sicherungsdatei wiederherstellen → „%1“ wählen.</translation>
+    </message>
+    <message>
+        <source>Show in Finder</source>
+        <translation>Im Finder zeigen</translation>
+    </message>
+    <message>
+        <source>Start Over</source>
+        <translation>Neu beginnen</translation>
+    </message>
+</context>
+<context>
+    <name>SavingScreen</name>
+    <message>
+        <source>Matching photos with iCloud Photos…</source>
+        <translation>Fotos werden mit iCloud-Fotos abgeglichen …</translation>
+    </message>
+</context>
+</TS>

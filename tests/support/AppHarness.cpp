@@ -1,0 +1,189 @@
+#include "AppHarness.h"
+
+#include "ImporterModel.h"
+#include "LibraryFixture.h"
+#include "PlatformServices.h"
+
+#include <QDir>
+#include <QImage>
+#include <QMetaObject>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QRegularExpression>
+#include <QTest>
+#include <QVariant>
+
+namespace {
+
+void collectTexts(QQuickItem *item, QStringList &texts)
+{
+    if (!item->isVisible())
+        return;
+    if (item->inherits("QQuickText")) {
+        QString text = item->property("text").toString();
+        // Rich text of our own (counts with fixed-pitch digits) reads as a user sees it.
+        if (item->property("textFormat").toInt() != Qt::PlainText) {
+            static const QRegularExpression tags(QStringLiteral("<[^>]*>"));
+            text.remove(tags);
+            text.replace(QStringLiteral("&lt;"), QStringLiteral("<"))
+                .replace(QStringLiteral("&gt;"), QStringLiteral(">"))
+                .replace(QStringLiteral("&amp;"), QStringLiteral("&"));
+        }
+        if (!text.isEmpty())
+            texts.append(text);
+        return;
+    }
+    // A button's label is reported by buttons(), not as loose text.
+    if (item->inherits("QQuickAbstractButton"))
+        return;
+    for (QQuickItem *child : item->childItems())
+        collectTexts(child, texts);
+}
+
+void collectButtons(QQuickItem *item, QStringList &buttons)
+{
+    if (!item->isVisible())
+        return;
+    if (item->inherits("QQuickButton")) {
+        QString entry = item->property("text").toString();
+        if (item->property("highlighted").toBool())
+            entry += QStringLiteral(" (default)");
+        if (!item->isEnabled())
+            entry += QStringLiteral(" [disabled]");
+        buttons.append(entry);
+        return;
+    }
+    for (QQuickItem *child : item->childItems())
+        collectButtons(child, buttons);
+}
+
+QQuickItem *findIn(QQuickItem *item, const QString &name)
+{
+    if (item->objectName() == name)
+        return item;
+    for (QQuickItem *child : item->childItems()) {
+        if (QQuickItem *found = findIn(child, name))
+            return found;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+AppHarness::AppHarness()
+    : m_previousHome(qgetenv("HOME"))
+{
+    qputenv("HOME", m_home.path().toUtf8());
+}
+
+AppHarness::~AppHarness()
+{
+    qputenv("HOME", m_previousHome);
+}
+
+QString AppHarness::libraryPath() const
+{
+    return LibraryFixture::defaultLibrary(home());
+}
+
+QQuickWindow *AppHarness::start(bool wait)
+{
+    PlatformServices::install({photos, panel, workspace});
+    QQuickWindow *window = m_app.start();
+    if (ImporterModel *importer = model()) {
+        QObject::connect(importer, &ImporterModel::stageChanged, importer,
+                         [this, importer] { stagesSeen.append(importer->stageName()); });
+    }
+    if (!wait)
+        return window;
+    if (window == nullptr || !QTest::qWaitForWindowExposed(window))
+        return nullptr;
+    window->requestActivate();
+    if (!QTest::qWaitForWindowActive(window))
+        return nullptr;
+    return window;
+}
+
+ImporterModel *AppHarness::model() const
+{
+    return window() ? window()->findChild<ImporterModel *>(QStringLiteral("importerModel"))
+                    : nullptr;
+}
+
+QQuickItem *AppHarness::screen() const
+{
+    QQuickItem *content = find(QStringLiteral("content"));
+    return content ? content->property("item").value<QQuickItem *>() : nullptr;
+}
+
+QString AppHarness::stage() const
+{
+    const ImporterModel *importer = model();
+    return importer ? importer->stageName() : QString();
+}
+
+bool AppHarness::waitForStage(const QString &wanted, int timeout) const
+{
+    return QTest::qWaitFor(
+        [&] {
+            const QQuickItem *shown = screen();
+            // The Full Disk Access screen is the model's needsDiskAccess stage.
+            const QString name = wanted == QStringLiteral("needsDiskAccess")
+                                     ? QStringLiteral("access")
+                                     : wanted;
+            return stage() == wanted && shown != nullptr && shown->objectName() == name
+                   && !shown->size().isEmpty();
+        },
+        timeout);
+}
+
+QQuickItem *AppHarness::find(const QString &name, QQuickItem *root) const
+{
+    if (root == nullptr)
+        root = window() ? window()->contentItem() : nullptr;
+    return root ? findIn(root, name) : nullptr;
+}
+
+QQuickItem *AppHarness::listRow(int row) const
+{
+    QQuickItem *list = find(QStringLiteral("rows"));
+    if (list == nullptr)
+        return nullptr;
+    QMetaObject::invokeMethod(list, "positionViewAtIndex", Q_ARG(int, row),
+                              Q_ARG(int, 4 /* ListView.Contain */));
+    QQuickItem *item = nullptr;
+    QMetaObject::invokeMethod(list, "itemAtIndex", Q_RETURN_ARG(QQuickItem *, item),
+                              Q_ARG(int, row));
+    if (item != nullptr)
+        item->polish();
+    return item;
+}
+
+QStringList AppHarness::visibleTexts(QQuickItem *root)
+{
+    QStringList texts;
+    if (root != nullptr)
+        collectTexts(root, texts);
+    return texts;
+}
+
+QStringList AppHarness::buttons(QQuickItem *root)
+{
+    QStringList found;
+    if (root != nullptr)
+        collectButtons(root, found);
+    return found;
+}
+
+void AppHarness::click(QQuickItem *item) const
+{
+    const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+    QTest::mouseClick(window(), Qt::LeftButton, Qt::NoModifier, centre.toPoint());
+}
+
+void AppHarness::screenshot(const QString &name) const
+{
+    const QString folder = QStringLiteral(WENDLECAST_SCREENSHOTS);
+    QDir().mkpath(folder);
+    window()->grabWindow().save(folder + QLatin1Char('/') + name + QStringLiteral(".png"));
+}

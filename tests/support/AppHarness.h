@@ -1,0 +1,72 @@
+#pragma once
+
+#include "FakePhotosService.h"
+#include "FakeSavePanel.h"
+#include "FakeWorkspace.h"
+#include "ImporterApp.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <memory>
+
+class ImporterModel;
+class QQuickItem;
+class QQuickWindow;
+
+// The real window on fakes: a temporary home folder (where a test builds its
+// Photos library), the fake Photos service, save panel and workspace
+// installed for the window's model, and helpers that find and drive what a
+// user sees. One per test function.
+class AppHarness {
+public:
+    AppHarness();
+    ~AppHarness();
+    AppHarness(const AppHarness &) = delete;
+    AppHarness &operator=(const AppHarness &) = delete;
+
+    [[nodiscard]] QString home() const { return m_home.path(); }
+    // Where the window's model looks for the library, under home().
+    [[nodiscard]] QString libraryPath() const;
+
+    // Opens the window and, unless told not to, waits until it is shown and
+    // active (so that Return reaches its shortcuts). Null on failure.
+    QQuickWindow *start(bool wait = true);
+    [[nodiscard]] QQuickWindow *window() const { return m_app.window(); }
+    [[nodiscard]] ImporterModel *model() const;
+    // The screen the stage area shows now.
+    [[nodiscard]] QQuickItem *screen() const;
+    [[nodiscard]] QString stage() const;
+    // Waits until the model's stage is `stage` and its screen is up.
+    [[nodiscard]] bool waitForStage(const QString &stage, int timeout = 20000) const;
+
+    // The first item named `name` under `root` (the window's content by
+    // default), searched in the visual tree, where list delegates live.
+    [[nodiscard]] QQuickItem *find(const QString &name, QQuickItem *root = nullptr) const;
+    // The delegate of list row `row`, scrolled into view.
+    [[nodiscard]] QQuickItem *listRow(int row) const;
+
+    // Every text drawn under `root`, in tree order, markup removed.
+    [[nodiscard]] static QStringList visibleTexts(QQuickItem *root);
+    // "text" or "text (default)" for every visible button under `root`;
+    // "[disabled]" is appended for a disabled one.
+    [[nodiscard]] static QStringList buttons(QQuickItem *root);
+
+    void click(QQuickItem *item) const;
+    // Saves the window as build/<preset>/screenshots/<name>.png.
+    void screenshot(const QString &name) const;
+
+    // Every stage the model has moved to since start(), in order.
+    QStringList stagesSeen;
+
+    std::shared_ptr<FakePhotosService> photos = std::make_shared<FakePhotosService>();
+    std::shared_ptr<FakeSavePanel> panel = std::make_shared<FakeSavePanel>();
+    std::shared_ptr<FakeWorkspace> workspace = std::make_shared<FakeWorkspace>();
+
+private:
+    QTemporaryDir m_home;
+    QByteArray m_previousHome;
+    ImporterApp m_app;
+};

@@ -1,0 +1,73 @@
+// Overlapping readings: none cancels or waits for another, and the one that
+// ends last decides the rows and the stage.
+#include "FakePhotosService.h"
+#include "FakeSavePanel.h"
+#include "FakeWorkspace.h"
+#include "ImporterModel.h"
+#include "LibraryFixture.h"
+#include "RowListModel.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QThreadPool>
+
+class TestOverlappingReads : public QObject {
+    Q_OBJECT
+
+private slots:
+    void lastToEndWins();
+};
+
+void TestOverlappingReads::lastToEndWins()
+{
+    // Each reading needs a worker of its own, or the second would wait for
+    // the first and end last after all.
+    QThreadPool::globalInstance()->setMaxThreadCount(
+        std::max(2, QThreadPool::globalInstance()->maxThreadCount()));
+
+    QTemporaryDir slowHome;
+    QTemporaryDir fastHome;
+    LibraryFixture slow(LibraryFixture::defaultLibrary(slowHome.path()));
+    slow.personWithPhotos(u"Anna"_qs, 2, u"anna"_qs);
+    slow.close();
+    LibraryFixture fast(LibraryFixture::defaultLibrary(fastHome.path()));
+    fast.personWithPhotos(u"Bella"_qs, 1, u"bella"_qs);
+    fast.close();
+
+    // The slow library stays locked past the busy timeout: its reading ends
+    // seconds later, through the immutable fallback.
+    QProcess holder;
+    holder.start(QStringLiteral(TEST_CHILD), {u"hold-lock"_qs, slow.databasePath()});
+    QVERIFY(holder.waitForReadyRead(60000));
+    QCOMPARE(holder.readLine().trimmed(), QByteArray("locked"));
+
+    ImporterModel model(PlatformServices{std::make_shared<FakePhotosService>(),
+                                         std::make_shared<FakeSavePanel>(),
+                                         std::make_shared<FakeWorkspace>()});
+    QStringList applied;
+    connect(model.rowModel(), &QAbstractItemModel::modelReset, this, [&] {
+        QStringList names;
+        for (const ImporterModel::Row &row : model.rows())
+            names << row.name;
+        applied << names.join(u", ");
+    });
+
+    qputenv("HOME", QFile::encodeName(slowHome.path()));
+    model.read();
+    qputenv("HOME", QFile::encodeName(fastHome.path()));
+    model.read();
+    QCOMPARE(model.stageName(), u"reading"_qs);
+
+    QTRY_COMPARE_WITH_TIMEOUT(applied.size(), 2, 60000);
+    QCOMPARE(applied, (QStringList{u"Bella"_qs, u"Anna"_qs}));
+    QCOMPARE(model.stageName(), u"list"_qs);
+
+    holder.closeWriteChannel();
+    QVERIFY(holder.waitForFinished(60000));
+}
+
+QTEST_GUILESS_MAIN(TestOverlappingReads)
+#include "tst_overlappingreads.moc"

@@ -1,0 +1,321 @@
+// Saving never loses a file: a writer killed at any moment, a full disk, and
+// destinations that cannot take the file all leave the earlier file whole.
+#include "FakePhotosService.h"
+#include "FakeSavePanel.h"
+#include "FakeWorkspace.h"
+#include "FileSystem.h"
+#include "ImporterModel.h"
+#include "LibraryFixture.h"
+#include "Unprivileged.h"
+#include "WendlecastFile.h"
+
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QRegularExpression>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QThread>
+
+#include <csignal>
+
+#include <sys/resource.h>
+
+namespace {
+
+const QString fileName = QStringLiteral("Wendlecast from Photos.json");
+
+QByteArray contents(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
+}
+
+void put(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QCOMPARE(file.write(bytes), bytes.size());
+}
+
+bool parses(const QByteArray &bytes)
+{
+    QJsonParseError error{};
+    const QJsonDocument document = QJsonDocument::fromJson(bytes, &error);
+    return error.error == QJsonParseError::NoError
+           && document.object().value(u"app"_qs).toString() == u"Wendlecast"_qs;
+}
+
+QStringList entries(const QString &folder)
+{
+    return QDir(folder).entryList(
+        QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+// The next line the child prints, once it has printed one.
+QByteArray nextLine(QProcess &child)
+{
+    while (!child.canReadLine() && child.waitForReadyRead(60000)) {
+    }
+    return child.readLine().trimmed();
+}
+
+// Starts test_child writing an export of `names` names to `destination` and
+// returns once it is about to write.
+void startWriter(QProcess &child, const QString &destination, int names)
+{
+    child.start(QStringLiteral(TEST_CHILD),
+                {u"write-export"_qs, destination, QString::number(names)});
+    QCOMPARE(nextLine(child), QByteArray("writing"));
+}
+
+// A library of two people under `home`, the one the model reads.
+void makeLibrary(const QString &home)
+{
+    LibraryFixture library(LibraryFixture::defaultLibrary(home));
+    library.personWithPhotos(u"Anna"_qs, 3, u"anna"_qs);
+    library.personWithPhotos(u"Bella"_qs, 2, u"bella"_qs);
+}
+
+template <typename Condition> bool waitFor(Condition condition)
+{
+    QDeadlineTimer deadline(60000);
+    while (!condition() && !deadline.hasExpired())
+        QTest::qWait(5);
+    return condition();
+}
+
+} // namespace
+
+class TestSaveReliability : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void killedWriter();
+    void fullDisk();
+    void unwritableFolder_data();
+    void unwritableFolder();
+    void destinations_data();
+    void destinations();
+
+private:
+    QTemporaryDir m_home;
+};
+
+void TestSaveReliability::initTestCase()
+{
+    QVERIFY(m_home.isValid());
+    makeLibrary(m_home.path());
+    qputenv("HOME", QFile::encodeName(m_home.path()));
+}
+
+void TestSaveReliability::killedWriter()
+{
+    // Two exports of different sizes, written in turn over each other.
+    constexpr int small = 300;
+    constexpr int large = 301;
+    QTemporaryDir references;
+    QTemporaryDir dir;
+    QHash<int, QByteArray> bytes;
+    qint64 longest = 0;
+    for (const int names : {small, large}) {
+        const QString path = references.filePath(QString::number(names));
+        QProcess child;
+        startWriter(child, path, names);
+        QElapsedTimer timer;
+        timer.start();
+        QCOMPARE(nextLine(child), QByteArray("written"));
+        longest = std::max(longest, timer.nsecsElapsed() / 1000);
+        QVERIFY(child.waitForFinished(60000));
+        QCOMPARE(child.exitCode(), 0);
+        bytes.insert(names, contents(path));
+        QVERIFY(parses(bytes.value(names)));
+    }
+
+    const QString destination = dir.filePath(fileName);
+    put(destination, bytes.value(small));
+    const quint32 seed = QRandomGenerator::global()->generate();
+    QRandomGenerator random(seed);
+    int keptEarlier = 0;
+    int wroteNew = 0;
+    for (int round = 0; round < 100; ++round) {
+        const QByteArray earlier = contents(destination);
+        const int names = earlier == bytes.value(small) ? large : small;
+        QProcess child;
+        startWriter(child, destination, names);
+        // A moment anywhere from just before the write to just after it ends.
+        QThread::usleep(random.bounded(quint32(longest * 11 / 10)));
+        ::kill(pid_t(child.processId()), SIGKILL);
+        QVERIFY(child.waitForFinished(60000));
+
+        const QByteArray now = contents(destination);
+        QVERIFY2(now == earlier || now == bytes.value(names),
+                 qPrintable(QStringLiteral("round %1 (seed %2) left %3 bytes of something else")
+                                .arg(round)
+                                .arg(seed)
+                                .arg(now.size())));
+        QVERIFY(parses(now));
+        ++(now == earlier ? keptEarlier : wroteNew);
+    }
+
+    // A killed writer can leave its temporary file; it carries a name of its
+    // own, so it cannot stand in the way of the next save.
+    QStringList strays = entries(dir.path());
+    strays.removeOne(fileName);
+    const QRegularExpression temporary(u"^Wendlecast from Photos\\.json\\.[A-Za-z0-9]{6}$"_qs);
+    for (const QString &stray : strays)
+        QVERIFY2(temporary.match(stray).hasMatch(), qPrintable(stray));
+    qInfo("100 writers killed: %d kept the earlier file, %d had written the new one, %lld "
+          "temporary files left (seed %u, a write takes about %lld µs)",
+          keptEarlier, wroteNew, qlonglong(strays.size()), seed, qlonglong(longest));
+
+    WendlecastFile later;
+    later.tags = {{u"Anna"_qs, {u"c1"_qs}}};
+    later.kinds = {{u"Anna"_qs, u"person"_qs}};
+    later.write(destination);
+    QCOMPARE(contents(destination), later.encoded());
+    QStringList after = strays;
+    after << fileName;
+    after.sort();
+    QCOMPARE(entries(dir.path()), after);
+}
+
+void TestSaveReliability::fullDisk()
+{
+    QTemporaryDir dir;
+    const QString destination = dir.filePath(fileName);
+    const QByteArray earlier = R"({"app":"Wendlecast","kinds":{},"prefs":{}})";
+    put(destination, earlier);
+
+    QProcess child;
+    // The export is far longer than the limit; the earlier file is already there.
+    child.setChildProcessModifier([] {
+        const rlimit limit{64, RLIM_INFINITY};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        ::signal(SIGXFSZ, SIG_IGN);
+    });
+    child.start(QStringLiteral(TEST_CHILD), {u"save"_qs, destination});
+    QVERIFY(child.waitForFinished(60000));
+    QCOMPARE(child.exitCode(), 0);
+    const QList<QByteArray> lines = child.readAllStandardOutput().split('\n');
+    QVERIFY(lines.size() >= 2);
+    QCOMPARE(QString::fromUtf8(lines.at(0)), u"failed"_qs);
+    QCOMPARE(QString::fromUtf8(lines.at(1)), qt_error_string(EFBIG));
+    QCOMPARE(contents(destination), earlier);
+    QCOMPARE(entries(dir.path()), QStringList{fileName});
+}
+
+void TestSaveReliability::unwritableFolder_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QFile::Permissions>("earlier"); // no permissions: no earlier file
+    QTest::addColumn<QString>("description");        // %1: the destination's path
+
+    const QFile::Permissions readOnly = QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther;
+    const QFile::Permissions writable = readOnly | QFile::WriteOwner | QFile::WriteGroup
+                                        | QFile::WriteOther;
+    QTest::newRow("a new file") << u"fresh.json"_qs << QFile::Permissions()
+                                << qt_error_string(EACCES);
+    QTest::newRow("over a file anyone may write")
+        << fileName << writable << qt_error_string(EACCES);
+    // Refused before the folder is even tried; the file stays as it was.
+    QTest::newRow("over a read-only file")
+        << fileName << readOnly << u"Existing file %1 is not writable"_qs;
+}
+
+void TestSaveReliability::unwritableFolder()
+{
+    if (!Unprivileged::available())
+        QSKIP("needs root, to write as a user without privileges");
+    QFETCH(QString, name);
+    QFETCH(QFile::Permissions, earlier);
+    QFETCH(QString, description);
+    QTemporaryDir dir;
+    QVERIFY(Unprivileged::allowTraversal(dir.path(), dir.path()));
+    const QString destination = dir.filePath(name);
+    const QByteArray earlierBytes = R"({"app":"Wendlecast","kinds":{},"prefs":{}})";
+    if (earlier) {
+        put(destination, earlierBytes);
+        QVERIFY(QFile::setPermissions(destination, earlier));
+    }
+    const QStringList before = entries(dir.path());
+    const QString expected = description.contains(u"%1"_qs) ? description.arg(destination)
+                                                            : description;
+
+    const std::optional<int> result = Unprivileged::run([&] {
+        WendlecastFile file;
+        file.tags = {{u"Anna"_qs, {u"c1"_qs}}};
+        file.kinds = {{u"Anna"_qs, u"person"_qs}};
+        try {
+            file.write(destination);
+        } catch (const FileSystem::Failure &failure) {
+            if (failure.description() == expected)
+                return 0;
+            qWarning("refused with: %s", failure.what());
+            return 2;
+        }
+        return 1;
+    });
+    QCOMPARE(result, std::optional<int>(0));
+    QCOMPARE(entries(dir.path()), before);
+    if (earlier)
+        QCOMPARE(contents(destination), earlierBytes);
+}
+
+void TestSaveReliability::destinations_data()
+{
+    QTest::addColumn<QString>("relative");
+    QTest::addColumn<QString>("stage");
+
+    QTest::newRow("a folder") << u"Wendlecast"_qs << u"failed"_qs;
+    QTest::newRow("non-ASCII and spaces")
+        << u"Ördner mit Leerzeichen ☃/Wendlecast — für Änna (2).json"_qs << u"saved"_qs;
+}
+
+void TestSaveReliability::destinations()
+{
+    QFETCH(QString, relative);
+    QFETCH(QString, stage);
+    QTemporaryDir dir;
+    const QString destination = dir.filePath(relative);
+    QVERIFY(QDir().mkpath(stage == u"saved"_qs ? QFileInfo(destination).path() : destination));
+    if (stage == u"failed"_qs)
+        put(destination + u"/inside.json"_qs, "{}");
+
+    auto photos = std::make_shared<FakePhotosService>();
+    for (const QString &uuid :
+         {u"anna-1"_qs, u"anna-2"_qs, u"anna-3"_qs, u"bella-1"_qs, u"bella-2"_qs})
+        photos->answer(uuid, u"cloud-"_qs + uuid);
+    auto panel = std::make_shared<FakeSavePanel>();
+    panel->answer = destination;
+    ImporterModel model(PlatformServices{photos, panel, std::make_shared<FakeWorkspace>()});
+    model.read();
+    QVERIFY(waitFor([&] { return model.stageName() == u"list"_qs; }));
+    model.save();
+    QVERIFY(waitFor([&] { return model.stageName() != u"saving"_qs; }));
+    QCOMPARE(model.stageName(), stage);
+
+    if (stage == u"saved"_qs) {
+        QCOMPARE(model.savedTo(), std::optional<QString>(destination));
+        const QJsonObject saved = QJsonDocument::fromJson(contents(destination)).object();
+        QCOMPARE(saved.value(u"tags"_qs).toObject().keys(), (QStringList{u"Anna"_qs, u"Bella"_qs}));
+        QCOMPARE(entries(QFileInfo(destination).path()),
+                 QStringList{QFileInfo(destination).fileName()});
+    } else {
+        QCOMPARE(model.stageMessage(), u"Filename refers to a directory"_qs);
+        QVERIFY(!model.savedTo());
+        QVERIFY(QFileInfo(destination).isDir());
+        QCOMPARE(entries(destination), QStringList{u"inside.json"_qs});
+        QCOMPARE(contents(destination + u"/inside.json"_qs), QByteArray("{}"));
+    }
+}
+
+QTEST_GUILESS_MAIN(TestSaveReliability)
+#include "tst_savereliability.moc"

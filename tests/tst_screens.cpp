@@ -1,0 +1,308 @@
+#include "AppHarness.h"
+#include "ImporterModel.h"
+#include "LibraryFixture.h"
+#include "RowListModel.h"
+
+#include <QDir>
+#include <QLocale>
+#include <QQmlEngineExtensionPlugin>
+#include <QQuickItem>
+#include <QQuickStyle>
+#include <QQuickWindow>
+#include <QScopeGuard>
+#include <QTest>
+
+#include <memory>
+
+Q_IMPORT_QML_PLUGIN(Wendlecast_CorePlugin)
+Q_IMPORT_QML_PLUGIN(Wendlecast_ImporterViewPlugin)
+
+namespace {
+
+const QString header1 = QStringLiteral("Bring your people to Wendlecast");
+const QString header2 = QStringLiteral("Everyone you named in Photos → People & Pets, with every "
+                                       "photo Photos found them in. Nothing in Photos changes.");
+
+// Two people, three photos, one of which has no cloud identifier.
+void twoPeople(AppHarness &harness)
+{
+    LibraryFixture library(harness.libraryPath());
+    library.personWithPhotos(QStringLiteral("Anna"), 2, QStringLiteral("a"));
+    library.personWithPhotos(QStringLiteral("Max"), 2, QStringLiteral("m"));
+    library.close();
+    harness.photos->answer(QStringLiteral("a-1"), QStringLiteral("cloud-a-1"));
+    harness.photos->answer(QStringLiteral("a-2"), QStringLiteral("cloud-a-2"));
+    harness.photos->answer(QStringLiteral("m-1"), QStringLiteral("cloud-m-1"));
+}
+
+// Saves everyone through the list's button; true once the saved screen is up.
+bool saveEveryone(AppHarness &harness, const QString &fileName = QStringLiteral("out.json"))
+{
+    harness.panel->answer = harness.home() + QLatin1Char('/') + fileName;
+    if (!harness.waitForStage(QStringLiteral("list")))
+        return false;
+    harness.click(harness.find(QStringLiteral("save")));
+    return harness.waitForStage(QStringLiteral("saved"));
+}
+
+} // namespace
+
+class TestScreens : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void reading();
+    void failed();
+    void failedMessageIsPlainAndWraps();
+    void fullDiskAccess();
+    void saving();
+    void saved_data();
+    void saved();
+    void savedCountsInTheLocaleFormat();
+    void savedButtons();
+};
+
+void TestScreens::initTestCase()
+{
+    QQuickStyle::setStyle(QStringLiteral("Fusion"));
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+}
+
+void TestScreens::reading()
+{
+    AppHarness harness;
+    QVERIFY(harness.start(false));
+    // The reading runs once the event loop turns; this is the first frame.
+    QCOMPARE(harness.screen()->objectName(), QStringLiteral("reading"));
+    QCOMPARE(AppHarness::visibleTexts(harness.window()->contentItem()),
+             (QStringList{header1, header2, QStringLiteral("Reading People & Pets…")}));
+    QCOMPARE(harness.find(QStringLiteral("busy"))->property("running").toBool(), true);
+    harness.screenshot(QStringLiteral("reading"));
+}
+
+void TestScreens::failed()
+{
+    AppHarness harness; // an empty home: no Photos library
+    QVERIFY(harness.start());
+    QVERIFY(harness.waitForStage(QStringLiteral("failed")));
+
+    const QString message = QStringLiteral("There's no Photos library at ") + harness.libraryPath()
+                            + QLatin1Char('.');
+    QCOMPARE(harness.model()->stageMessage(), message);
+    QCOMPARE(AppHarness::visibleTexts(harness.screen()), QStringList{message});
+    QCOMPARE(AppHarness::buttons(harness.screen()),
+             QStringList{QStringLiteral("Try Again (default)")});
+    harness.screenshot(QStringLiteral("failed"));
+
+    // Return is Try Again: it reads again.
+    harness.stagesSeen.clear();
+    QTest::keyClick(harness.window(), Qt::Key_Return);
+    QTRY_COMPARE(harness.stagesSeen,
+                 (QStringList{QStringLiteral("reading"), QStringLiteral("failed")}));
+
+    // And so is the button, here after a library has appeared.
+    LibraryFixture library(harness.libraryPath());
+    library.personWithPhotos(QStringLiteral("Anna"), 1, QStringLiteral("a"));
+    library.close();
+    harness.click(harness.find(QStringLiteral("tryAgain"), harness.screen()));
+    QVERIFY(harness.waitForStage(QStringLiteral("list")));
+}
+
+void TestScreens::failedMessageIsPlainAndWraps()
+{
+    AppHarness harness;
+    // The failure names the library's path, which here holds markup and is
+    // far longer than the card is wide.
+    const QString home = harness.home() + QStringLiteral("/<b>bold</b> <img src=\"x.png\"> ")
+                         + QString(12, QLatin1Char('w'))
+                         + QStringLiteral(" and a folder name so "
+                                          "long that it must wrap");
+    QVERIFY(QDir().mkpath(home));
+    qputenv("HOME", home.toUtf8());
+    QVERIFY(harness.start());
+    QVERIFY(harness.waitForStage(QStringLiteral("failed")));
+
+    QQuickItem *label = harness.find(QStringLiteral("message"), harness.screen());
+    const QString message = QStringLiteral("There's no Photos library at ")
+                            + LibraryFixture::defaultLibrary(home) + QLatin1Char('.');
+    QCOMPARE(label->property("text").toString(), message);
+    QCOMPARE(label->property("textFormat").toInt(), int(Qt::PlainText));
+    QVERIFY(label->property("lineCount").toInt() >= 2);
+    QCOMPARE(label->property("truncated").toBool(), false);
+    QCOMPARE(label->width(), 480.0 - 64);
+    // The card grew to hold every line.
+    QQuickItem *column = harness.find(QStringLiteral("cardColumn"));
+    QVERIFY(column->height() >= label->height());
+    QVERIFY(label->height() >= label->property("contentHeight").toReal());
+}
+
+void TestScreens::fullDiskAccess()
+{
+    AppHarness harness;
+    // A library whose database cannot be opened reads as missing access.
+    QVERIFY(QDir().mkpath(harness.libraryPath()));
+    QVERIFY(harness.start());
+    QVERIFY(harness.waitForStage(QStringLiteral("needsDiskAccess")));
+
+    QCOMPARE(
+        AppHarness::visibleTexts(harness.screen()),
+        (QStringList{
+            QStringLiteral("Allow Full Disk Access"),
+            QStringLiteral("macOS keeps the Photos library private. To read the names in it "
+                           "(read only), Wendlecast Importer needs Full Disk Access:"),
+            QStringLiteral("1. Click Open Settings."),
+            QStringLiteral("2. Turn on Wendlecast Importer in the list (or add it with +)."),
+            QStringLiteral("3. If macOS asks, choose Quit & Reopen. Otherwise click Try Again."),
+        }));
+    QCOMPARE(AppHarness::buttons(harness.screen()),
+             (QStringList{QStringLiteral("Open Settings (default)"), QStringLiteral("Try Again")}));
+    harness.screenshot(QStringLiteral("access"));
+
+    // Return is Open Settings: the settings open, the screen stays.
+    QTest::keyClick(harness.window(), Qt::Key_Return);
+    QCOMPARE(harness.workspace->opened.size(), 1);
+    QTest::qWait(100);
+    QCOMPARE(harness.stage(), QStringLiteral("needsDiskAccess"));
+
+    harness.click(harness.find(QStringLiteral("openSettings"), harness.screen()));
+    QCOMPARE(harness.workspace->opened.size(), 2);
+    QCOMPARE(harness.stage(), QStringLiteral("needsDiskAccess"));
+
+    harness.stagesSeen.clear();
+    harness.click(harness.find(QStringLiteral("tryAgain"), harness.screen()));
+    QTRY_COMPARE(harness.stagesSeen,
+                 (QStringList{QStringLiteral("reading"), QStringLiteral("needsDiskAccess")}));
+    QCOMPARE(harness.workspace->opened.size(), 2);
+}
+
+void TestScreens::saving()
+{
+    AppHarness harness;
+    auto gated = std::make_shared<FakePhotosService>();
+    gated->hold(2);
+    harness.photos = gated;
+    LibraryFixture library(harness.libraryPath());
+    library.exec("BEGIN");
+    library.personWithPhotos(QStringLiteral("Anna"), 3000, QStringLiteral("a"));
+    library.exec("COMMIT");
+    library.close();
+    // Never leave the worker waiting, or the program could not end.
+    const auto open = qScopeGuard([&] { gated->release(); });
+    for (int n = 1; n <= 3000; ++n)
+        gated->answer(QStringLiteral("a-%1").arg(n), QStringLiteral("cloud-a-%1").arg(n));
+    harness.panel->answer = harness.home() + QStringLiteral("/out.json");
+
+    QVERIFY(harness.start());
+    QVERIFY(harness.waitForStage(QStringLiteral("list")));
+    harness.click(harness.find(QStringLiteral("save")));
+    QVERIFY(harness.waitForStage(QStringLiteral("saving")));
+
+    // The first of two batches is done: two thirds.
+    QQuickItem *bar = harness.find(QStringLiteral("progress"), harness.screen());
+    QTRY_COMPARE(bar->property("value").toDouble(), 2000.0 / 3000);
+    QCOMPARE(bar->property("to").toDouble(), 1.0);
+    QCOMPARE(bar->width(), 280.0);
+    QCOMPARE(AppHarness::visibleTexts(harness.screen()),
+             QStringList{QStringLiteral("Matching photos with iCloud Photos…")});
+    QVERIFY(AppHarness::buttons(harness.screen()).isEmpty());
+    harness.screenshot(QStringLiteral("saving"));
+
+    gated->release();
+    QVERIFY(harness.waitForStage(QStringLiteral("saved")));
+}
+
+void TestScreens::saved_data()
+{
+    QTest::addColumn<bool>("allMatched");
+    QTest::addColumn<QString>("fileName");
+    QTest::newRow("one photo unmatched") << false << QStringLiteral("out.json");
+    QTest::newRow("all matched, own file name") << true << QStringLiteral("Mine.json");
+}
+
+void TestScreens::saved()
+{
+    QFETCH(bool, allMatched);
+    QFETCH(QString, fileName);
+    AppHarness harness;
+    twoPeople(harness);
+    if (allMatched)
+        harness.photos->answer(QStringLiteral("m-2"), QStringLiteral("cloud-m-2"));
+    QVERIFY(harness.start());
+    QVERIFY(saveEveryone(harness, fileName));
+
+    QStringList expected{QStringLiteral("Saved for your iPhone"),
+                         allMatched ? QStringLiteral("2 people and pets · 4 photos")
+                                    : QStringLiteral("2 people and pets · 3 photos")};
+    if (!allMatched)
+        expected << QStringLiteral("1 photos aren't in iCloud Photos, so they stay out.");
+    expected << QStringLiteral("On your iPhone, open Wendlecast.")
+             << QStringLiteral("If it backs up to this folder in iCloud Drive, the names come in "
+                               "by themselves. If not: Settings → Restore from a backup file → "
+                               "choose “Wendlecast from Photos.json”.");
+    QCOMPARE(AppHarness::visibleTexts(harness.screen()), expected);
+    QCOMPARE(AppHarness::buttons(harness.screen()),
+             (QStringList{QStringLiteral("Show in Finder"), QStringLiteral("Start Over")}));
+    if (!allMatched)
+        harness.screenshot(QStringLiteral("saved"));
+}
+
+void TestScreens::savedCountsInTheLocaleFormat()
+{
+    AppHarness harness;
+    // 1234 people with 12345 photos between them, every one matched.
+    LibraryFixture library(harness.libraryPath());
+    library.exec("BEGIN");
+    for (int p = 0; p < 1234; ++p) {
+        const QString prefix = QStringLiteral("p%1").arg(p);
+        const int photos = p == 0 ? 15 : 10;
+        library.personWithPhotos(QStringLiteral("Person %1").arg(p), photos, prefix);
+        for (int n = 1; n <= photos; ++n)
+            harness.photos->answer(prefix + QStringLiteral("-%1").arg(n),
+                                   QStringLiteral("cloud-%1-%2").arg(prefix).arg(n));
+    }
+    library.exec("COMMIT");
+    library.close();
+    QVERIFY(harness.start());
+    QVERIFY(saveEveryone(harness));
+
+    QCOMPARE(harness.model()->savedNames(), 1234);
+    QCOMPARE(harness.model()->savedPhotos(), 12345);
+    QCOMPARE(harness.find(QStringLiteral("counts"), harness.screen())->property("text").toString(),
+             QStringLiteral("1234 people and pets · 12,345 photos"));
+}
+
+void TestScreens::savedButtons()
+{
+    AppHarness harness;
+    twoPeople(harness);
+    QVERIFY(harness.start());
+    QVERIFY(saveEveryone(harness));
+    const QString savedTo = harness.model()->savedToPath();
+
+    // No default button: Return does nothing, wherever the focus is.
+    QTest::keyClick(harness.window(), Qt::Key_Return);
+    QTest::keyClick(harness.window(), Qt::Key_Tab);
+    QVERIFY(harness.window()->activeFocusItem());
+    QCOMPARE(harness.window()->activeFocusItem()->objectName(), QStringLiteral("showInFinder"));
+    QTest::keyClick(harness.window(), Qt::Key_Return);
+    QTest::qWait(100);
+    QCOMPARE(harness.stage(), QStringLiteral("saved"));
+    QVERIFY(harness.workspace->revealed.isEmpty());
+
+    harness.click(harness.find(QStringLiteral("showInFinder"), harness.screen()));
+    QCOMPARE(harness.workspace->revealed, QStringList{savedTo});
+    QCOMPARE(harness.stage(), QStringLiteral("saved"));
+
+    // Start Over reads again, and the list comes back fresh.
+    harness.model()->rowModel()->setName(0, QStringLiteral("Edited"));
+    harness.stagesSeen.clear();
+    harness.click(harness.find(QStringLiteral("startOver"), harness.screen()));
+    QTRY_COMPARE(harness.stagesSeen,
+                 (QStringList{QStringLiteral("reading"), QStringLiteral("list")}));
+    QVERIFY(harness.waitForStage(QStringLiteral("list")));
+    QCOMPARE(harness.model()->rows().at(0).name, QStringLiteral("Anna"));
+}
+
+QTEST_MAIN(TestScreens)
+#include "tst_screens.moc"
