@@ -157,7 +157,7 @@ void measureReading(const QString &library, const Options &options, Figures &fig
                                                  [&] { return ImporterModel::rowsFor(people); });
     rows = ImporterModel::rowsFor(people);
     ImporterModel model(PlatformServices{});
-    model.rowModel()->setRows(rows);
+    figures.setRowsMs = Stopwatch::median(quick, [&] { model.rowModel()->setRows(rows); });
     model.setAll(true);
     QList<ImporterModel::Row> chosen;
     qint64 chosenPhotos = 0;
@@ -241,6 +241,7 @@ void measureMemory(const QString &library, Figures &figures)
     const ChildRun read = ChildRun::of({QStringLiteral("--peak-run"), library});
     figures.idleKiB = peakOf(idle);
     figures.readKiB = peakOf(read);
+    figures.peakAboveIdleMiB = double(figures.readKiB - figures.idleKiB) / 1024.0;
     figures.resultBytes = read.exitCode == 0
                               ? read.output.trimmed().split(' ').value(0).toLongLong()
                               : -1;
