@@ -1,8 +1,7 @@
 #include "CloudIdentity.h"
 
 #include "PhotosService.h"
-
-#include <QSet>
+#include "TextSet.h"
 
 #include <algorithm>
 
@@ -28,17 +27,13 @@ QHash<QString, QString> map(PhotosService &service, const QStringList &ids,
                             const std::function<void(double)> &progress)
 {
     // A photo that shows several people comes in once per person; ask for it once.
+    // `seen` numbers the photos as `unique` lists them.
     QStringList unique;
-    {
-        QSet<QString> seen;
-        seen.reserve(ids.size());
-        unique.reserve(ids.size());
-        for (const QString &id : ids) {
-            const qsizetype before = seen.size();
-            seen.insert(id);
-            if (seen.size() != before)
-                unique.append(id);
-        }
+    TextSet seen(ids.size());
+    unique.reserve(ids.size());
+    for (const QString &id : ids) {
+        if (seen.insert(id))
+            unique.append(id);
     }
     const qsizetype total = unique.size();
     QHash<QString, QString> result;
@@ -54,8 +49,14 @@ QHash<QString, QString> map(PhotosService &service, const QStringList &ids,
         const qsizetype count = std::min(batchSize, total - done);
         local.clear();
         local.reserve(count);
-        for (qsizetype i = done; i < done + count; ++i)
-            local.append(unique.at(i) + suffix);
+        for (qsizetype i = done; i < done + count; ++i) {
+            // One allocation of the final size, not a copy that grows.
+            const QString &id = unique.at(i);
+            QString text(id.size() + suffix.size(), Qt::Uninitialized);
+            std::copy(suffix.cbegin(), suffix.cend(),
+                      std::copy(id.cbegin(), id.cend(), text.begin()));
+            local.append(std::move(text));
+        }
 
         const QHash<QString, std::optional<QString>> answers =
             library ? library->cloudIdentifierMappings(local)
@@ -65,7 +66,11 @@ QHash<QString, QString> map(PhotosService &service, const QStringList &ids,
                 continue;
             const QString &answered = it.key();
             const qsizetype slash = answered.indexOf(QLatin1Char('/'));
-            result.insert(slash < 0 ? answered : answered.left(slash), *it.value());
+            const QStringView photo = slash < 0 ? QStringView(answered)
+                                                : QStringView(answered).left(slash);
+            // The photo asked for is the key, shared rather than cut anew.
+            const qsizetype number = seen.indexOf(photo);
+            result.insert(number >= 0 ? unique.at(number) : photo.toString(), *it.value());
         }
 
         done += count;

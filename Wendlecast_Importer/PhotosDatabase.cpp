@@ -4,6 +4,7 @@
 #include "Names.h"
 #include "SqliteConnection.h"
 #include "SqliteStatement.h"
+#include "TextSet.h"
 
 #include <QFileInfo>
 #include <QHash>
@@ -92,25 +93,18 @@ QList<ApplePerson> people(const QString &library)
 
 QList<ApplePerson> read(const QString &database, bool immutable)
 {
-    const QByteArray uri = FileSystem::fileUrl(database)
-                           + (immutable ? QByteArrayLiteral("?mode=ro&immutable=1")
-                                        : QByteArrayLiteral("?mode=ro"));
-    sqlite3 *handle = nullptr;
-    const int opened = sqlite3_open_v2(uri.constData(), &handle,
-                                       SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
-    SqliteConnection connection(handle);
-    if (opened != SQLITE_OK) {
-        unreadableBecause(connection ? connection.errorMessage() : QStringLiteral("can't open"));
-    }
+    QString error;
+    const SqliteConnection connection = SqliteConnection::openReadOnly(database, immutable, &error);
     if (!connection)
-        unreadableBecause(QStringLiteral("can't open"));
-    sqlite3_busy_timeout(connection.get(), 5000);
-    // Photos keeps its data in tables; a view in the file is not its own and
-    // could make the one query endless (a recursive one never ends).
-    sqlite3_db_config(connection.get(), SQLITE_DBCONFIG_ENABLE_VIEW, 0, nullptr);
+        unreadableBecause(error);
 
     const QSet<QString> faceColumns = columns(connection.get(), QStringLiteral("ZDETECTEDFACE"));
     const QSet<QString> personColumns = columns(connection.get(), QStringLiteral("ZPERSON"));
+    // The query reaches the face and photo rows in no order of their pages, and
+    // SQLite's default cache of about 2 MB then reads each page from the file
+    // many times. A bigger cache for this one read-only pass costs memory only
+    // while the call runs; the probes have loaded the schema, so it takes no lock.
+    sqlite3_exec(connection.get(), "PRAGMA cache_size=-65536", nullptr, nullptr, nullptr);
 
     SqliteStatement statement = SqliteStatement::prepare(connection.get(),
                                                          query(faceColumns, personColumns));
@@ -120,7 +114,12 @@ QList<ApplePerson> read(const QString &database, bool immutable)
     // Records in the order their persons were first met, so that equal
     // photo counts keep that order through the stable sort.
     QList<ApplePerson> records;
-    QList<QSet<QString>> seen;
+    // Each distinct photo text is kept once and shared by every record that
+    // lists it: a group photo costs one string, and counting distinct photos
+    // later meets the same buffer again instead of comparing texts.
+    TextSet photoTexts;
+    QStringList photoStrings;    // the texts of photoTexts, by number
+    QList<QSet<qsizetype>> seen; // per record, the numbers of its photos
     QHash<qint64, qsizetype> indexOf;
     for (;;) {
         const int stepped = sqlite3_step(statement.get());
@@ -143,14 +142,19 @@ QList<ApplePerson> read(const QString &database, bool immutable)
             record.hidden = ApplePerson::hiddenFromType(int32Column(statement.get(), 4));
             found = indexOf.insert(key, records.size());
             records.append(std::move(record));
-            seen.append(QSet<QString>());
+            seen.append(QSet<qsizetype>());
         }
+        // The set keeps a view of the text, which moving the string into the
+        // list leaves where it is.
+        const TextSet::Added added = photoTexts.add(photo);
+        if (added.fresh)
+            photoStrings.append(std::move(photo));
         const qsizetype index = *found;
-        QSet<QString> &photosSeen = seen[index];
+        QSet<qsizetype> &photosSeen = seen[index];
         const qsizetype before = photosSeen.size();
-        photosSeen.insert(photo);
+        photosSeen.insert(added.number);
         if (photosSeen.size() != before)
-            records[index].photos.append(std::move(photo));
+            records[index].photos.append(photoStrings.at(added.number));
     }
 
     std::stable_sort(records.begin(), records.end(),

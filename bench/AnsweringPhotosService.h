@@ -7,48 +7,31 @@
 
 #include <memory>
 #include <optional>
-#include <utility>
 
-// A Photos service that answers from a table held in memory and does no
-// bookkeeping, so that mapping through it costs only the program's own work.
+// A Photos service that answers every photo at once, with the local
+// identifier's own text as the cloud identifier: no look-up and no new
+// string, so that mapping through it costs the program's own work and the
+// building of the answer that any service hands back.
 class AnsweringPhotosService : public PhotosService {
 public:
-    // Local identifier -> cloud identifier; anything else fails.
-    explicit AnsweringPhotosService(QHash<QString, QString> answers)
-        : m_answers(std::move(answers))
-    {
-    }
-
     [[nodiscard]] int authorizationStatus() override { return authorized; }
     [[nodiscard]] int requestAuthorization() override { return authorized; }
     [[nodiscard]] std::unique_ptr<PhotosLibrary> sharedLibrary() override
     {
-        return std::make_unique<Library>(m_answers);
+        return std::make_unique<Library>();
     }
 
 private:
     class Library : public PhotosLibrary {
     public:
-        explicit Library(const QHash<QString, QString> &answers) : m_answers(answers) {}
-
         [[nodiscard]] QHash<QString, std::optional<QString>>
         cloudIdentifierMappings(const QStringList &localIdentifiers) override
         {
             QHash<QString, std::optional<QString>> result;
             result.reserve(localIdentifiers.size());
-            for (const QString &local : localIdentifiers) {
-                const auto found = m_answers.constFind(local);
-                if (found != m_answers.cend())
-                    result.insert(local, *found);
-                else
-                    result.insert(local, std::nullopt);
-            }
+            for (const QString &local : localIdentifiers)
+                result.insert(local, local);
             return result;
         }
-
-    private:
-        const QHash<QString, QString> &m_answers;
     };
-
-    QHash<QString, QString> m_answers;
 };

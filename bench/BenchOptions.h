@@ -9,8 +9,8 @@ struct Options {
     QList<double> scales = {1.0};
     int runs = 7;
     quint64 seed = 1;
-    QString library;  // an existing library to read instead of a generated one
-    QString keep;     // generate the library here and leave it
+    QString library; // an existing library to read instead of a generated one
+    QString keep;    // generate the library here and leave it
     // --peak-run PATH: read the library once (an empty path: read nothing),
     // print the result's heap bytes and the peak resident KiB, and stop.
     bool peakRun = false;

@@ -6,8 +6,8 @@
 // Runs this executable again in another process, so that one piece of work
 // has a peak resident size of its own, free of what the parent has touched.
 struct ChildRun {
-    QByteArray output;     // what the child wrote to its standard output
-    qint64 peakKiB = 0;    // its ru_maxrss
+    QByteArray output;  // what the child wrote to its standard output
+    qint64 peakKiB = 0; // its ru_maxrss
     int exitCode = -1;
 
     [[nodiscard]] static ChildRun of(const QStringList &arguments);

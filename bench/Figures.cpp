@@ -8,7 +8,6 @@
 
 #include <cmath>
 #include <cstdio>
-#include <functional>
 #include <string>
 #include <thread>
 
@@ -120,9 +119,9 @@ void printFigures(const Figures &f, const Options &options)
                     grouped(s.assets).c_str(), grouped(s.faces).c_str(), grouped(s.persons).c_str(),
                     grouped(s.namedPersons).c_str(), grouped(s.pets).c_str(),
                     grouped(s.mergedPersons).c_str(), grouped(s.hiddenPersons).c_str(),
-                    grouped(s.hiddenOrTrashedAssets).c_str(), grouped(s.hiddenOrTrashedFaces).c_str(),
-                    grouped(s.groupPhotos).c_str(), ms(f.generateMs).c_str(),
-                    mib(double(f.databaseBytes)).c_str());
+                    grouped(s.hiddenOrTrashedAssets).c_str(),
+                    grouped(s.hiddenOrTrashedFaces).c_str(), grouped(s.groupPhotos).c_str(),
+                    ms(f.generateMs).c_str(), mib(double(f.databaseBytes)).c_str());
     } else {
         std::printf("Library: %s (%s).\n\n", qPrintable(options.library),
                     mib(double(f.databaseBytes)).c_str());
@@ -151,10 +150,11 @@ void printFigures(const Figures &f, const Options &options)
         return;
     }
     row("`rowsFor(people)`", ms(f.rowsForMs), "", "", "< 5 ms", atScaleOne(f, f.rowsForMs < 5));
+    row("`RowListModel::setRows` (the rows into the list)", ms(f.setRowsMs), "", "", "", "");
     row("`chosen` (" + grouped(f.chosenRows) + " rows)", ms(f.chosenMs), "", "", "< 5 ms",
         atScaleOne(f, f.chosenMs < 5));
-    row("`chosenPhotos` (" + grouped(f.photoReferences) + " references → "
-            + grouped(f.chosenPhotos) + ")",
+    row("`chosenPhotos` (" + grouped(f.photoReferences) + " references → " + grouped(f.chosenPhotos)
+            + ")",
         ms(f.chosenPhotosMs), "", "", "< 5 ms", atScaleOne(f, f.chosenPhotosMs < 5));
     row(std::string("`allChosen` (") + (f.allChosen ? "true" : "false") + ")", ms(f.allChosenMs),
         "", "", "< 5 ms", atScaleOne(f, f.allChosenMs < 5));
@@ -191,21 +191,21 @@ void printScaling(const QList<Figures> &series)
 {
     struct Measure {
         const char *name;
-        std::function<double(const Figures &)> value;
+        double Figures::*value;
     };
     const QList<Measure> measures = {
-        {"`PhotosDatabase::people`", [](const Figures &f) { return f.peopleMs; }},
-        {"raw-step floor", [](const Figures &f) { return f.peopleFloorMs; }},
-        {"raw step, whole file cached", [](const Figures &f) { return f.peopleCachedFloorMs; }},
-        {"`rowsFor`", [](const Figures &f) { return f.rowsForMs; }},
-        {"`chosen`", [](const Figures &f) { return f.chosenMs; }},
-        {"`chosenPhotos`", [](const Figures &f) { return f.chosenPhotosMs; }},
-        {"`map`, Linux service", [](const Figures &f) { return f.mapLocalMs; }},
-        {"one-statement look-ups", [](const Figures &f) { return f.mapLocalFloorMs; }},
-        {"`map`, in-memory service", [](const Figures &f) { return f.mapFakeMs; }},
-        {"name tables + file", [](const Figures &f) { return f.tablesAndWriteMs; }},
-        {"peak resident − idle (MiB)",
-         [](const Figures &f) { return double(f.readKiB - f.idleKiB) / 1024.0; }},
+        {"`PhotosDatabase::people`", &Figures::peopleMs},
+        {"raw-step floor", &Figures::peopleFloorMs},
+        {"raw step, whole file cached", &Figures::peopleCachedFloorMs},
+        {"`rowsFor`", &Figures::rowsForMs},
+        {"`setRows`", &Figures::setRowsMs},
+        {"`chosen`", &Figures::chosenMs},
+        {"`chosenPhotos`", &Figures::chosenPhotosMs},
+        {"`map`, Linux service", &Figures::mapLocalMs},
+        {"one-statement look-ups", &Figures::mapLocalFloorMs},
+        {"`map`, in-memory service", &Figures::mapFakeMs},
+        {"name tables + file", &Figures::tablesAndWriteMs},
+        {"peak resident − idle (MiB)", &Figures::peakAboveIdleMiB},
     };
 
     std::printf("## Growth over the series\n\n");
@@ -222,9 +222,9 @@ void printScaling(const QList<Figures> &series)
     for (const Measure &measure : measures) {
         std::printf("| %s |", measure.name);
         for (const Figures &f : series)
-            std::printf(" %.3f |", measure.value(f));
+            std::printf(" %.3f |", f.*measure.value);
         for (qsizetype i = 1; i < series.size(); ++i) {
-            const double grew = measure.value(series[i]) / measure.value(series[i - 1]);
+            const double grew = series[i].*measure.value / series[i - 1].*measure.value;
             const double work = series[i].scale / series[i - 1].scale;
             std::printf(" ×%.2f (%.2f) |", grew, std::log(grew) / std::log(work));
         }

@@ -21,6 +21,7 @@ struct Figures {
     double peopleCachedFloorMs = 0; // a page cache as large as the file
 
     double rowsForMs = 0;
+    double setRowsMs = 0; // the list taking the rows, numbering their photos
     double chosenMs = 0;
     double chosenPhotosMs = 0;
     double allChosenMs = 0;
@@ -49,6 +50,7 @@ struct Figures {
     qint64 idleKiB = 0;
     qint64 readKiB = 0;
     qint64 resultBytes = 0;
+    double peakAboveIdleMiB = 0;
 };
 
 void printMachine(const Options &options);

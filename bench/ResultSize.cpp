@@ -27,8 +27,7 @@ public:
         m_total += chunk(header + (value.capacity() + 1) * qint64(sizeof(char16_t)));
     }
 
-    template<typename T>
-    void list(const QList<T> &value)
+    template <typename T> void list(const QList<T> &value)
     {
         if (value.capacity() == 0 || !once(value.constData()))
             return;

@@ -4,8 +4,8 @@
 #include "AnsweringPhotosService.h"
 #include "BenchOptions.h"
 #include "ChildRun.h"
-#include "PeakMemory.h"
 #include "Figures.h"
+#include "PeakMemory.h"
 #include "RawFloors.h"
 #include "ResultSize.h"
 #include "Stopwatch.h"
@@ -36,7 +36,9 @@ namespace {
 // What a library "at scale 1" holds: a large real library.
 SyntheticLibrary::Config configAt(double scale, quint64 seed)
 {
-    const auto scaled = [scale](double count) { return std::max<qint64>(1, qint64(count * scale)); };
+    const auto scaled = [scale](double count) {
+        return std::max<qint64>(1, qint64(count * scale));
+    };
     SyntheticLibrary::Config config;
     config.assets = scaled(200'000);
     config.faces = scaled(600'000);
@@ -120,8 +122,9 @@ QList<ImporterModel::Row> rowsForPhotos(const QList<ImporterModel::Row> &rows,
 void measureReading(const QString &library, const Options &options, Figures &figures)
 {
     const QString database = SyntheticLibrary::databasePath(library);
-    const QByteArray query = PhotosDatabase::query(probed(database, QStringLiteral("ZDETECTEDFACE")),
-                                                   probed(database, QStringLiteral("ZPERSON")));
+    const QByteArray query = PhotosDatabase::query(
+        probed(database, QStringLiteral("ZDETECTEDFACE")),
+        probed(database, QStringLiteral("ZPERSON")));
     figures.queryRows = RawFloors::stepQuery(database, query);
     QList<ApplePerson> people = PhotosDatabase::people(library);
     // A page cache that holds the whole file: the best any cache setting gives.
@@ -129,15 +132,17 @@ void measureReading(const QString &library, const Options &options, Figures &fig
     std::vector<double> reader;
     std::vector<double> floor;
     std::vector<double> cachedFloor;
+    std::vector<QList<ApplePerson>> kept; // freed after the runs, not inside one
     for (int run = 0; run < options.runs; ++run) {
         floor.push_back(Stopwatch::once([&] { (void)RawFloors::stepQuery(database, query); }));
-        reader.push_back(Stopwatch::once([&] { people = PhotosDatabase::people(library); }));
-        cachedFloor.push_back(Stopwatch::once(
-            [&] { (void)RawFloors::stepQuery(database, query, wholeFileKiB); }));
+        reader.push_back(Stopwatch::once([&] { kept.push_back(PhotosDatabase::people(library)); }));
+        cachedFloor.push_back(
+            Stopwatch::once([&] { (void)RawFloors::stepQuery(database, query, wholeFileKiB); }));
     }
     figures.peopleMs = Stopwatch::median(reader);
     figures.peopleFloorMs = Stopwatch::median(floor);
     figures.peopleCachedFloorMs = Stopwatch::median(cachedFloor);
+    kept.clear();
     figures.people = people.size();
     for (const ApplePerson &person : people)
         figures.photoReferences += person.photos.size();
@@ -148,14 +153,17 @@ void measureReading(const QString &library, const Options &options, Figures &fig
     // rowsFor and the derived values, every row chosen.
     QList<ImporterModel::Row> rows;
     const int quick = options.runs * 3;
-    figures.rowsForMs = Stopwatch::median(quick, [&] { rows = ImporterModel::rowsFor(people); });
+    figures.rowsForMs = Stopwatch::medianKeeping(quick,
+                                                 [&] { return ImporterModel::rowsFor(people); });
+    rows = ImporterModel::rowsFor(people);
     ImporterModel model(PlatformServices{});
-    model.rowModel()->setRows(rows);
+    figures.setRowsMs = Stopwatch::median(quick, [&] { model.rowModel()->setRows(rows); });
     model.setAll(true);
     QList<ImporterModel::Row> chosen;
     qint64 chosenPhotos = 0;
     bool all = false;
-    figures.chosenMs = Stopwatch::median(quick, [&] { chosen = model.chosen(); });
+    figures.chosenMs = Stopwatch::medianKeeping(quick, [&] { return model.chosen(); });
+    chosen = model.chosen();
     figures.chosenPhotosMs = Stopwatch::median(quick, [&] { chosenPhotos = model.chosenPhotos(); });
     figures.allChosenMs = Stopwatch::median(quick, [&] { all = model.allChosen(); });
     figures.chosenRows = chosen.size();
@@ -170,44 +178,46 @@ void measureReading(const QString &library, const Options &options, Figures &fig
     QHash<QString, QString> cloud;
     std::vector<double> mapped;
     std::vector<double> lookups;
+    std::vector<QHash<QString, QString>> keptMaps;
     for (int run = 0; run < options.runs; ++run) {
         lookups.push_back(Stopwatch::once(
             [&] { figures.floorFound = RawFloors::lookUpCloudIdentifiers(database, unique); }));
-        mapped.push_back(
-            Stopwatch::once([&] { cloud = CloudIdentity::map(local, photos, nullptr); }));
+        mapped.push_back(Stopwatch::once(
+            [&] { keptMaps.push_back(CloudIdentity::map(local, photos, nullptr)); }));
     }
     figures.mapLocalMs = Stopwatch::median(mapped);
     figures.mapLocalFloorMs = Stopwatch::median(lookups);
+    cloud = keptMaps.back();
+    keptMaps.clear();
     figures.mapped = cloud.size();
     figures.distinctPhotos = unique.size();
 
     // The program's own overhead: a service that answers from memory.
     const qint64 fakeTarget = std::max<qint64>(1, qint64(100'000 * options.currentScale));
     const QStringList fakeIds = unique.mid(0, fakeTarget);
-    QHash<QString, QString> answers;
-    for (const QString &uuid : unique)
-        answers.insert(uuid + QString::fromUtf16(CloudIdentity::localSuffix),
-                       cloud.value(uuid, uuid));
-    AnsweringPhotosService fake(answers);
-    QHash<QString, QString> fakeResult;
+    AnsweringPhotosService fake;
     figures.fakeIds = fakeIds.size();
-    figures.mapFakeMs =
-        Stopwatch::median(quick, [&] { fakeResult = CloudIdentity::map(fake, fakeIds, nullptr); });
-    figures.mapFakeAllMs =
-        Stopwatch::median(options.runs, [&] { fakeResult = CloudIdentity::map(fake, photos, nullptr); });
+    figures.mapFakeMs = Stopwatch::medianKeeping(
+        quick, [&] { return CloudIdentity::map(fake, fakeIds, nullptr); });
+    figures.mapFakeAllMs = Stopwatch::medianKeeping(
+        options.runs, [&] { return CloudIdentity::map(fake, photos, nullptr); });
 
     // The name tables and the file for a fixed number of photos.
     qint64 tablePhotos = 0;
-    const QList<ImporterModel::Row> exportRows = rowsForPhotos(chosen, cloud, fakeTarget, tablePhotos);
+    const QList<ImporterModel::Row> exportRows = rowsForPhotos(chosen, cloud, fakeTarget,
+                                                               tablePhotos);
     ExportTables tables;
-    figures.tablesMs = Stopwatch::median(quick, [&] { tables = ExportTables::build(exportRows, cloud); });
+    figures.tablesMs = Stopwatch::medianKeeping(
+        quick, [&] { return ExportTables::build(exportRows, cloud); });
+    tables = ExportTables::build(exportRows, cloud);
     figures.tableNames = tables.tags.size();
     figures.tablePhotos = tables.distinctPhotos();
     WendlecastFile file;
     file.tags = tables.tags;
     file.kinds = tables.kinds;
     QByteArray bytes;
-    figures.encodeMs = Stopwatch::median(quick, [&] { bytes = file.encoded(); });
+    figures.encodeMs = Stopwatch::medianKeeping(quick, [&] { return file.encoded(); });
+    bytes = file.encoded();
     figures.fileBytes = bytes.size();
     QTemporaryDir out;
     const QString destination = out.filePath(QStringLiteral("Wendlecast from Photos.json"));
@@ -231,7 +241,10 @@ void measureMemory(const QString &library, Figures &figures)
     const ChildRun read = ChildRun::of({QStringLiteral("--peak-run"), library});
     figures.idleKiB = peakOf(idle);
     figures.readKiB = peakOf(read);
-    figures.resultBytes = read.exitCode == 0 ? read.output.trimmed().split(' ').value(0).toLongLong() : -1;
+    figures.peakAboveIdleMiB = double(figures.readKiB - figures.idleKiB) / 1024.0;
+    figures.resultBytes = read.exitCode == 0
+                              ? read.output.trimmed().split(' ').value(0).toLongLong()
+                              : -1;
 }
 
 // Child mode: one reading (or none), then the heap size of what it returned
@@ -260,8 +273,9 @@ int runScale(double scale, const Options &options, QList<Figures> &series)
             std::fprintf(stderr, "importer_bench: no temporary folder\n");
             return 1;
         }
-        library = options.keep.isEmpty() ? home.filePath(QStringLiteral("Photos Library.photoslibrary"))
-                                         : options.keep;
+        library = options.keep.isEmpty()
+                      ? home.filePath(QStringLiteral("Photos Library.photoslibrary"))
+                      : options.keep;
         const SyntheticLibrary::Config config = configAt(scale, options.seed);
         figures.generateMs = Stopwatch::once(
             [&] { figures.summary = SyntheticLibrary::write(library, config); });

@@ -1,16 +1,16 @@
 #!/usr/bin/env bash
 # Builds the .deb from a configured and built tree into a temporary folder and
 # checks what it would install and what it declares, without installing it.
-# Usage: check-deb.sh <build dir> <app id> <version>
+# Usage: check-deb.sh <cpack> <build dir> <app id> <version>
 set -euo pipefail
 
-build=$1 app=$2 version=$3
+cpack=$1 build=$2 app=$3 version=$4
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
-cpack --config "$build/CPackConfig.cmake" -G DEB -B "$work" >"$work/cpack.log" 2>&1 \
+"$cpack" --config "$build/CPackConfig.cmake" -G DEB -B "$work" >"$work/cpack.log" 2>&1 \
     || { cat "$work/cpack.log" >&2; fail "cpack could not build the package"; }
 
 debs=("$work"/*.deb)

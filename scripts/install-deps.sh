@@ -13,6 +13,7 @@ packages=(
   qml6-module-qtquick-templates qml6-module-qtquick-window qml6-module-qttest
   clang-14 libclang-rt-14-dev
   desktop-file-utils appstream dpkg-dev file
+  dbus-daemon
 )
 
 missing=()

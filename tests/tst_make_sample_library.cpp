@@ -1,4 +1,7 @@
 #include "ApplePerson.h"
+#include "FakeSavePanel.h"
+#include "FakeWorkspace.h"
+#include "ImporterModel.h"
 #include "LibraryFixture.h"
 #include "LocalPhotosService.h"
 #include "PhotosDatabase.h"
@@ -6,7 +9,10 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
@@ -19,6 +25,7 @@ class TestMakeSampleLibrary : public QObject {
 
 private slots:
     void writesALibraryTheImporterLists();
+    void savesForThePhoneOnLinux();
     void refusesAnExistingLibrary_data();
     void refusesAnExistingLibrary();
     void wantsExactlyOneFolder_data();
@@ -98,6 +105,40 @@ void TestMakeSampleLibrary::writesALibraryTheImporterLists()
     }
     QVERIFY2(translated * 2 > localIdentifiers.size(), qPrintable(QString::number(translated)));
     QVERIFY(translated < localIdentifiers.size());
+}
+
+void TestMakeSampleLibrary::savesForThePhoneOnLinux()
+{
+    // The whole flow a newcomer tries: everyone saved, with the stand-in for
+    // the Photos service that this desktop uses.
+    QTemporaryDir home;
+    QVERIFY(home.isValid());
+    QCOMPARE(run({home.path()}).exitCode, 0);
+    const QString library = LibraryFixture::defaultLibrary(home.path());
+    const QByteArray previousHome = qgetenv("HOME");
+    qputenv("HOME", QFile::encodeName(home.path()));
+    const auto restoreHome = qScopeGuard([&] { qputenv("HOME", previousHome); });
+    const auto panel = std::make_shared<FakeSavePanel>();
+    panel->answer = home.filePath(u"out.json"_qs);
+    ImporterModel model(PlatformServices{std::make_shared<LocalPhotosService>(library), panel,
+                                         std::make_shared<FakeWorkspace>()});
+
+    model.read();
+    QTRY_COMPARE_WITH_TIMEOUT(model.stageName(), u"list"_qs, 20000);
+    const qsizetype people = model.rows().size();
+    model.save();
+    QTRY_COMPARE_WITH_TIMEOUT(model.stageName(), u"saved"_qs, 20000);
+
+    // Fewer names than rows: rows with the same name go under that one name.
+    QVERIFY(model.savedNames() > 0 && model.savedNames() <= model.chosenCount());
+    QVERIFY(model.chosenCount() > 0 && model.chosenCount() <= people);
+    QVERIFY(model.savedPhotos() > 0);
+    // A tenth of the photos are not in iCloud Photos, so the saved screen says so.
+    QVERIFY(model.unmatched() > 0);
+    QFile file(*panel->answer);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QJsonObject saved = QJsonDocument::fromJson(file.readAll()).object();
+    QCOMPARE(saved.value(u"tags"_qs).toObject().size(), model.savedNames());
 }
 
 void TestMakeSampleLibrary::refusesAnExistingLibrary_data()

@@ -11,7 +11,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QSemaphore>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -41,35 +40,6 @@ QList<ImporterModel::Row> manyPhotos(int count)
     return {{ApplePerson{1, QString(), u"Anna"_qs, ApplePerson::Kind::person, false, photos}, u"Anna"_qs,
              true}};
 }
-
-// Maps every photo, but only once the test lets the first batch go.
-class BlockingPhotosService : public PhotosService {
-public:
-    QSemaphore entered;
-    QSemaphore released;
-
-    int authorizationStatus() override { return authorized; }
-    int requestAuthorization() override { return authorized; }
-    std::unique_ptr<PhotosLibrary> sharedLibrary() override { return std::make_unique<Library>(*this); }
-
-private:
-    class Library : public PhotosLibrary {
-    public:
-        explicit Library(BlockingPhotosService &service) : m_service(service) {}
-        QHash<QString, std::optional<QString>> cloudIdentifierMappings(const QStringList &ids) override
-        {
-            m_service.entered.release();
-            m_service.released.acquire();
-            QHash<QString, std::optional<QString>> result;
-            for (const QString &id : ids)
-                result.insert(id, u"cloud-"_qs + id);
-            return result;
-        }
-
-    private:
-        BlockingPhotosService &m_service;
-    };
-};
 
 } // namespace
 
@@ -280,7 +250,8 @@ void TestSave::writeFailureKeepsEarlierResult()
     QTRY_COMPARE(m_model->stageName(), u"failed"_qs);
 
     QCOMPARE(m_model->stageMessage(), expected);
-    QCOMPARE(progress.size(), 2);
+    // The mapping's last progress job is not ordered against the end of the flow.
+    QTRY_COMPARE(progress.size(), 2);
     QCOMPARE(m_model->savedTo(), destination());
     QCOMPARE(m_model->savedNames(), 2);
     QCOMPARE(m_model->savedPhotos(), 3);
@@ -299,25 +270,26 @@ void TestSave::progressReachesModel()
     m_model->save();
     QTRY_COMPARE(m_model->stageName(), u"saved"_qs);
 
-    QCOMPARE(seen, (QList<double>{2000.0 / 2001.0, 1.0}));
+    QTRY_COMPARE(seen, (QList<double>{2000.0 / 2001.0, 1.0}));
     QCOMPARE(m_model->savedPhotos(), 2001);
     QCOMPARE(m_model->unmatched(), 0);
 }
 
 void TestSave::modelDestroyedWhileMapping()
 {
-    const auto service = std::make_shared<BlockingPhotosService>();
-    m_model = std::make_unique<ImporterModel>(PlatformServices{service, m_panel, m_workspace});
     m_model->rowModel()->setRows(manyPhotos(2001));
+    for (int n = 0; n < 2001; ++n)
+        m_photos->answer(u"p"_qs + QString::number(n), u"c"_qs + QString::number(n));
+    m_photos->hold(1);
 
     m_model->save();
-    QTRY_COMPARE(service->entered.available(), 1);
+    QTRY_COMPARE(m_photos->heldCalls(), 1);
     m_model.reset();
-    service->released.release(2);
+    m_photos->release();
     QThreadPool::globalInstance()->waitForDone();
     QTest::qWait(20); // lets the progress and completion jobs run, and find no model
 
-    QCOMPARE(service->entered.available(), 2); // the second batch was asked for too
+    QCOMPARE(m_photos->batches().size(), 2); // the second batch was asked for too
     QVERIFY(!QFile::exists(destination()));
 }
 

@@ -10,7 +10,6 @@
 #include <QQuickStyle>
 #include <QQuickWindow>
 #include <QScopeGuard>
-#include <QSemaphore>
 #include <QTest>
 
 #include <memory>
@@ -23,40 +22,6 @@ namespace {
 const QString header1 = QStringLiteral("Bring your people to Wendlecast");
 const QString header2 = QStringLiteral("Everyone you named in Photos → People & Pets, with every "
                                        "photo Photos found them in. Nothing in Photos changes.");
-
-// Holds the second batch of every mapping until the test opens the gate, so
-// the saving screen can be looked at halfway.
-class GatedPhotosService : public FakePhotosService {
-public:
-    QSemaphore gate;
-
-    std::unique_ptr<PhotosLibrary> sharedLibrary() override
-    {
-        return std::make_unique<Library>(*this, FakePhotosService::sharedLibrary());
-    }
-
-private:
-    class Library : public PhotosLibrary {
-    public:
-        Library(GatedPhotosService &service, std::unique_ptr<PhotosLibrary> inner)
-            : m_service(service), m_inner(std::move(inner))
-        {
-        }
-
-        QHash<QString, std::optional<QString>>
-        cloudIdentifierMappings(const QStringList &localIdentifiers) override
-        {
-            if (++m_batches == 2)
-                m_service.gate.acquire();
-            return m_inner->cloudIdentifierMappings(localIdentifiers);
-        }
-
-    private:
-        GatedPhotosService &m_service;
-        std::unique_ptr<PhotosLibrary> m_inner;
-        int m_batches = 0;
-    };
-};
 
 // Two people, three photos, one of which has no cloud identifier.
 void twoPeople(AppHarness &harness)
@@ -126,13 +91,15 @@ void TestScreens::failed()
                             + QLatin1Char('.');
     QCOMPARE(harness.model()->stageMessage(), message);
     QCOMPARE(AppHarness::visibleTexts(harness.screen()), QStringList{message});
-    QCOMPARE(AppHarness::buttons(harness.screen()), QStringList{QStringLiteral("Try Again (default)")});
+    QCOMPARE(AppHarness::buttons(harness.screen()),
+             QStringList{QStringLiteral("Try Again (default)")});
     harness.screenshot(QStringLiteral("failed"));
 
     // Return is Try Again: it reads again.
     harness.stagesSeen.clear();
     QTest::keyClick(harness.window(), Qt::Key_Return);
-    QTRY_COMPARE(harness.stagesSeen, (QStringList{QStringLiteral("reading"), QStringLiteral("failed")}));
+    QTRY_COMPARE(harness.stagesSeen,
+                 (QStringList{QStringLiteral("reading"), QStringLiteral("failed")}));
 
     // And so is the button, here after a library has appeared.
     LibraryFixture library(harness.libraryPath());
@@ -148,8 +115,9 @@ void TestScreens::failedMessageIsPlainAndWraps()
     // The failure names the library's path, which here holds markup and is
     // far longer than the card is wide.
     const QString home = harness.home() + QStringLiteral("/<b>bold</b> <img src=\"x.png\"> ")
-                         + QString(12, QLatin1Char('w')) + QStringLiteral(" and a folder name so "
-                                                                         "long that it must wrap");
+                         + QString(12, QLatin1Char('w'))
+                         + QStringLiteral(" and a folder name so "
+                                          "long that it must wrap");
     QVERIFY(QDir().mkpath(home));
     qputenv("HOME", home.toUtf8());
     QVERIFY(harness.start());
@@ -177,15 +145,16 @@ void TestScreens::fullDiskAccess()
     QVERIFY(harness.start());
     QVERIFY(harness.waitForStage(QStringLiteral("needsDiskAccess")));
 
-    QCOMPARE(AppHarness::visibleTexts(harness.screen()),
-             (QStringList{
-                 QStringLiteral("Allow Full Disk Access"),
-                 QStringLiteral("macOS keeps the Photos library private. To read the names in it "
-                                "(read only), Wendlecast Importer needs Full Disk Access:"),
-                 QStringLiteral("1. Click Open Settings."),
-                 QStringLiteral("2. Turn on Wendlecast Importer in the list (or add it with +)."),
-                 QStringLiteral("3. If macOS asks, choose Quit & Reopen. Otherwise click Try Again."),
-             }));
+    QCOMPARE(
+        AppHarness::visibleTexts(harness.screen()),
+        (QStringList{
+            QStringLiteral("Allow Full Disk Access"),
+            QStringLiteral("macOS keeps the Photos library private. To read the names in it "
+                           "(read only), Wendlecast Importer needs Full Disk Access:"),
+            QStringLiteral("1. Click Open Settings."),
+            QStringLiteral("2. Turn on Wendlecast Importer in the list (or add it with +)."),
+            QStringLiteral("3. If macOS asks, choose Quit & Reopen. Otherwise click Try Again."),
+        }));
     QCOMPARE(AppHarness::buttons(harness.screen()),
              (QStringList{QStringLiteral("Open Settings (default)"), QStringLiteral("Try Again")}));
     harness.screenshot(QStringLiteral("access"));
@@ -210,7 +179,8 @@ void TestScreens::fullDiskAccess()
 void TestScreens::saving()
 {
     AppHarness harness;
-    auto gated = std::make_shared<GatedPhotosService>();
+    auto gated = std::make_shared<FakePhotosService>();
+    gated->hold(2);
     harness.photos = gated;
     LibraryFixture library(harness.libraryPath());
     library.exec("BEGIN");
@@ -218,7 +188,7 @@ void TestScreens::saving()
     library.exec("COMMIT");
     library.close();
     // Never leave the worker waiting, or the program could not end.
-    const auto open = qScopeGuard([&] { gated->gate.release(); });
+    const auto open = qScopeGuard([&] { gated->release(); });
     for (int n = 1; n <= 3000; ++n)
         gated->answer(QStringLiteral("a-%1").arg(n), QStringLiteral("cloud-a-%1").arg(n));
     harness.panel->answer = harness.home() + QStringLiteral("/out.json");
@@ -238,7 +208,7 @@ void TestScreens::saving()
     QVERIFY(AppHarness::buttons(harness.screen()).isEmpty());
     harness.screenshot(QStringLiteral("saving"));
 
-    gated->gate.release();
+    gated->release();
     QVERIFY(harness.waitForStage(QStringLiteral("saved")));
 }
 
@@ -328,7 +298,8 @@ void TestScreens::savedButtons()
     harness.model()->rowModel()->setName(0, QStringLiteral("Edited"));
     harness.stagesSeen.clear();
     harness.click(harness.find(QStringLiteral("startOver"), harness.screen()));
-    QTRY_COMPARE(harness.stagesSeen, (QStringList{QStringLiteral("reading"), QStringLiteral("list")}));
+    QTRY_COMPARE(harness.stagesSeen,
+                 (QStringList{QStringLiteral("reading"), QStringLiteral("list")}));
     QVERIFY(harness.waitForStage(QStringLiteral("list")));
     QCOMPARE(harness.model()->rows().at(0).name, QStringLiteral("Anna"));
 }

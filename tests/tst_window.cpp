@@ -49,9 +49,7 @@ void TestWindow::opensOneWindowOnTheReadingScreen()
     library.personWithPhotos(QStringLiteral("Anna"), 2, QStringLiteral("a"));
     library.close();
 
-    ImporterApp app;
-    PlatformServices::install({harness.photos, harness.panel, harness.workspace});
-    QQuickWindow *window = app.start();
+    QQuickWindow *window = harness.start(false);
     QVERIFY(window);
 
     // Before any event has been handled: the first frame is the reading screen.
@@ -65,9 +63,9 @@ void TestWindow::opensOneWindowOnTheReadingScreen()
     QVERIFY(content);
     QCOMPARE(content->property("item").value<QQuickItem *>()->objectName(),
              QStringLiteral("reading"));
-    QVERIFY(QTest::qWaitForWindowExposed(window));
     QCOMPARE(AppHarness::visibleTexts(content->property("item").value<QQuickItem *>()),
              QStringList{QStringLiteral("Reading People & Pets…")});
+    QVERIFY(QTest::qWaitForWindowExposed(window));
 }
 
 void TestWindow::readsOnceWithoutInput()
@@ -104,14 +102,16 @@ void TestWindow::sizeLimits()
 void TestWindow::contentFillsTheWindow_data()
 {
     QTest::addColumn<QSize>("size");
-    QTest::newRow("minimum") << QSize(560, 620);
-    QTest::newRow("ideal") << QSize(620, 740);
-    QTest::newRow("large") << QSize(1600, 1200);
+    QTest::addColumn<bool>("headerWraps");
+    QTest::newRow("minimum") << QSize(560, 620) << true;
+    QTest::newRow("ideal") << QSize(620, 740) << true;
+    QTest::newRow("large") << QSize(1600, 1200) << false;
 }
 
 void TestWindow::contentFillsTheWindow()
 {
     QFETCH(QSize, size);
+    QFETCH(bool, headerWraps);
     AppHarness harness; // no library: the failed screen, a card
     QQuickWindow *window = harness.start();
     QVERIFY(window);
@@ -124,12 +124,18 @@ void TestWindow::contentFillsTheWindow()
     QQuickItem *header = harness.find(QStringLiteral("header"));
     QCOMPARE(content->y() + content->height(), qreal(size.height()));
     QVERIFY(content->y() > header->y() + header->height());
+    // The header's second line wraps to the width it has, and is never cut.
+    QQuickItem *intro = harness.find(QStringLiteral("intro"), header);
+    QCOMPARE(intro->property("lineCount").toInt() > 1, headerWraps);
+    QCOMPARE(intro->property("truncated").toBool(), false);
+    QCOMPARE(intro->width(), size.width() - 48.0);
 
     // The card keeps its width, 480 with its margins, and sits in the middle.
     QQuickItem *column = harness.find(QStringLiteral("cardColumn"));
     QVERIFY(column);
     QCOMPARE(column->width(), 480.0 - 64);
-    const QPointF centre = column->mapToItem(content, QPointF(column->width() / 2, column->height() / 2));
+    const QPointF centre = column->mapToItem(content,
+                                             QPointF(column->width() / 2, column->height() / 2));
     QCOMPARE(qRound(centre.x()), qRound(content->width() / 2));
     QCOMPARE(qRound(centre.y()), qRound(content->height() / 2));
 }

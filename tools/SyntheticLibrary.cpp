@@ -24,27 +24,30 @@ namespace {
 // A few of these are not ASCII, and first names repeat across people, so
 // display names come out duplicated the way they do in a real family library.
 constexpr std::array<std::string_view, 48> firstNames = {
-    "Anna",   "Ben",    "Clara",  "David",  "Emma",   "Felix",  "Greta",  "Hugo",
-    "Ida",    "Jonas",  "Karin",  "Lukas",  "Maja",   "Noah",   "Olivia", "Paul",
-    "Rosa",   "Samuel", "Tilda",  "Ulrich", "Vera",   "Wim",    "Xenia",  "Yusuf",
-    "Zoë",    "José",   "Søren",  "Łukasz", "Renée",  "Björn",  "Chloé",  "Ágnes",
-    "Ñico",   "Iñigo",  "Mähri",  "Þóra",   "Σοφία",  "Дмитрий", "美咲",  "Nguyệt",
-    "Aoife",  "Siân",   "Małgosia", "Jörg", "Élodie", "Çağla",  "Ørjan",  "Kai",
+    "Anna",  "Ben",   "Clara",    "David", "Emma",   "Felix", "Greta", "Hugo",    "Ida",   "Jonas",
+    "Karin", "Lukas", "Maja",     "Noah",  "Olivia", "Paul",  "Rosa",  "Samuel",  "Tilda", "Ulrich",
+    "Vera",  "Wim",   "Xenia",    "Yusuf", "Zoë",    "José",  "Søren", "Łukasz",  "Renée", "Björn",
+    "Chloé", "Ágnes", "Ñico",     "Iñigo", "Mähri",  "Þóra",  "Σοφία", "Дмитрий", "美咲",  "Nguyệt",
+    "Aoife", "Siân",  "Małgosia", "Jörg",  "Élodie", "Çağla", "Ørjan", "Kai",
 };
 constexpr std::array<std::string_view, 32> lastNames = {
-    "Berg",    "Meyer",    "Svensson", "García",  "Müller",  "Nowak",  "Rossi",  "Dubois",
-    "Jensen",  "O'Brien",  "Kowalski", "Nguyễn",  "Yılmaz",  "Ivanova", "Tanaka", "Schröder",
-    "Lindqvist", "Fernández", "Novák", "Papadopoulos", "Kim", "Haddad", "Ólafsson", "Smith",
-    "van Dijk", "da Silva", "Łęcka",   "Ørsted",  "Brontë",  "Zhang",  "Weiß",   "Jones",
+    "Berg",   "Meyer",    "Svensson",  "García",    "Müller",   "Nowak",        "Rossi",
+    "Dubois", "Jensen",   "O'Brien",   "Kowalski",  "Nguyễn",   "Yılmaz",       "Ivanova",
+    "Tanaka", "Schröder", "Lindqvist", "Fernández", "Novák",    "Papadopoulos", "Kim",
+    "Haddad", "Ólafsson", "Smith",     "van Dijk",  "da Silva", "Łęcka",        "Ørsted",
+    "Brontë", "Zhang",    "Weiß",      "Jones",
 };
 constexpr std::array<std::string_view, 16> petNames = {
-    "Biscuit", "Luna", "Max", "Mochi", "Pepper", "Bella", "Oskar", "Filou",
-    "Kiki",    "Rex",  "Miez", "Tofu", "Nala",  "Pünktchen", "Coco", "Mr. Whiskers",
+    "Biscuit", "Luna", "Max",  "Mochi", "Pepper", "Bella",     "Oskar", "Filou",
+    "Kiki",    "Rex",  "Miez", "Tofu",  "Nala",   "Pünktchen", "Coco",  "Mr. Whiskers",
 };
 
 class Random {
 public:
-    explicit Random(quint64 seed) : m_engine(seed) {}
+    explicit Random(quint64 seed)
+        : m_engine(seed)
+    {
+    }
 
     [[nodiscard]] double unit() { return double(m_engine() >> 11) * 0x1.0p-53; }
     [[nodiscard]] bool chance(double share) { return unit() < share; }
@@ -52,7 +55,7 @@ public:
     [[nodiscard]] std::uint64_t below(std::uint64_t n) { return m_engine() % n; }
     [[nodiscard]] std::uint64_t bits() { return m_engine(); }
 
-    template<std::size_t N>
+    template <std::size_t N>
     [[nodiscard]] std::string_view pick(const std::array<std::string_view, N> &pool)
     {
         return pool[below(N)];
@@ -279,7 +282,8 @@ std::vector<Face> makeFaces(const Config &config, const std::vector<Person> &per
     const double groupBias = share * 4 / (share * 4 + (1 - share));
 
     for (Face &face : faces) {
-        const bool toNamed = !named.empty() && (unnamed.empty() || random.chance(config.namedFaceShare));
+        const bool toNamed = !named.empty()
+                             && (unnamed.empty() || random.chance(config.namedFaceShare));
         if (toNamed) {
             const double at = random.unit() * total;
             const auto rank = std::size_t(std::upper_bound(cumulative.begin(), cumulative.end(), at)
@@ -407,10 +411,12 @@ void insertAll(Writer &writer, const Config &config, const std::vector<Person> &
     }
 
     // Photos indexes every relationship column; build them once, at the end.
-    writer.exec(modern ? "CREATE INDEX ZDETECTEDFACE_ZPERSONFORFACE_INDEX ON ZDETECTEDFACE (ZPERSONFORFACE)"
-                       : "CREATE INDEX ZDETECTEDFACE_ZPERSON_INDEX ON ZDETECTEDFACE (ZPERSON)");
-    writer.exec(modern ? "CREATE INDEX ZDETECTEDFACE_ZASSETFORFACE_INDEX ON ZDETECTEDFACE (ZASSETFORFACE)"
-                       : "CREATE INDEX ZDETECTEDFACE_ZASSET_INDEX ON ZDETECTEDFACE (ZASSET)");
+    writer.exec(
+        modern ? "CREATE INDEX ZDETECTEDFACE_ZPERSONFORFACE_INDEX ON ZDETECTEDFACE (ZPERSONFORFACE)"
+               : "CREATE INDEX ZDETECTEDFACE_ZPERSON_INDEX ON ZDETECTEDFACE (ZPERSON)");
+    writer.exec(
+        modern ? "CREATE INDEX ZDETECTEDFACE_ZASSETFORFACE_INDEX ON ZDETECTEDFACE (ZASSETFORFACE)"
+               : "CREATE INDEX ZDETECTEDFACE_ZASSET_INDEX ON ZDETECTEDFACE (ZASSET)");
     writer.exec("CREATE INDEX ZPERSON_ZMERGETARGETPERSON_INDEX ON ZPERSON (ZMERGETARGETPERSON)");
     writer.exec("CREATE INDEX ZASSET_ZUUID_INDEX ON ZASSET (ZUUID)");
 }

@@ -47,6 +47,7 @@ Item {
             }
 
             Label {
+                objectName: "intro"
                 Layout.fillWidth: true
                 text: qsTr("Everyone you named in Photos → People & Pets, with every photo Photos found them in. Nothing in Photos changes.")
                 wrapMode: Text.Wrap

@@ -5,6 +5,9 @@ import QtQuick.Controls
 Button {
     id: control
 
+    leftPadding: 12
+    rightPadding: 12
+
     contentItem: Text {
         text: control.text
         font: control.font

@@ -106,7 +106,8 @@ QQuickWindow *AppHarness::start(bool wait)
 
 ImporterModel *AppHarness::model() const
 {
-    return window() ? window()->findChild<ImporterModel *>(QStringLiteral("importerModel")) : nullptr;
+    return window() ? window()->findChild<ImporterModel *>(QStringLiteral("importerModel"))
+                    : nullptr;
 }
 
 QQuickItem *AppHarness::screen() const
@@ -127,7 +128,9 @@ bool AppHarness::waitForStage(const QString &wanted, int timeout) const
         [&] {
             const QQuickItem *shown = screen();
             // The Full Disk Access screen is the model's needsDiskAccess stage.
-            const QString name = wanted == QStringLiteral("needsDiskAccess") ? QStringLiteral("access") : wanted;
+            const QString name = wanted == QStringLiteral("needsDiskAccess")
+                                     ? QStringLiteral("access")
+                                     : wanted;
             return stage() == wanted && shown != nullptr && shown->objectName() == name
                    && !shown->size().isEmpty();
         },
@@ -146,9 +149,11 @@ QQuickItem *AppHarness::listRow(int row) const
     QQuickItem *list = find(QStringLiteral("rows"));
     if (list == nullptr)
         return nullptr;
-    QMetaObject::invokeMethod(list, "positionViewAtIndex", Q_ARG(int, row), Q_ARG(int, 4 /* ListView.Contain */));
+    QMetaObject::invokeMethod(list, "positionViewAtIndex", Q_ARG(int, row),
+                              Q_ARG(int, 4 /* ListView.Contain */));
     QQuickItem *item = nullptr;
-    QMetaObject::invokeMethod(list, "itemAtIndex", Q_RETURN_ARG(QQuickItem *, item), Q_ARG(int, row));
+    QMetaObject::invokeMethod(list, "itemAtIndex", Q_RETURN_ARG(QQuickItem *, item),
+                              Q_ARG(int, row));
     if (item != nullptr)
         item->polish();
     return item;

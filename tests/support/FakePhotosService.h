@@ -6,6 +6,7 @@
 #include <QList>
 #include <QMutex>
 #include <QMutexLocker>
+#include <QWaitCondition>
 
 #include <atomic>
 
@@ -28,6 +29,31 @@ public:
     {
         QMutexLocker lock(&m_mutex);
         return m_batches;
+    }
+
+    // Mapping calls from the `fromCall`-th on (counting from 1) wait until
+    // release(), so that a test can look at a save halfway or pull the model
+    // away under a running mapping.
+    void hold(int fromCall)
+    {
+        QMutexLocker lock(&m_mutex);
+        m_holdFrom = fromCall;
+        m_held = 0;
+    }
+
+    // Lets every held and every later call through.
+    void release()
+    {
+        QMutexLocker lock(&m_mutex);
+        m_holdFrom = 0;
+        m_released.wakeAll();
+    }
+
+    // How many calls have reached the hold so far.
+    [[nodiscard]] int heldCalls() const
+    {
+        QMutexLocker lock(&m_mutex);
+        return m_held;
     }
 
     // Scripts `uuid` to translate to `cloud`.
@@ -66,6 +92,12 @@ private:
             {
                 QMutexLocker lock(&m_service.m_mutex);
                 m_service.m_batches.append(localIdentifiers);
+                const int call = int(m_service.m_batches.size());
+                if (m_service.m_holdFrom > 0 && call >= m_service.m_holdFrom) {
+                    ++m_service.m_held;
+                    while (m_service.m_holdFrom > 0)
+                        m_service.m_released.wait(&m_service.m_mutex);
+                }
             }
             QHash<QString, std::optional<QString>> result;
             for (const QString &local : localIdentifiers) {
@@ -83,5 +115,8 @@ private:
     };
 
     mutable QMutex m_mutex;
+    QWaitCondition m_released;
     QList<QStringList> m_batches;
+    int m_holdFrom = 0;
+    int m_held = 0;
 };
