@@ -37,13 +37,21 @@ const QString savePanelMessage = QStringLiteral(
 // Runs `apply` on the main thread with the worker's result, unless the model
 // is gone by then. The continuation's context is the application rather than
 // the model: Qt 6.4 asserts on a context destroyed while the worker runs.
+// then() runs the continuation at once, inside the call that started the
+// work, when the worker has already finished; queueing it once more makes
+// the outcome always arrive after that call has returned.
 template <typename T, typename Apply>
 void whenDone(QFuture<T> future, ImporterModel *model, Apply apply)
 {
     future.then(QCoreApplication::instance(),
                 [guard = QPointer<ImporterModel>(model), apply = std::move(apply)](T result) mutable {
-                    if (guard)
-                        apply(*guard, std::move(result));
+                    QMetaObject::invokeMethod(
+                        QCoreApplication::instance(),
+                        [guard, apply = std::move(apply), result = std::move(result)]() mutable {
+                            if (guard)
+                                apply(*guard, std::move(result));
+                        },
+                        Qt::QueuedConnection);
                 });
 }
 

@@ -94,22 +94,10 @@ QList<ApplePerson> people(const QString &library)
 
 QList<ApplePerson> read(const QString &database, bool immutable)
 {
-    const QByteArray uri = FileSystem::fileUrl(database)
-                           + (immutable ? QByteArrayLiteral("?mode=ro&immutable=1")
-                                        : QByteArrayLiteral("?mode=ro"));
-    sqlite3 *handle = nullptr;
-    const int opened = sqlite3_open_v2(uri.constData(), &handle,
-                                       SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
-    SqliteConnection connection(handle);
-    if (opened != SQLITE_OK) {
-        unreadableBecause(connection ? connection.errorMessage() : QStringLiteral("can't open"));
-    }
+    QString error;
+    const SqliteConnection connection = SqliteConnection::openReadOnly(database, immutable, &error);
     if (!connection)
-        unreadableBecause(QStringLiteral("can't open"));
-    sqlite3_busy_timeout(connection.get(), 5000);
-    // Photos keeps its data in tables; a view in the file is not its own and
-    // could make the one query endless (a recursive one never ends).
-    sqlite3_db_config(connection.get(), SQLITE_DBCONFIG_ENABLE_VIEW, 0, nullptr);
+        unreadableBecause(error);
 
     const QSet<QString> faceColumns = columns(connection.get(), QStringLiteral("ZDETECTEDFACE"));
     const QSet<QString> personColumns = columns(connection.get(), QStringLiteral("ZPERSON"));

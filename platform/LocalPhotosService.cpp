@@ -125,16 +125,9 @@ struct Opened {
     const QFileInfo info(database);
     if (!info.isFile() || (!immutable && info.size() == 0))
         return std::nullopt;
-    const QByteArray uri = FileSystem::fileUrl(database)
-                           + (immutable ? QByteArrayLiteral("?mode=ro&immutable=1")
-                                        : QByteArrayLiteral("?mode=ro"));
-    sqlite3 *handle = nullptr;
-    const int rc = sqlite3_open_v2(uri.constData(), &handle,
-                                   SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
-    SqliteConnection connection(handle);
-    if (rc != SQLITE_OK || !connection)
+    SqliteConnection connection = SqliteConnection::openReadOnly(database, immutable, nullptr);
+    if (!connection)
         return std::nullopt;
-    sqlite3_busy_timeout(connection.get(), 5000);
 
     const SqliteStatement probe =
         SqliteStatement::prepare(connection.get(), QByteArrayLiteral("PRAGMA table_info(ZASSET)"));

@@ -17,6 +17,14 @@ public:
     SqliteConnection &operator=(const SqliteConnection &) = delete;
     ~SqliteConnection();
 
+    // Opens a Photos database the one way this program ever opens one: as a
+    // read-only URI ("?mode=ro", or "?mode=ro&immutable=1", which takes no
+    // locks and ignores journals), with a 5-second busy timeout and views
+    // switched off. On failure returns an empty connection and sets `error`
+    // to the engine's message, or "can't open" when it gave none.
+    [[nodiscard]] static SqliteConnection openReadOnly(const QString &path, bool immutable,
+                                                       QString *error);
+
     [[nodiscard]] sqlite3 *get() const noexcept { return m_handle; }
     [[nodiscard]] explicit operator bool() const noexcept { return m_handle != nullptr; }
 
