@@ -24,8 +24,9 @@ fi
 grep -E '^(#[0-9]+ +DONE|Done |stat::)' build/fuzz/fuzz.log
 
 # The model and save tests under ThreadSanitizer. The tsan test preset sets
-# the suppressions (tests/tsan.supp) and die_after_fork=0: QProcess starts its
-# children in a way TSan takes for a fork of a threaded process.
+# TSAN_OPTIONS: the suppressions and ignore_noninstrumented_modules=1 for
+# Qt's own code (see tests/tsan.supp), and die_after_fork=0, since QProcess
+# starts its children in a way TSan takes for a fork of a threaded process.
 tsan_tests=(tst_importermodel tst_save tst_selection tst_rowlistmodel tst_endtoend
     tst_overlappingreads tst_savereliability)
 cmake --preset tsan

@@ -203,7 +203,7 @@ void TestSaveReliability::fullDisk()
     });
     child.start(QStringLiteral(TEST_CHILD), {u"save"_qs, destination});
     QVERIFY(child.waitForFinished(60000));
-    QCOMPARE(child.exitCode(), 0);
+    QVERIFY2(child.exitCode() == 0, child.readAllStandardError().constData());
     const QList<QByteArray> lines = child.readAllStandardOutput().split('\n');
     QVERIFY(lines.size() >= 2);
     QCOMPARE(QString::fromUtf8(lines.at(0)), u"failed"_qs);

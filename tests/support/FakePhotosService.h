@@ -4,11 +4,9 @@
 
 #include <QHash>
 #include <QList>
-#include <QMutex>
-#include <QMutexLocker>
-#include <QWaitCondition>
-
 #include <atomic>
+#include <condition_variable>
+#include <mutex>
 
 // A scripted Photos service: a status, the status a request ends in, and a
 // cloud identifier per local identifier (the rest fail). Counts every call;
@@ -27,7 +25,7 @@ public:
     // Each mapping call's list of local identifiers, in call order.
     [[nodiscard]] QList<QStringList> batches() const
     {
-        QMutexLocker lock(&m_mutex);
+        std::lock_guard lock(m_mutex);
         return m_batches;
     }
 
@@ -36,7 +34,7 @@ public:
     // away under a running mapping.
     void hold(int fromCall)
     {
-        QMutexLocker lock(&m_mutex);
+        std::lock_guard lock(m_mutex);
         m_holdFrom = fromCall;
         m_held = 0;
     }
@@ -44,15 +42,15 @@ public:
     // Lets every held and every later call through.
     void release()
     {
-        QMutexLocker lock(&m_mutex);
+        std::lock_guard lock(m_mutex);
         m_holdFrom = 0;
-        m_released.wakeAll();
+        m_released.notify_all();
     }
 
     // How many calls have reached the hold so far.
     [[nodiscard]] int heldCalls() const
     {
-        QMutexLocker lock(&m_mutex);
+        std::lock_guard lock(m_mutex);
         return m_held;
     }
 
@@ -90,13 +88,12 @@ private:
         cloudIdentifierMappings(const QStringList &localIdentifiers) override
         {
             {
-                QMutexLocker lock(&m_service.m_mutex);
+                std::unique_lock lock(m_service.m_mutex);
                 m_service.m_batches.append(localIdentifiers);
                 const int call = int(m_service.m_batches.size());
                 if (m_service.m_holdFrom > 0 && call >= m_service.m_holdFrom) {
                     ++m_service.m_held;
-                    while (m_service.m_holdFrom > 0)
-                        m_service.m_released.wait(&m_service.m_mutex);
+                    m_service.m_released.wait(lock, [this] { return m_service.m_holdFrom == 0; });
                 }
             }
             QHash<QString, std::optional<QString>> result;
@@ -114,8 +111,10 @@ private:
         FakePhotosService &m_service;
     };
 
-    mutable QMutex m_mutex;
-    QWaitCondition m_released;
+    // std:: rather than Qt primitives: ThreadSanitizer sees into these, and a
+    // QMutex waited on through QWaitCondition looks locked twice to it.
+    mutable std::mutex m_mutex;
+    std::condition_variable m_released;
     QList<QStringList> m_batches;
     int m_holdFrom = 0;
     int m_held = 0;
