@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <vector>
 
 namespace PhotosDatabase {
 
@@ -114,12 +115,9 @@ QList<ApplePerson> read(const QString &database, bool immutable)
     // Records in the order their persons were first met, so that equal
     // photo counts keep that order through the stable sort.
     QList<ApplePerson> records;
-    // Each distinct photo text is kept once and shared by every record that
-    // lists it: a group photo costs one string, and counting distinct photos
-    // later meets the same buffer again instead of comparing texts.
-    TextSet photoTexts;
-    QStringList photoStrings;    // the texts of photoTexts, by number
-    QList<QSet<qsizetype>> seen; // per record, the numbers of its photos
+    // Per record, the photos it lists: hashes kept beside the texts, so that
+    // growing and probing never re-read texts scattered over the heap.
+    std::vector<TextSet> seen;
     QHash<qint64, qsizetype> indexOf;
     for (;;) {
         const int stepped = sqlite3_step(statement.get());
@@ -142,19 +140,13 @@ QList<ApplePerson> read(const QString &database, bool immutable)
             record.hidden = ApplePerson::hiddenFromType(int32Column(statement.get(), 4));
             found = indexOf.insert(key, records.size());
             records.append(std::move(record));
-            seen.append(QSet<qsizetype>());
+            seen.emplace_back();
         }
         // The set keeps a view of the text, which moving the string into the
         // list leaves where it is.
-        const TextSet::Added added = photoTexts.add(photo);
-        if (added.fresh)
-            photoStrings.append(std::move(photo));
         const qsizetype index = *found;
-        QSet<qsizetype> &photosSeen = seen[index];
-        const qsizetype before = photosSeen.size();
-        photosSeen.insert(added.number);
-        if (photosSeen.size() != before)
-            records[index].photos.append(photoStrings.at(added.number));
+        if (seen[size_t(index)].insert(photo))
+            records[index].photos.append(std::move(photo));
     }
 
     std::stable_sort(records.begin(), records.end(),

@@ -2,6 +2,7 @@
 #include "SyntheticLibrary.h"
 
 #include <QFile>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -46,16 +47,22 @@ QList<ApplePerson> byId(QList<ApplePerson> people)
 void TestSyntheticLibrary::readerListsWhatWasWritten_data()
 {
     QTest::addColumn<SyntheticLibrary::Schema>("schema");
-    QTest::newRow("modern links") << SyntheticLibrary::Schema::modern;
-    QTest::newRow("legacy links") << SyntheticLibrary::Schema::legacy;
+    QTest::addColumn<bool>("indexes");
+    QTest::newRow("modern links") << SyntheticLibrary::Schema::modern << true;
+    QTest::newRow("legacy links") << SyntheticLibrary::Schema::legacy << true;
+    // Faces in table order: each person's rows come back again and again.
+    QTest::newRow("no indexes") << SyntheticLibrary::Schema::modern << false;
 }
 
 void TestSyntheticLibrary::readerListsWhatWasWritten()
 {
     QFETCH(SyntheticLibrary::Schema, schema);
+    QFETCH(bool, indexes);
     QTemporaryDir home;
     const QString library = home.filePath(QStringLiteral("Photos Library.photoslibrary"));
-    const SyntheticLibrary::Summary summary = SyntheticLibrary::write(library, smallConfig(schema));
+    SyntheticLibrary::Config config = smallConfig(schema);
+    config.indexes = indexes;
+    const SyntheticLibrary::Summary summary = SyntheticLibrary::write(library, config);
 
     QCOMPARE(summary.assets, 400);
     QCOMPARE(summary.faces, 1500);
@@ -74,6 +81,8 @@ void TestSyntheticLibrary::readerListsWhatWasWritten()
     qint64 pets = 0;
     for (const ApplePerson &person : people) {
         listed.insert(person.id, person.photos.size());
+        QCOMPARE(QSet<QString>(person.photos.cbegin(), person.photos.cend()).size(),
+                 person.photos.size());
         QVERIFY(!person.fullName.isEmpty() || !person.displayName.isEmpty());
         hidden += person.hidden ? 1 : 0;
         pets += person.kind != ApplePerson::Kind::person ? 1 : 0;

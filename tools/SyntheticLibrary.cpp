@@ -410,6 +410,8 @@ void insertAll(Writer &writer, const Config &config, const std::vector<Person> &
         summary.hiddenOrTrashedFaces += f.hidden || f.invisible || f.inTrash ? 1 : 0;
     }
 
+    if (!config.indexes)
+        return;
     // Photos indexes every relationship column; build them once, at the end.
     writer.exec(
         modern ? "CREATE INDEX ZDETECTEDFACE_ZPERSONFORFACE_INDEX ON ZDETECTEDFACE (ZPERSONFORFACE)"

@@ -31,6 +31,9 @@ struct Config {
     double cloudShare = 0.9;         // assets with a cloud identifier
     quint64 seed = 1;
     Schema schema = Schema::modern;
+    // Photos indexes every link column, which brings a person's faces to a
+    // reader one after another; without them they come in table order.
+    bool indexes = true;
 };
 
 // What was written. `listedPhotos` is what a correct reader returns: for each

@@ -93,7 +93,7 @@ private:
                 const int call = int(m_service.m_batches.size());
                 if (m_service.m_holdFrom > 0 && call >= m_service.m_holdFrom) {
                     ++m_service.m_held;
-                    m_service.m_released.wait(lock, [&] { return m_service.m_holdFrom == 0; });
+                    m_service.m_released.wait(lock, [this] { return m_service.m_holdFrom == 0; });
                 }
             }
             QHash<QString, std::optional<QString>> result;
@@ -111,9 +111,8 @@ private:
         FakePhotosService &m_service;
     };
 
-    // Standard types, not QMutex and QWaitCondition: ThreadSanitizer follows a
-    // QMutex only where our own code locks it, not where Qt's library unlocks
-    // it inside QWaitCondition::wait(), and then reports a double lock.
+    // std:: rather than Qt primitives: ThreadSanitizer sees into these, and a
+    // QMutex waited on through QWaitCondition looks locked twice to it.
     mutable std::mutex m_mutex;
     std::condition_variable m_released;
     QList<QStringList> m_batches;
