@@ -22,8 +22,8 @@
 
 namespace {
 
-const QString noOneNamed = QStringLiteral(
-    "No one is named in Photos yet. Name people and pets in Photos → People & Pets, then try again.");
+const QString noOneNamed = QStringLiteral("No one is named in Photos yet. Name people and pets in "
+                                          "Photos → People & Pets, then try again.");
 const QString photosAccessRefused = QStringLiteral(
     "Wendlecast Importer needs access to Photos to find the same photos on your iPhone. Turn it on "
     "in System Settings → Privacy & Security → Photos, then try again.");
@@ -32,7 +32,8 @@ const QString noCloudIdentifiers = QStringLiteral(
     "iCloud Photos on (Photos → Settings → iCloud)?");
 const QString proposedFileName = QStringLiteral("Wendlecast from Photos.json");
 const QString savePanelMessage = QStringLiteral(
-    "Save it in the iCloud Drive folder Wendlecast backs up to — your iPhone picks it up from there.");
+    "Save it in the iCloud Drive folder Wendlecast backs up to — your iPhone picks it up from "
+    "there.");
 
 // Runs `apply` on the main thread with the worker's result, unless the model
 // is gone by then. The continuation's context is the application rather than
@@ -43,16 +44,16 @@ const QString savePanelMessage = QStringLiteral(
 template <typename T, typename Apply>
 void whenDone(QFuture<T> future, ImporterModel *model, Apply apply)
 {
-    future.then(QCoreApplication::instance(),
-                [guard = QPointer<ImporterModel>(model), apply = std::move(apply)](T result) mutable {
-                    QMetaObject::invokeMethod(
-                        QCoreApplication::instance(),
-                        [guard, apply = std::move(apply), result = std::move(result)]() mutable {
-                            if (guard)
-                                apply(*guard, std::move(result));
-                        },
-                        Qt::QueuedConnection);
-                });
+    future.then(QCoreApplication::instance(), [guard = QPointer<ImporterModel>(model),
+                                               apply = std::move(apply)](T result) mutable {
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [guard, apply = std::move(apply), result = std::move(result)]() mutable {
+                if (guard)
+                    apply(*guard, std::move(result));
+            },
+            Qt::QueuedConnection);
+    });
 }
 
 bool isChosen(const ImporterModel::Row &row)
@@ -195,9 +196,9 @@ ImporterModel::Reading ImporterModel::readLibrary(const QString &library)
         return Stage::failed(QString::fromUtf8(error.what()));
     } catch (...) {
         // Without this the stage would stay at reading for good.
-        return Stage::failed(
-            PhotosDatabase::Failure(PhotosDatabase::Failure::unreadable, QStringLiteral("unknown error"))
-                .description());
+        return Stage::failed(PhotosDatabase::Failure(PhotosDatabase::Failure::unreadable,
+                                                     QStringLiteral("unknown error"))
+                                 .description());
     }
 }
 
@@ -255,13 +256,14 @@ void ImporterModel::save()
 
     std::shared_ptr<PhotosService> service = m_services.photos;
     whenDone(QtConcurrent::run([service] { return CloudIdentity::authorize(*service); }), this,
-             [chosenRows = std::move(chosenRows), destination = *destination](
-                 ImporterModel &model, bool granted) {
+             [chosenRows = std::move(chosenRows), destination = *destination](ImporterModel &model,
+                                                                              bool granted) {
                  model.mapPhotos(granted, chosenRows, destination);
              });
 }
 
-void ImporterModel::mapPhotos(bool granted, const QList<Row> &chosenRows, const QString &destination)
+void ImporterModel::mapPhotos(bool granted, const QList<Row> &chosenRows,
+                              const QString &destination)
 {
     if (!granted) {
         setStage(Stage::failed(photosAccessRefused));

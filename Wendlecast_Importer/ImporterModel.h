@@ -47,7 +47,10 @@ public:
         Case kind = Case::reading;
         QString message;
 
-        [[nodiscard]] static Stage failed(const QString &message) { return {Case::failed, message}; }
+        [[nodiscard]] static Stage failed(const QString &message)
+        {
+            return {Case::failed, message};
+        }
         [[nodiscard]] QString name() const;
         friend bool operator==(const Stage &, const Stage &) = default;
     };

@@ -14,8 +14,7 @@ bool isBlankOrBreak(char32_t c)
 }
 
 // Trims whole code points, so that a surrogate pair is never split.
-template <typename Predicate>
-QString trimmedBy(const QString &text, Predicate drop)
+template <typename Predicate> QString trimmedBy(const QString &text, Predicate drop)
 {
     qsizetype begin = 0;
     qsizetype end = text.size();
@@ -58,8 +57,9 @@ QString foldedKey(const QString &text)
 {
     // QString::toLower applies the full (multi-character) mappings of
     // SpecialCasing that are not language-specific.
-    return text.normalized(QString::NormalizationForm_D).toLower().normalized(
-        QString::NormalizationForm_C);
+    return text.normalized(QString::NormalizationForm_D)
+        .toLower()
+        .normalized(QString::NormalizationForm_C);
 }
 
 bool canonicallyEqual(const QString &a, const QString &b)

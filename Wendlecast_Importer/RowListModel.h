@@ -21,9 +21,9 @@ public:
         IdRole = Qt::UserRole,
         NameRole,
         IncludeRole,
-        KindRole,       // "person", "cat", "dog" or "other"
+        KindRole, // "person", "cat", "dog" or "other"
         PhotoCountRole,
-        NoteRole,       // the row's note, or an empty text
+        NoteRole, // the row's note, or an empty text
     };
     Q_ENUM(Role)
 

@@ -30,9 +30,8 @@ public:
     {
         QHash<QString, std::optional<QString>> answers;
         answers.reserve(localIdentifiers.size());
-        const QHash<QString, QString> guids = m_db && m_hasCloudColumn
-                                                  ? lookUp(localIdentifiers)
-                                                  : QHash<QString, QString>{};
+        const QHash<QString, QString> guids = m_db && m_hasCloudColumn ? lookUp(localIdentifiers)
+                                                                       : QHash<QString, QString>{};
         for (const QString &local : localIdentifiers) {
             const auto found = guids.constFind(uuidOf(local));
             if (found != guids.cend())
@@ -69,8 +68,8 @@ private:
         guids.reserve(uuids.size());
         // The engine caps the parameters of one statement; a batch larger
         // than that goes in several statements.
-        const qsizetype limit =
-            std::max(1, sqlite3_limit(m_db.get(), SQLITE_LIMIT_VARIABLE_NUMBER, -1));
+        const qsizetype limit = std::max(
+            1, sqlite3_limit(m_db.get(), SQLITE_LIMIT_VARIABLE_NUMBER, -1));
         for (qsizetype start = 0; start < uuids.size(); start += limit) {
             const qsizetype count = std::min(limit, uuids.size() - start);
             if (!lookUp(uuids, start, count, guids))
@@ -129,8 +128,8 @@ struct Opened {
     if (!connection)
         return std::nullopt;
 
-    const SqliteStatement probe =
-        SqliteStatement::prepare(connection.get(), QByteArrayLiteral("PRAGMA table_info(ZASSET)"));
+    const SqliteStatement probe = SqliteStatement::prepare(
+        connection.get(), QByteArrayLiteral("PRAGMA table_info(ZASSET)"));
     if (!probe)
         return std::nullopt;
     bool hasUuid = false;
@@ -169,8 +168,8 @@ std::unique_ptr<PhotosLibrary> LocalPhotosService::sharedLibrary()
                                 ? FileSystem::appending(FileSystem::homeFolder(),
                                                         u"Pictures/Photos Library.photoslibrary"_qs)
                                 : m_library;
-    const QString database =
-        FileSystem::appending(library, QStringLiteral("database/Photos.sqlite"));
+    const QString database = FileSystem::appending(library,
+                                                   QStringLiteral("database/Photos.sqlite"));
     // Opening read-only never creates the file, so a missing database only
     // costs a failed open.
     std::optional<Opened> opened = open(database, false);

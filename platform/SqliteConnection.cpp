@@ -25,8 +25,7 @@ SqliteConnection::~SqliteConnection()
     close();
 }
 
-SqliteConnection SqliteConnection::openReadOnly(const QString &path, bool immutable,
-                                                QString *error)
+SqliteConnection SqliteConnection::openReadOnly(const QString &path, bool immutable, QString *error)
 {
     const QByteArray uri = FileSystem::fileUrl(path)
                            + (immutable ? QByteArrayLiteral("?mode=ro&immutable=1")

@@ -10,7 +10,10 @@ class SqliteConnection {
 public:
     SqliteConnection() = default;
     // Adopts a handle that sqlite3_open_v2 gave back (possibly null).
-    explicit SqliteConnection(sqlite3 *handle) noexcept : m_handle(handle) {}
+    explicit SqliteConnection(sqlite3 *handle) noexcept
+        : m_handle(handle)
+    {
+    }
     SqliteConnection(SqliteConnection &&other) noexcept;
     SqliteConnection &operator=(SqliteConnection &&other) noexcept;
     SqliteConnection(const SqliteConnection &) = delete;

@@ -10,7 +10,10 @@ struct sqlite3_stmt;
 class SqliteStatement {
 public:
     SqliteStatement() = default;
-    explicit SqliteStatement(sqlite3_stmt *handle) noexcept : m_handle(handle) {}
+    explicit SqliteStatement(sqlite3_stmt *handle) noexcept
+        : m_handle(handle)
+    {
+    }
     SqliteStatement(SqliteStatement &&other) noexcept;
     SqliteStatement &operator=(SqliteStatement &&other) noexcept;
     SqliteStatement(const SqliteStatement &) = delete;

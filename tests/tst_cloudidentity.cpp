@@ -118,8 +118,8 @@ void TestCloudIdentity::batches()
         service.answer(id, QStringLiteral("cloud:") + id);
 
     QList<double> reported;
-    const QHash<QString, QString> result =
-        CloudIdentity::map(service, ids, [&](double fraction) { reported << fraction; });
+    const QHash<QString, QString> result = CloudIdentity::map(
+        service, ids, [&](double fraction) { reported << fraction; });
 
     QCOMPARE(reported, progress); // exact: the last call is 1.0, not nearly
     QCOMPARE(service.libraryCalls.load(), ids.isEmpty() ? 0 : 1);
@@ -147,9 +147,9 @@ void TestCloudIdentity::failuresAreLeftOut()
     FakePhotosService service;
     service.answer(QStringLiteral("A"), QStringLiteral("cloud-A"));
     QList<double> reported;
-    const QHash<QString, QString> result =
-        CloudIdentity::map(service, {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")},
-                           [&](double fraction) { reported << fraction; });
+    const QHash<QString, QString> result = CloudIdentity::map(
+        service, {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")},
+        [&](double fraction) { reported << fraction; });
     QCOMPARE(result, (QHash<QString, QString>{{"A", "cloud-A"}}));
     QCOMPARE(reported, QList<double>{1.0});
 }
@@ -160,7 +160,9 @@ void TestCloudIdentity::answersAreKeyedByPhoto()
     // batch's answer for the same photo wins.
     ScriptedService service;
     service.answers = {
-        {{"A/L0/001", QString("first")}, {"B", QString("bee")}, {"C/x/y", QString("sea")},
+        {{"A/L0/001", QString("first")},
+         {"B", QString("bee")},
+         {"C/x/y", QString("sea")},
          {"D/L0/001", std::nullopt}},
         {{"A/L0/002", QString("second")}, {"E/L0/001", std::nullopt}},
     };

@@ -50,8 +50,12 @@ void TestEndToEnd::readEditAndSave()
     }
 
     const auto photos = std::make_shared<FakePhotosService>();
-    for (const auto &[uuid, cloud] : {std::pair{"u1", "Zc1"}, {"u2", "ac2"}, {"u3", "Mc3"},
-                                      {"u4", "c4"}, {"u5", "c5"}, {"u6", "c6"}})
+    for (const auto &[uuid, cloud] : {std::pair{"u1", "Zc1"},
+                                      {"u2", "ac2"},
+                                      {"u3", "Mc3"},
+                                      {"u4", "c4"},
+                                      {"u5", "c5"},
+                                      {"u6", "c6"}})
         photos->answer(QString::fromLatin1(uuid), QString::fromLatin1(cloud));
     const auto panel = std::make_shared<FakeSavePanel>();
     panel->answer = home.filePath(u"export.json"_qs);
@@ -68,7 +72,8 @@ void TestEndToEnd::readEditAndSave()
         }
         return QModelIndex();
     };
-    QCOMPARE(rows->data(rowOf(u"Anna Lind"_qs), RowListModel::NameRole).toString(), u"Anna Lind"_qs);
+    QCOMPARE(rows->data(rowOf(u"Anna Lind"_qs), RowListModel::NameRole).toString(),
+             u"Anna Lind"_qs);
     QVERIFY(rows->setData(rowOf(u"Anna Lind"_qs), u" Oma \n"_qs, RowListModel::NameRole));
     QVERIFY(rows->setData(rowOf(u"Max Weber"_qs), false, RowListModel::IncludeRole));
     QVERIFY(rows->setData(rowOf(u"Rex"_qs), true, RowListModel::IncludeRole));
@@ -81,7 +86,8 @@ void TestEndToEnd::readEditAndSave()
     QFile file(*panel->answer);
     QVERIFY(file.open(QIODevice::ReadOnly));
     const QByteArray bytes = file.readAll();
-    const QByteArray start = "{\"app\":\"Wendlecast\",\"kinds\":{\"Anna Berg\":\"person\",\"Oma\":\"person\",\"Rex\":\"dog\"},\"made\":\"";
+    const QByteArray start = "{\"app\":\"Wendlecast\",\"kinds\":{\"Anna "
+                             "Berg\":\"person\",\"Oma\":\"person\",\"Rex\":\"dog\"},\"made\":\"";
     QVERIFY(bytes.startsWith(start));
     const QJsonObject json = QJsonDocument::fromJson(bytes).object();
     QCOMPARE(json.value(u"version"_qs).toInteger(), 2);

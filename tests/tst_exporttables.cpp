@@ -27,7 +27,8 @@ private slots:
 
 void TestExportTables::mergesNamesThatTrimAlike()
 {
-    const QHash<QString, QString> cloud{{u"a"_qs, u"c3"_qs}, {u"b"_qs, u"c1"_qs}, {u"c"_qs, u"c2"_qs}};
+    const QHash<QString, QString> cloud{
+        {u"a"_qs, u"c3"_qs}, {u"b"_qs, u"c1"_qs}, {u"c"_qs, u"c2"_qs}};
     const ExportTables tables = ExportTables::build(
         {row(u"Anna"_qs, Kind::person, {u"a"_qs, u"b"_qs}),
          row(u" Anna\n"_qs, Kind::cat, {u"b"_qs, u"c"_qs})},
@@ -59,10 +60,12 @@ void TestExportTables::sortsByCodePoint()
     // U+FF21 (fullwidth A) sorts before U+1F436 by code point, after it in UTF-16.
     const QString fullwidth = u"\uFF21"_qs;
     const QString astral = u"\U0001F436"_qs;
-    const QHash<QString, QString> cloud{{u"1"_qs, astral}, {u"2"_qs, fullwidth}, {u"3"_qs, u"b"_qs},
-                                        {u"4"_qs, u"B"_qs}, {u"5"_qs, u"b"_qs}, {u"6"_qs, u"ab"_qs}};
+    const QHash<QString, QString> cloud{{u"1"_qs, astral},  {u"2"_qs, fullwidth},
+                                        {u"3"_qs, u"b"_qs}, {u"4"_qs, u"B"_qs},
+                                        {u"5"_qs, u"b"_qs}, {u"6"_qs, u"ab"_qs}};
     const ExportTables tables = ExportTables::build(
-        {row(u"Anna"_qs, Kind::person, {u"1"_qs, u"2"_qs, u"3"_qs, u"4"_qs, u"5"_qs, u"6"_qs})}, cloud);
+        {row(u"Anna"_qs, Kind::person, {u"1"_qs, u"2"_qs, u"3"_qs, u"4"_qs, u"5"_qs, u"6"_qs})},
+        cloud);
 
     QCOMPARE(tables.tags.value(u"Anna"_qs),
              (QStringList{u"B"_qs, u"ab"_qs, u"b"_qs, fullwidth, astral}));

@@ -14,8 +14,9 @@
 
 namespace {
 
-const QString noOneNamed = u"No one is named in Photos yet. Name people and pets in Photos → People "
-                           u"& Pets, then try again."_qs;
+const QString noOneNamed =
+    u"No one is named in Photos yet. Name people and pets in Photos → People "
+    u"& Pets, then try again."_qs;
 
 QStringList names(const ImporterModel &model)
 {
@@ -124,8 +125,9 @@ void TestImporterModel::failures_data()
     QTest::newRow("no access") << u"no database"_qs << u"needsDiskAccess"_qs << QString();
     QTest::newRow("no library") << u"nothing"_qs << u"failed"_qs
                                 << u"There's no Photos library at @library."_qs;
-    QTest::newRow("not a database") << u"garbage"_qs << u"failed"_qs
-                                    << u"The Photos library couldn't be read (file is not a database)."_qs;
+    QTest::newRow("not a database")
+        << u"garbage"_qs << u"failed"_qs
+        << u"The Photos library couldn't be read (file is not a database)."_qs;
 }
 
 void TestImporterModel::failures()

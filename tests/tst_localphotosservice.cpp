@@ -64,8 +64,8 @@ void TestLocalPhotosService::initTestCase()
     m_home = qgetenv("HOME");
     QVERIFY(m_dir.isValid());
     // '?', '#' and '%' in the path must survive the read-only URI.
-    m_library =
-        std::make_unique<LibraryFixture>(m_dir.filePath(u"My ?#% Library.photoslibrary"_qs));
+    m_library = std::make_unique<LibraryFixture>(
+        m_dir.filePath(u"My ?#% Library.photoslibrary"_qs));
     m_library->asset(u"A"_qs, u"cloud-A"_qs);
     m_library->asset(u"N"_qs, QVariant());
     m_library->asset(u"E"_qs, u""_qs);
@@ -187,8 +187,8 @@ void TestLocalPhotosService::mapsManyBatchesReadOnly()
 
     LocalPhotosService service(library.libraryPath());
     QList<double> progress;
-    const QHash<QString, QString> result =
-        CloudIdentity::map(service, photos, [&](double fraction) { progress << fraction; });
+    const QHash<QString, QString> result = CloudIdentity::map(
+        service, photos, [&](double fraction) { progress << fraction; });
 
     QCOMPARE(result.size(), expected.size());
     QCOMPARE(result, expected);

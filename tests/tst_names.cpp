@@ -61,8 +61,8 @@ void TestNames::foldedKey_data()
     QTest::newRow("case") << u"Anna"_qs << u"anna"_qs << true;
     QTest::newRow("precomposed and decomposed") << u"J\u00F6rg"_qs << u"jo\u0308rg"_qs << true;
     QTest::newRow("capital with accent") << u"\u00C9mile"_qs << u"e\u0301mile"_qs << true;
-    QTest::newRow("non-ASCII case") << u"\u0394\u0395\u039B\u03A4\u0391"_qs
-                                    << u"\u03B4\u03B5\u03BB\u03C4\u03B1"_qs << true;
+    QTest::newRow("non-ASCII case")
+        << u"\u0394\u0395\u039B\u03A4\u0391"_qs << u"\u03B4\u03B5\u03BB\u03C4\u03B1"_qs << true;
     QTest::newRow("different letters") << u"Anna"_qs << u"Anne"_qs << false;
     QTest::newRow("accent matters") << u"Jorg"_qs << u"J\u00F6rg"_qs << false;
 }

@@ -26,7 +26,8 @@ void TestNote::note_data()
     QTest::newRow("renamed") << u"Anna Berg"_qs << u"Mum"_qs << false << u"In Photos: Anna Berg"_qs;
     QTest::newRow("inner blank differs")
         << u"Anna Berg"_qs << u"Anna  Berg"_qs << false << u"In Photos: Anna Berg"_qs;
-    QTest::newRow("empty name") << u"Anna Berg"_qs << QString() << false << u"In Photos: Anna Berg"_qs;
+    QTest::newRow("empty name") << u"Anna Berg"_qs << QString() << false
+                                << u"In Photos: Anna Berg"_qs;
     QTest::newRow("no full name") << QString() << u"Anything"_qs << false << QString();
     QTest::newRow("hidden, same name")
         << u"Anna Berg"_qs << u"Anna Berg"_qs << true << u"Shown less in People & Pets"_qs;
@@ -44,7 +45,8 @@ void TestNote::note()
     QFETCH(bool, hidden);
     QFETCH(QString, expected);
 
-    const ApplePerson person{1, fullName, u"Display"_qs, ApplePerson::Kind::person, hidden, {u"p"_qs}};
+    const ApplePerson person{1,      fullName, u"Display"_qs, ApplePerson::Kind::person,
+                             hidden, {u"p"_qs}};
     const std::optional<QString> note = ImporterView::note({person, name, true});
 
     QCOMPARE(note.has_value(), !expected.isNull());

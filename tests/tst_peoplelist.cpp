@@ -392,9 +392,10 @@ void TestPeopleList::countsInTheLocaleFormat()
     QCOMPARE(AppHarness::visibleTexts(harness.find(QStringLiteral("countLine"))),
              QStringList{QStringLiteral("1234 chosen · 2,467 photos")});
     // Digits, and only digits, in the fixed-pitch family, so counts keep their width.
-    QCOMPARE(text(harness.find(QStringLiteral("countLine"))),
-             QStringLiteral("<font face=\"monospace\">1234</font> chosen · <font "
-                            "face=\"monospace\">2</font>,<font face=\"monospace\">467</font> photos"));
+    QCOMPARE(
+        text(harness.find(QStringLiteral("countLine"))),
+        QStringLiteral("<font face=\"monospace\">1234</font> chosen · <font "
+                       "face=\"monospace\">2</font>,<font face=\"monospace\">467</font> photos"));
     QQuickItem *top = harness.listRow(0);
     QCOMPARE(text(harness.find(QStringLiteral("nameField"), top)), QStringLiteral("Many"));
     QCOMPARE(AppHarness::visibleTexts(harness.find(QStringLiteral("photoCount"), top)),

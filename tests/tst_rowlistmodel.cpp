@@ -8,7 +8,8 @@ namespace {
 
 ImporterModel::Row row(qint64 id, const QString &name, bool include = true)
 {
-    ApplePerson person{id, u"Anna Berg"_qs, name, ApplePerson::Kind::dog, false, {u"p1"_qs, u"p2"_qs}};
+    ApplePerson person{id,    u"Anna Berg"_qs,     name, ApplePerson::Kind::dog,
+                       false, {u"p1"_qs, u"p2"_qs}};
     return {person, name, include};
 }
 
@@ -40,7 +41,8 @@ private:
 void TestRowListModel::init()
 {
     m_model = new RowListModel;
-    m_tester = new QAbstractItemModelTester(m_model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    m_tester = new QAbstractItemModelTester(m_model,
+                                            QAbstractItemModelTester::FailureReportingMode::QtTest);
     m_model->setRows({row(7, u"Anna"_qs), row(8, u"Bella"_qs, false), row(9, u"Cleo"_qs)});
 }
 

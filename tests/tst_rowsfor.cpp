@@ -15,7 +15,11 @@ QList<ApplePerson> people(const QList<Named> &names)
     QList<ApplePerson> result;
     qint64 id = 100;
     for (const Named &n : names) {
-        result.append(ApplePerson{id, n.fullName, n.displayName, ApplePerson::Kind::person, n.hidden,
+        result.append(ApplePerson{id,
+                                  n.fullName,
+                                  n.displayName,
+                                  ApplePerson::Kind::person,
+                                  n.hidden,
                                   {u"photo-"_qs + QString::number(id)}});
         ++id;
     }
@@ -51,21 +55,23 @@ void TestRowsFor::names_data()
     QTest::newRow("distinct display names keep them")
         << QList<Named>{{u"Anna Berg"_qs, u"Anna"_qs}, {u"Max Weber"_qs, u"Max"_qs}}
         << QStringList{u"Anna"_qs, u"Max"_qs};
-    QTest::newRow("no display name") << QList<Named>{{u"Tom Hale"_qs, QString()}}
-                                     << QStringList{u"Tom Hale"_qs};
-    QTest::newRow("no names at all") << QList<Named>{{QString(), QString()}} << QStringList{QString()};
+    QTest::newRow("no display name")
+        << QList<Named>{{u"Tom Hale"_qs, QString()}} << QStringList{u"Tom Hale"_qs};
+    QTest::newRow("no names at all")
+        << QList<Named>{{QString(), QString()}} << QStringList{QString()};
     QTest::newRow("two without display name")
         << QList<Named>{{u"Tom Hale"_qs, QString()}, {u"Eva Hale"_qs, QString()}}
         << QStringList{u"Tom Hale"_qs, u"Eva Hale"_qs};
     QTest::newRow("precomposed and decomposed")
-        << QList<Named>{{u"J\u00F6rg Alt"_qs, u"J\u00F6rg"_qs}, {u"J\u00F6rg Neu"_qs, u"jo\u0308rg"_qs}}
+        << QList<Named>{{u"J\u00F6rg Alt"_qs, u"J\u00F6rg"_qs},
+                        {u"J\u00F6rg Neu"_qs, u"jo\u0308rg"_qs}}
         << QStringList{u"J\u00F6rg Alt"_qs, u"J\u00F6rg Neu"_qs};
     QTest::newRow("accent makes a different name")
         << QList<Named>{{u"J\u00F6rg Alt"_qs, u"J\u00F6rg"_qs}, {u"Jorg Neu"_qs, u"Jorg"_qs}}
         << QStringList{u"J\u00F6rg"_qs, u"Jorg"_qs};
-    QTest::newRow("non-ASCII case")
-        << QList<Named>{{u"\u00C9mile Roux"_qs, u"\u00C9MILE"_qs}, {u"\u00C9mile Zola"_qs, u"\u00E9mile"_qs}}
-        << QStringList{u"\u00C9mile Roux"_qs, u"\u00C9mile Zola"_qs};
+    QTest::newRow("non-ASCII case") << QList<Named>{{u"\u00C9mile Roux"_qs, u"\u00C9MILE"_qs},
+                                                    {u"\u00C9mile Zola"_qs, u"\u00E9mile"_qs}}
+                                    << QStringList{u"\u00C9mile Roux"_qs, u"\u00C9mile Zola"_qs};
     QTest::newRow("line break counts as a name")
         << QList<Named>{{u"Anna Berg"_qs, u"\n"_qs}} << QStringList{u"\n"_qs};
 }
@@ -84,8 +90,8 @@ void TestRowsFor::names()
 void TestRowsFor::keepsOrderAndPerson()
 {
     // Identical people still get a row each, in the reader's order.
-    const QList<ApplePerson> input =
-        people({{u"Anna Berg"_qs, u"Anna"_qs}, {u"Bo Ek"_qs, u"Bo"_qs}, {u"Bo Ek"_qs, u"Bo"_qs}});
+    const QList<ApplePerson> input = people(
+        {{u"Anna Berg"_qs, u"Anna"_qs}, {u"Bo Ek"_qs, u"Bo"_qs}, {u"Bo Ek"_qs, u"Bo"_qs}});
     const QList<ImporterModel::Row> rows = ImporterModel::rowsFor(input);
 
     QCOMPARE(rows.size(), 3);

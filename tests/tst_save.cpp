@@ -18,11 +18,13 @@
 
 namespace {
 
-const QString accessMessage = u"Wendlecast Importer needs access to Photos to find the same photos on "
-                              u"your iPhone. Turn it on in System Settings → Privacy & Security → "
-                              u"Photos, then try again."_qs;
-const QString iCloudMessage = u"None of these photos are in iCloud Photos on this Mac, so the iPhone "
-                              u"couldn't find them. Is iCloud Photos on (Photos → Settings → iCloud)?"_qs;
+const QString accessMessage =
+    u"Wendlecast Importer needs access to Photos to find the same photos on "
+    u"your iPhone. Turn it on in System Settings → Privacy & Security → "
+    u"Photos, then try again."_qs;
+const QString iCloudMessage =
+    u"None of these photos are in iCloud Photos on this Mac, so the iPhone "
+    u"couldn't find them. Is iCloud Photos on (Photos → Settings → iCloud)?"_qs;
 
 QJsonObject readJson(const QString &path)
 {
@@ -37,8 +39,8 @@ QList<ImporterModel::Row> manyPhotos(int count)
     QStringList photos;
     for (int n = 0; n < count; ++n)
         photos.append(u"p"_qs + QString::number(n));
-    return {{ApplePerson{1, QString(), u"Anna"_qs, ApplePerson::Kind::person, false, photos}, u"Anna"_qs,
-             true}};
+    return {{ApplePerson{1, QString(), u"Anna"_qs, ApplePerson::Kind::person, false, photos},
+             u"Anna"_qs, true}};
 }
 
 } // namespace
@@ -150,8 +152,9 @@ void TestSave::cancelChangesNothing()
     QCOMPARE(m_panel->shown.size(), 1);
     const SavePanel::Settings &shown = m_panel->shown.at(0);
     QCOMPARE(shown.proposedName, u"Wendlecast from Photos.json"_qs);
-    QCOMPARE(shown.message, u"Save it in the iCloud Drive folder Wendlecast backs up to — your iPhone "
-                            u"picks it up from there."_qs);
+    QCOMPARE(shown.message,
+             u"Save it in the iCloud Drive folder Wendlecast backs up to — your iPhone "
+             u"picks it up from there."_qs);
     QCOMPARE(shown.startingFolder,
              iCloudDrive ? std::optional<QString>(root + u"/Wendlecast"_qs) : std::nullopt);
     QTest::qWait(20);
@@ -196,7 +199,9 @@ void TestSave::savesInOrder()
     readLibrary();
     QStringList log;
     const auto record = [&](const char *what) {
-        return [&log, what, this] { log.append(QString::fromLatin1(what) + u':' + m_model->stageName()); };
+        return [&log, what, this] {
+            log.append(QString::fromLatin1(what) + u':' + m_model->stageName());
+        };
     };
     connect(m_model.get(), &ImporterModel::savedToChanged, this, record("savedTo"));
     connect(m_model.get(), &ImporterModel::savedNamesChanged, this, record("savedNames"));
@@ -209,8 +214,9 @@ void TestSave::savesInOrder()
     m_model->rowModel()->setName(0, u"Changed"_qs);
     QTRY_COMPARE(m_model->stageName(), u"saved"_qs);
 
-    QCOMPARE(log, (QStringList{u"stage:saving"_qs, u"savedTo:saving"_qs, u"savedNames:saving"_qs,
-                               u"savedPhotos:saving"_qs, u"unmatched:saving"_qs, u"stage:saved"_qs}));
+    QCOMPARE(log,
+             (QStringList{u"stage:saving"_qs, u"savedTo:saving"_qs, u"savedNames:saving"_qs,
+                          u"savedPhotos:saving"_qs, u"unmatched:saving"_qs, u"stage:saved"_qs}));
     QCOMPARE(m_model->savedTo(), destination());
     QCOMPARE(m_model->savedToPath(), destination());
     QCOMPARE(m_model->savedNames(), 2);

@@ -12,7 +12,8 @@ namespace {
 ImporterModel::Row row(qint64 id, const QString &name, bool include, const QStringList &photos,
                        bool hidden = false)
 {
-    return {ApplePerson{id, QString(), name, ApplePerson::Kind::person, hidden, photos}, name, include};
+    return {ApplePerson{id, QString(), name, ApplePerson::Kind::person, hidden, photos}, name,
+            include};
 }
 
 QStringList ids(const QList<ImporterModel::Row> &rows)
@@ -42,9 +43,9 @@ private:
 
 void TestSelection::init()
 {
-    m_model = std::make_unique<ImporterModel>(PlatformServices{std::make_shared<FakePhotosService>(),
-                                                               std::make_shared<FakeSavePanel>(),
-                                                               std::make_shared<FakeWorkspace>()});
+    m_model = std::make_unique<ImporterModel>(
+        PlatformServices{std::make_shared<FakePhotosService>(), std::make_shared<FakeSavePanel>(),
+                         std::make_shared<FakeWorkspace>()});
 }
 
 void TestSelection::noRows()
@@ -91,8 +92,8 @@ void TestSelection::sharedPhotosCountOnce()
 
 void TestSelection::setAllTicksHiddenToo()
 {
-    m_model->rowModel()->setRows({row(1, u"Anna"_qs, true, {u"a"_qs}),
-                                  row(2, u"Rex"_qs, false, {u"b"_qs}, true)});
+    m_model->rowModel()->setRows(
+        {row(1, u"Anna"_qs, true, {u"a"_qs}), row(2, u"Rex"_qs, false, {u"b"_qs}, true)});
     QSignalSpy selection(m_model.get(), &ImporterModel::selectionChanged);
 
     m_model->setAll(true);

@@ -118,10 +118,10 @@ void TestWendlecastFile::encoded_data()
     QTest::addColumn<QDateTime>("made");
     QTest::addColumn<QString>("expected");
 
-    QTest::newRow("two names")
-        << Tags{{"Bella", {"c3"}}, {"Anna", {"c1", "c2"}}}
-        << Kinds{{"Bella", "dog"}, {"Anna", "person"}} << knownTime()
-        << file(R"({"Anna":"person","Bella":"dog"})", R"({"Anna":["c1","c2"],"Bella":["c3"]})");
+    QTest::newRow("two names") << Tags{{"Bella", {"c3"}}, {"Anna", {"c1", "c2"}}}
+                               << Kinds{{"Bella", "dog"}, {"Anna", "person"}} << knownTime()
+                               << file(R"({"Anna":"person","Bella":"dog"})",
+                                       R"({"Anna":["c1","c2"],"Bella":["c3"]})");
     QTest::newRow("nothing: prefs and the name objects stay")
         << Tags() << Kinds() << knownTime() << file("{}", "{}");
     QTest::newRow("milliseconds dropped")
@@ -135,8 +135,8 @@ void TestWendlecastFile::encoded_data()
         << file("{}", "{}", "0999-01-02T03:04:05Z");
 
     // UTF-16 order would put the astral dog before U+FF5E.
-    const QStringList names = {u"\U0001F436"_qs, u"\uFF5E"_qs, u"anna"_qs, u"Anna"_qs,
-                               u"\u00E9"_qs, u"Z"_qs};
+    const QStringList names = {u"\U0001F436"_qs, u"\uFF5E"_qs, u"anna"_qs,
+                               u"Anna"_qs,       u"\u00E9"_qs, u"Z"_qs};
     Tags tags;
     Kinds kinds;
     for (const QString &name : names) {
@@ -152,12 +152,11 @@ void TestWendlecastFile::encoded_data()
 
     const QString awkward = u"q\"b\\s/ \b\f\n\r\t"_qs + QChar(0x01) + QChar(0x1F) + QChar(0x7F)
                             + QChar(0x2028);
-    QTest::newRow("escaping")
-        << Tags{{"n", {awkward}}} << Kinds{{awkward, "other"}} << knownTime()
-        << file(uR"({"q\"b\\s/ \b\f\n\r\t\u0001\u001f)"_qs + QChar(0x7F) + QChar(0x2028)
-                    + uR"(":"other"})"_qs,
-                uR"({"n":["q\"b\\s/ \b\f\n\r\t\u0001\u001f)"_qs + QChar(0x7F) + QChar(0x2028)
-                    + uR"("]})"_qs);
+    QTest::newRow("escaping") << Tags{{"n", {awkward}}} << Kinds{{awkward, "other"}} << knownTime()
+                              << file(uR"({"q\"b\\s/ \b\f\n\r\t\u0001\u001f)"_qs + QChar(0x7F)
+                                          + QChar(0x2028) + uR"(":"other"})"_qs,
+                                      uR"({"n":["q\"b\\s/ \b\f\n\r\t\u0001\u001f)"_qs + QChar(0x7F)
+                                          + QChar(0x2028) + uR"("]})"_qs);
 
     QTest::newRow("lone surrogates become U+FFFD")
         << Tags{{u"a"_qs + lone(0xD800) + u"b"_qs, {u"x"_qs + lone(0xDC00)}},
@@ -307,8 +306,8 @@ void TestWendlecastFile::suggestedFolder_data()
     QTest::addColumn<QString>("expected"); // relative to home; empty: absent
     const QString folder = iCloudRoot + u"/Wendlecast"_qs;
     QTest::newRow("no iCloud Drive") << QStringList() << QString();
-    QTest::newRow("iCloud Drive half set up") << QStringList{u"Library/Mobile Documents/"_qs}
-                                              << QString();
+    QTest::newRow("iCloud Drive half set up")
+        << QStringList{u"Library/Mobile Documents/"_qs} << QString();
     QTest::newRow("iCloud Drive root is a file") << QStringList{iCloudRoot} << QString();
     QTest::newRow("folder created") << QStringList{iCloudRoot + u'/'} << folder;
     QTest::newRow("folder already there")

@@ -82,7 +82,10 @@ public:
 private:
     class Library : public PhotosLibrary {
     public:
-        explicit Library(FakePhotosService &service) : m_service(service) {}
+        explicit Library(FakePhotosService &service)
+            : m_service(service)
+        {
+        }
 
         QHash<QString, std::optional<QString>>
         cloudIdentifierMappings(const QStringList &localIdentifiers) override
