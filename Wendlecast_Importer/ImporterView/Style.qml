@@ -22,12 +22,12 @@ QtObject {
 
     function scaled(size, weight) {
         const ratio = size / 13
-        const spec = { family: base.family, weight: weight }
+        const chosen = { family: base.family, weight: weight }
         if (base.pointSize > 0)
-            spec.pointSize = Math.max(base.pointSize * ratio, 8)
+            chosen.pointSize = Math.max(base.pointSize * ratio, 8)
         else
-            spec.pixelSize = Math.max(Math.round(base.pixelSize * ratio), 11)
-        return Qt.font(spec)
+            chosen.pixelSize = Math.max(Math.round(base.pixelSize * ratio), 11)
+        return Qt.font(chosen)
     }
 
     function mix(a, b, amount) {
