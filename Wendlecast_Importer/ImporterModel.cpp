@@ -180,8 +180,7 @@ QList<ImporterModel::Row> ImporterModel::rowsFor(const QList<ApplePerson> &peopl
 
 QString ImporterModel::libraryLocation()
 {
-    return FileSystem::appending(FileSystem::homeFolder(),
-                                 QStringLiteral("Pictures/Photos Library.photoslibrary"));
+    return FileSystem::photosLibrary();
 }
 
 ImporterModel::Reading ImporterModel::readLibrary(const QString &library)

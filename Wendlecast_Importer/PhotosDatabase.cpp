@@ -6,7 +6,6 @@
 #include "SqliteStatement.h"
 #include "TextSet.h"
 
-#include <QFileInfo>
 #include <QHash>
 
 #include <sqlite3.h>
@@ -75,19 +74,10 @@ QList<ApplePerson> people(const QString &library)
                                                    QStringLiteral("database/Photos.sqlite"));
     if (!FileSystem::canOpenForReading(database))
         throw Failure(Failure::noAccess);
-    // SQLite opens the file without O_NONBLOCK: on a pipe or a device it would
-    // wait for a writer for ever. A folder it refuses with a message of its own.
-    const QFileInfo info(database);
-    if (!info.isFile() && !info.isDir())
-        throw Failure(Failure::unreadable, QString::fromUtf8(sqlite3_errstr(SQLITE_CANTOPEN)));
-    // Beside an empty database file SQLite deletes the -wal as a leftover, even
-    // when it opens the file read-only; the immutable open never looks for one.
-    if (info.size() > 0) {
-        try {
-            return read(database, false);
-        } catch (const Failure &) {
-            // The Photos app may hold a lock; the immutable open takes none.
-        }
+    try {
+        return read(database, false);
+    } catch (const Failure &) {
+        // The Photos app may hold a lock; the immutable open takes none.
     }
     return read(database, true);
 }

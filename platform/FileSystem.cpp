@@ -24,6 +24,11 @@ QString homeFolder()
     return QDir::homePath();
 }
 
+QString photosLibrary(const QString &home)
+{
+    return appending(home, QStringLiteral("Pictures/Photos Library.photoslibrary"));
+}
+
 QString appending(const QString &location, const QString &relativePath)
 {
     if (location.endsWith(QLatin1Char('/')))

@@ -18,6 +18,10 @@ public:
 
 [[nodiscard]] QString homeFolder();
 
+// Where Photos keeps its library under a home folder:
+// home + "Pictures/Photos Library.photoslibrary".
+[[nodiscard]] QString photosLibrary(const QString &home = homeFolder());
+
 // Joins a relative path of one or more components onto a location. Nothing
 // is looked up on disk.
 [[nodiscard]] QString appending(const QString &location, const QString &relativePath);

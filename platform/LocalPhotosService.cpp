@@ -4,7 +4,6 @@
 #include "SqliteConnection.h"
 #include "SqliteStatement.h"
 
-#include <QFileInfo>
 #include <QSet>
 
 #include <sqlite3.h>
@@ -119,11 +118,6 @@ struct Opened {
 // is no database file or the engine cannot open it or read its schema.
 [[nodiscard]] std::optional<Opened> open(const QString &database, bool immutable)
 {
-    // As in the reader: SQLite would wait for ever on a pipe, and beside an
-    // empty database file a read-only open deletes the -wal.
-    const QFileInfo info(database);
-    if (!info.isFile() || (!immutable && info.size() == 0))
-        return std::nullopt;
     SqliteConnection connection = SqliteConnection::openReadOnly(database, immutable, nullptr);
     if (!connection)
         return std::nullopt;
@@ -164,10 +158,7 @@ int LocalPhotosService::requestAuthorization()
 
 std::unique_ptr<PhotosLibrary> LocalPhotosService::sharedLibrary()
 {
-    const QString library = m_library.isEmpty()
-                                ? FileSystem::appending(FileSystem::homeFolder(),
-                                                        u"Pictures/Photos Library.photoslibrary"_qs)
-                                : m_library;
+    const QString library = m_library.isEmpty() ? FileSystem::photosLibrary() : m_library;
     const QString database = FileSystem::appending(library,
                                                    QStringLiteral("database/Photos.sqlite"));
     // Opening read-only never creates the file, so a missing database only

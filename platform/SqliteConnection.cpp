@@ -2,6 +2,8 @@
 
 #include "FileSystem.h"
 
+#include <QFileInfo>
+
 #include <sqlite3.h>
 
 #include <utility>
@@ -27,6 +29,21 @@ SqliteConnection::~SqliteConnection()
 
 SqliteConnection SqliteConnection::openReadOnly(const QString &path, bool immutable, QString *error)
 {
+    const auto refuse = [error](const QString &why) {
+        if (error)
+            *error = why;
+        return SqliteConnection();
+    };
+    // SQLite opens the file without O_NONBLOCK: on a pipe or a device it would
+    // wait for a writer for ever. A folder it refuses with a message of its own.
+    const QFileInfo info(path);
+    if (info.exists() && !info.isFile() && !info.isDir())
+        return refuse(QString::fromUtf8(sqlite3_errstr(SQLITE_CANTOPEN)));
+    // Beside an empty database file SQLite deletes the -wal as a leftover, even
+    // when it opens the file read-only; the immutable open never looks for one.
+    if (!immutable && info.isFile() && info.size() == 0)
+        return refuse(QStringLiteral("empty database file"));
+
     const QByteArray uri = FileSystem::fileUrl(path)
                            + (immutable ? QByteArrayLiteral("?mode=ro&immutable=1")
                                         : QByteArrayLiteral("?mode=ro"));

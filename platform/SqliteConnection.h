@@ -23,8 +23,10 @@ public:
     // Opens a Photos database the one way this program ever opens one: as a
     // read-only URI ("?mode=ro", or "?mode=ro&immutable=1", which takes no
     // locks and ignores journals), with a 5-second busy timeout and views
-    // switched off. On failure returns an empty connection and sets `error`
-    // to the engine's message, or "can't open" when it gave none.
+    // switched off. Refuses a pipe or device (SQLite would block on it) and
+    // the plain open of an empty file (beside which SQLite deletes a -wal).
+    // On failure returns an empty connection and sets `error` to the
+    // engine's message, or "can't open" when it gave none.
     [[nodiscard]] static SqliteConnection openReadOnly(const QString &path, bool immutable,
                                                        QString *error);
 

@@ -14,9 +14,6 @@
 
 namespace {
 
-// Where the importer looks for the library under the home folder.
-const auto libraryInHome = QStringLiteral("Pictures/Photos Library.photoslibrary");
-
 // A few dozen named people and pets, small enough to write in a moment. A
 // tenth of the photos have no cloud identifier, so the saved screen shows
 // its "aren't in iCloud Photos" line too.
@@ -54,10 +51,10 @@ int main(int argc, char *argv[])
     QCommandLineParser parser;
     parser.setApplicationDescription(
         QStringLiteral("Writes a sample Photos library with a few dozen named people and pets to\n"
-                       "<home>/%1,\n"
+                       "%1,\n"
                        "where Wendlecast Importer finds it when started with HOME=<home>.\n"
                        "Never writes over an existing library.")
-            .arg(libraryInHome));
+            .arg(FileSystem::photosLibrary(QStringLiteral("<home>"))));
     parser.addHelpOption();
     parser.addVersionOption();
     parser.addPositionalArgument(
@@ -75,7 +72,7 @@ int main(int argc, char *argv[])
     }
 
     const QString home = QDir::cleanPath(QDir(arguments.first()).absolutePath());
-    const QString library = FileSystem::appending(home, libraryInHome);
+    const QString library = FileSystem::photosLibrary(home);
     if (FileSystem::exists(library)) {
         err << "make-sample-library: there is already a Photos library at " << library
             << "; nothing was written.\n";
