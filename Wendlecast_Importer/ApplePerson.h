@@ -20,6 +20,20 @@ struct ApplePerson {
     bool hidden = false;
     QStringList photos;
 
+    // Where the list finds the person's face: one qualifying face on an
+    // unedited photo, with the numbers the library keeps for it. They refer
+    // to the photo as stored, before its EXIF orientation is applied.
+    struct Face {
+        QString photo;       // the photo's UUID, one of `photos`
+        double centerX = 0;  // fraction of the stored width, from the left
+        double centerY = 0;  // fraction of the stored height, from the bottom
+        double size = 0;     // diameter, as a fraction of the longer side
+        int orientation = 1; // EXIF orientation of the stored photo, 1 to 8
+
+        friend bool operator==(const Face &, const Face &) = default;
+    };
+    std::optional<Face> face; // none when the library has no usable face
+
     // The kind and the hidden flag as Photos stores them: the detection type
     // and the type number, each read as a signed 32-bit integer.
     [[nodiscard]] static Kind kindFromDetectionType(qint32 detectionType);

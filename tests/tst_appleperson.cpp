@@ -26,7 +26,7 @@ namespace {
 
 ApplePerson anna()
 {
-    return {42, u"Anna Berg"_qs, u"Anna"_qs, Kind::person, false, {u"p-1"_qs, u"p-2"_qs}};
+    return {42, u"Anna Berg"_qs, u"Anna"_qs, Kind::person, false, {u"p-1"_qs, u"p-2"_qs}, {}};
 }
 
 } // namespace

@@ -207,22 +207,22 @@ void TestBrokenLibraries::reading_data()
 
     QTest::newRow("face links holding text")
         << Setup::textLinks << QString()
-        << People{{1, u"Anna"_qs, u"Anna"_qs, Kind::person, false, {u"anna-1"_qs}},
-                  {3, u"Cleo"_qs, u"Cleo"_qs, Kind::person, false, {u"cleo-1"_qs}}};
+        << People{{1, u"Anna"_qs, u"Anna"_qs, Kind::person, false, {u"anna-1"_qs}, {}},
+                  {3, u"Cleo"_qs, u"Cleo"_qs, Kind::person, false, {u"cleo-1"_qs}, {}}};
     // No detection type or type stored: NULL counts as a visible person.
     const qint64 min = std::numeric_limits<qint64>::min();
     const qint64 max = std::numeric_limits<qint64>::max();
     QTest::newRow("person keys INT64_MIN and INT64_MAX")
         << Setup::extremeKeys << QString()
-        << People{{max, u"Max"_qs, QString(), Kind::person, false, {u"Max-1"_qs, u"Max-2"_qs}},
-                  {min, u"Min"_qs, QString(), Kind::person, false, {u"Min-1"_qs}}};
+        << People{{max, u"Max"_qs, QString(), Kind::person, false, {u"Max-1"_qs, u"Max-2"_qs}, {}},
+                  {min, u"Min"_qs, QString(), Kind::person, false, {u"Min-1"_qs}, {}}};
 
     People named;
     for (qsizetype n = 0; n < readNames.size(); ++n) {
         QStringList photos;
         for (qsizetype photo = 0; photo < readNames.size() - n; ++photo)
             photos << QStringLiteral("%1-%2").arg(n).arg(photo);
-        named.append({n + 1, readNames.at(n), readNames.at(n), Kind::person, false, photos});
+        named.append({n + 1, readNames.at(n), readNames.at(n), Kind::person, false, photos, {}});
     }
     QTest::newRow("long, NUL, ill-formed, RTL, HTML and line-break names")
         << Setup::names << QString() << named;

@@ -9,7 +9,7 @@ using Kind = ApplePerson::Kind;
 ImporterModel::Row row(const QString &name, Kind kind, const QStringList &photos)
 {
     static qint64 id = 0;
-    return {ApplePerson{++id, QString(), name, kind, false, photos}, name, true};
+    return {ApplePerson{++id, QString(), name, kind, false, photos, {}}, name, true};
 }
 
 } // namespace

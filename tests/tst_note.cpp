@@ -45,8 +45,8 @@ void TestNote::note()
     QFETCH(bool, hidden);
     QFETCH(QString, expected);
 
-    const ApplePerson person{1,      fullName, u"Display"_qs, ApplePerson::Kind::person,
-                             hidden, {u"p"_qs}};
+    const ApplePerson person{1,         fullName, u"Display"_qs, ApplePerson::Kind::person, hidden,
+                             {u"p"_qs}, {}};
     const std::optional<QString> note = ImporterView::note({person, name, true});
 
     QCOMPARE(note.has_value(), !expected.isNull());

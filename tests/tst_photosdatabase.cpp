@@ -358,7 +358,7 @@ void TestPhotosDatabase::kindAndHidden()
     library.close();
 
     READ_PEOPLE(people, library.libraryPath());
-    QCOMPARE(people, (QList<ApplePerson>{{key, u"Anna"_qs, {}, kind, hidden, {u"photo"_qs}}}));
+    QCOMPARE(people, (QList<ApplePerson>{{key, u"Anna"_qs, {}, kind, hidden, {u"photo"_qs}, {}}}));
 }
 
 void TestPhotosDatabase::names_data()
@@ -401,10 +401,14 @@ void TestPhotosDatabase::names()
     library.close();
 
     READ_PEOPLE(people, library.libraryPath());
-    const QList<ApplePerson> expected =
-        listed
-            ? QList<ApplePerson>{{key, fullName, displayName, Kind::person, false, {u"photo"_qs}}}
-            : QList<ApplePerson>{};
+    const QList<ApplePerson> expected = listed ? QList<ApplePerson>{{key,
+                                                                     fullName,
+                                                                     displayName,
+                                                                     Kind::person,
+                                                                     false,
+                                                                     {u"photo"_qs},
+                                                                     {}}}
+                                               : QList<ApplePerson>{};
     QCOMPARE(people, expected);
 }
 
@@ -428,7 +432,7 @@ void TestPhotosDatabase::photosGrouped()
     QStringList photos = people[0].photos;
     photos.sort();
     QCOMPARE(photos, (QStringList{u"alone"_qs, u"group"_qs}));
-    QCOMPARE(people[1], (ApplePerson{bo, u"Bo"_qs, {}, Kind::person, false, {u"group"_qs}}));
+    QCOMPARE(people[1], (ApplePerson{bo, u"Bo"_qs, {}, Kind::person, false, {u"group"_qs}, {}}));
 }
 
 void TestPhotosDatabase::emptyIdentifiersSkipped()
@@ -445,7 +449,7 @@ void TestPhotosDatabase::emptyIdentifiersSkipped()
 
     READ_PEOPLE(people, library.libraryPath());
     QCOMPARE(people,
-             (QList<ApplePerson>{{anna, u"Anna"_qs, {}, Kind::person, false, {u"photo"_qs}}}));
+             (QList<ApplePerson>{{anna, u"Anna"_qs, {}, Kind::person, false, {u"photo"_qs}, {}}}));
 }
 
 void TestPhotosDatabase::keysAreSixtyFourBit()
@@ -646,8 +650,8 @@ void TestPhotosDatabase::lockedDatabaseReadImmutably()
     READ_PEOPLE(people, library.libraryPath());
     QCOMPARE(people,
              (QList<ApplePerson>{
-                 {anna, u"Anna"_qs, u"Anna"_qs, Kind::person, false, {u"a-1"_qs, u"a-2"_qs}},
-                 {bo, u"Bo"_qs, u"Bo"_qs, Kind::person, false, {u"b-1"_qs}}}));
+                 {anna, u"Anna"_qs, u"Anna"_qs, Kind::person, false, {u"a-1"_qs, u"a-2"_qs}, {}},
+                 {bo, u"Bo"_qs, u"Bo"_qs, Kind::person, false, {u"b-1"_qs}, {}}}));
     // The holder lives in this process, so SQLite keeps the closed
     // connections' descriptors until its locks are gone (closing them would
     // drop this process's locks).
@@ -680,7 +684,7 @@ void TestPhotosDatabase::oddPaths()
 
     READ_PEOPLE(people, library.libraryPath());
     QCOMPARE(people, (QList<ApplePerson>{
-                         {anna, u"Anna"_qs, u"Anna"_qs, Kind::person, false, {u"a-1"_qs}}}));
+                         {anna, u"Anna"_qs, u"Anna"_qs, Kind::person, false, {u"a-1"_qs}, {}}}));
     // Read-only and at the right place: nothing created, nothing changed.
     QCOMPARE(listing(root), before);
     QCOMPARE(contents(library.databasePath()), bytes);
@@ -697,7 +701,7 @@ void TestPhotosDatabase::walLibraryWhileWriterOpen()
     // The rows live only in the write-ahead log until the writer checkpoints.
     READ_PEOPLE(first, library.libraryPath());
     QCOMPARE(first, (QList<ApplePerson>{
-                        {anna, u"Anna"_qs, u"Anna"_qs, Kind::person, false, {u"a-1"_qs}}}));
+                        {anna, u"Anna"_qs, u"Anna"_qs, Kind::person, false, {u"a-1"_qs}, {}}}));
     // The reader left no lock behind: the writer goes on, and a new reading
     // sees its latest rows.
     const qint64 bo = library.personWithPhotos(u"Bo"_qs, 2, u"b"_qs);
@@ -716,7 +720,7 @@ void TestPhotosDatabase::walLibraryWithoutWriter()
     library.close();
     READ_PEOPLE(people, library.libraryPath());
     QCOMPARE(people, (QList<ApplePerson>{
-                         {anna, u"Anna"_qs, u"Anna"_qs, Kind::person, false, {u"a-1"_qs}}}));
+                         {anna, u"Anna"_qs, u"Anna"_qs, Kind::person, false, {u"a-1"_qs}, {}}}));
 }
 
 void TestPhotosDatabase::independentCallsInParallel()

@@ -8,8 +8,8 @@ namespace {
 
 ImporterModel::Row row(qint64 id, const QString &name, bool include = true)
 {
-    ApplePerson person{id,    u"Anna Berg"_qs,     name, ApplePerson::Kind::dog,
-                       false, {u"p1"_qs, u"p2"_qs}};
+    ApplePerson person{id,    u"Anna Berg"_qs,      name, ApplePerson::Kind::dog,
+                       false, {u"p1"_qs, u"p2"_qs}, {}};
     return {person, name, include};
 }
 

@@ -20,7 +20,8 @@ QList<ApplePerson> people(const QList<Named> &names)
                                   n.displayName,
                                   ApplePerson::Kind::person,
                                   n.hidden,
-                                  {u"photo-"_qs + QString::number(id)}});
+                                  {u"photo-"_qs + QString::number(id)},
+                                  {}});
         ++id;
     }
     return result;
