@@ -209,10 +209,12 @@ template <typename Map> struct Entry {
     typename Map::const_iterator at;
 };
 
-// Calls `put(key, entries)` for each key of the object in code point order.
-// Names that differ only in lone surrogates meet in one key; `entries` are
-// the map entries behind it, in map order.
-template <typename Map, typename Put> void forEachMember(const Map &map, Put put)
+// Writes the map as an object, its members in code point order of their
+// keys, each value by `putValue(entries)`. Names that differ only in lone
+// surrogates meet in one key; `entries` are the map entries behind it, in
+// map order.
+template <typename Map, typename PutValue>
+void putObject(JsonBuffer &out, const Map &map, PutValue putValue)
 {
     std::vector<Entry<Map>> sorted;
     sorted.reserve(map.size());
@@ -221,12 +223,17 @@ template <typename Map, typename Put> void forEachMember(const Map &map, Put put
     // Stable: entries that meet keep their map order.
     std::stable_sort(sorted.begin(), sorted.end(),
                      [](const auto &a, const auto &b) { return a.key < b.key; });
+    out.put('{');
     for (auto run = sorted.cbegin(); run != sorted.cend();) {
         const auto next = std::find_if(run, sorted.cend(),
                                        [&](const auto &entry) { return entry.key != run->key; });
-        put(run->key, std::span(run, next));
+        if (run != sorted.cbegin())
+            out.put(',');
+        out.putKey(run->key);
+        putValue(std::span(run, next));
         run = next;
     }
+    out.put('}');
 }
 
 constexpr qsizetype prefetchDistance = 8;
@@ -242,26 +249,15 @@ void prefetch(const QString &text)
 
 void putTexts(JsonBuffer &out, const QMap<QString, QString> &map)
 {
-    out.put('{');
-    bool first = true;
-    forEachMember(map, [&](const QByteArray &key, auto entries) {
-        if (!std::exchange(first, false))
-            out.put(',');
-        out.putKey(key);
+    putObject(out, map, [&](auto entries) {
         // The later of names that meet wins, as a later row's kind does.
         out.putString(entries.back().at.value());
     });
-    out.put('}');
 }
 
 void putLists(JsonBuffer &out, const QMap<QString, QStringList> &map)
 {
-    out.put('{');
-    bool first = true;
-    forEachMember(map, [&](const QByteArray &key, auto entries) {
-        if (!std::exchange(first, false))
-            out.put(',');
-        out.putKey(key);
+    putObject(out, map, [&](auto entries) {
         out.put('[');
         if (entries.size() == 1) {
             // The common case: the list goes out as given, straight from UTF-16.
@@ -293,7 +289,6 @@ void putLists(JsonBuffer &out, const QMap<QString, QStringList> &map)
         }
         out.put(']');
     });
-    out.put('}');
 }
 
 [[nodiscard]] QByteArray internetDate(const QDateTime &time)
