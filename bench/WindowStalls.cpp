@@ -5,7 +5,6 @@
 #include "StallMeter.h"
 #include "Stopwatch.h"
 
-#include "FileSystem.h"
 #include "LocalPhotosService.h"
 #include "PlatformServices.h"
 
@@ -13,12 +12,15 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QMetaObject>
 #include <QQmlApplicationEngine>
 #include <QQuickWindow>
 #include <QTemporaryDir>
 #include <QUrl>
 
+#include <algorithm>
+#include <functional>
 #include <vector>
 
 namespace {
@@ -129,6 +131,42 @@ double worst(const std::vector<double> &values)
     return values.empty() ? 0 : *std::max_element(values.begin(), values.end());
 }
 
+// Each run's longest stall of each moment.
+struct Samples {
+    std::vector<double> reads, selects, unselects, saves, wholeSaves;
+};
+
+// One round as a user makes it: untick every row, tick them all again,
+// save them, and read the library once more from the saved screen. False
+// when a moment did not reach its stage.
+bool oneRound(Window &window, StallMeter &meter, int patienceMs, Samples &samples)
+{
+    samples.unselects.push_back(longestAfter(meter, [&] {
+        window.setAll(false);
+        return !window.allChosen();
+    }));
+    samples.selects.push_back(longestAfter(meter, [&] {
+        window.setAll(true);
+        return window.allChosen();
+    }));
+    double whole = 0;
+    samples.saves.push_back(longestAfter(meter, [&] {
+        whole = Stopwatch::once([&] {
+            window.call("save");
+            (void)window.waitForStage("saved", patienceMs);
+        });
+        return window.atStage("saved");
+    }));
+    samples.wholeSaves.push_back(whole);
+    samples.reads.push_back(longestAfter(meter, [&] {
+        window.call("read");
+        return window.waitForStage("list", patienceMs);
+    }));
+    return std::min({samples.unselects.back(), samples.selects.back(), samples.saves.back(),
+                     samples.reads.back()})
+           >= 0;
+}
+
 } // namespace
 
 WindowStalls WindowStalls::measure(const QString &library, int runs)
@@ -147,54 +185,26 @@ WindowStalls WindowStalls::measure(const QString &library, int runs)
 
     // Large libraries take minutes to read on a busy machine.
     constexpr int patienceMs = 20 * 60 * 1000;
+    Samples samples;
     {
         Window window;
-        if (!window.isValid() || !window.waitForStage("list", patienceMs)) {
+        if (!window.isValid() || !window.waitForStage("list", patienceMs))
             result.error = QStringLiteral("the window did not reach its list");
-            PlatformServices::install(previous);
-            return result;
-        }
         settle();
-
         StallMeter meter;
-        std::vector<double> reads, selects, unselects, saves, wholeSaves;
         for (int run = 0; run < runs && result.error.isEmpty(); ++run) {
-            unselects.push_back(longestAfter(meter, [&] {
-                window.setAll(false);
-                return !window.allChosen();
-            }));
-            selects.push_back(longestAfter(meter, [&] {
-                window.setAll(true);
-                return window.allChosen();
-            }));
-            double whole = 0;
-            saves.push_back(longestAfter(meter, [&] {
-                whole = Stopwatch::once([&] {
-                    window.call("save");
-                    (void)window.waitForStage("saved", patienceMs);
-                });
-                return window.atStage("saved");
-            }));
-            wholeSaves.push_back(whole);
-            reads.push_back(longestAfter(meter, [&] {
-                window.call("read");
-                return window.waitForStage("list", patienceMs);
-            }));
-            for (const double stall :
-                 {unselects.back(), selects.back(), saves.back(), reads.back()}) {
-                if (stall < 0)
-                    result.error = QStringLiteral("the window did not reach the next stage");
-            }
+            if (!oneRound(window, meter, patienceMs, samples))
+                result.error = QStringLiteral("the window did not reach the next stage");
         }
-        result.readMs = Stopwatch::median(reads);
-        result.selectAllMs = Stopwatch::median(selects);
-        result.unselectAllMs = Stopwatch::median(unselects);
-        result.saveMs = Stopwatch::median(saves);
-        result.wholeSaveMs = Stopwatch::median(wholeSaves);
-        result.worstReadMs = worst(reads);
-        result.worstSelectAllMs = worst(selects);
-        result.worstSaveMs = worst(saves);
     }
     PlatformServices::install(previous);
+    result.readMs = Stopwatch::median(samples.reads);
+    result.selectAllMs = Stopwatch::median(samples.selects);
+    result.unselectAllMs = Stopwatch::median(samples.unselects);
+    result.saveMs = Stopwatch::median(samples.saves);
+    result.wholeSaveMs = Stopwatch::median(samples.wholeSaves);
+    result.worstReadMs = worst(samples.reads);
+    result.worstSelectAllMs = worst(samples.selects);
+    result.worstSaveMs = worst(samples.saves);
     return result;
 }

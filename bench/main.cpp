@@ -132,6 +132,28 @@ Figures measureLibrary(const QString &kind, double scale, const Options &options
     return figures;
 }
 
+// Flat keys for the first scale, the narrow library's prefixed "narrow_",
+// and every scale's own object in "series" when there are several.
+void printJson(const QList<Figures> &realistic, const QList<Figures> &narrow,
+               const Options &options)
+{
+    QJsonObject all;
+    QJsonArray series;
+    for (qsizetype i = 0; i < options.scales.size(); ++i) {
+        QJsonObject scale = realistic.value(i).json();
+        const QJsonObject narrowScale = narrow.value(i).json();
+        for (auto it = narrowScale.begin(); it != narrowScale.end(); ++it)
+            scale.insert(QStringLiteral("narrow_") + it.key(), it.value());
+        if (i == 0)
+            all = scale;
+        series.append(scale);
+    }
+    all.insert(QStringLiteral("runs"), options.runs);
+    if (series.size() > 1)
+        all.insert(QStringLiteral("series"), series);
+    std::fputs(QJsonDocument(all).toJson(QJsonDocument::Indented).constData(), stdout);
+}
+
 int run(const Options &options)
 {
     std::FILE *out = options.json ? stderr : stdout;
@@ -160,25 +182,8 @@ int run(const Options &options)
         if (series->size() > 1)
             printScaling(*series, out);
     }
-    if (options.json) {
-        // Flat keys for the first scale, the narrow library's prefixed, and
-        // every scale's own object in "series" when there are several.
-        QJsonObject all;
-        QJsonArray series;
-        for (qsizetype i = 0; i < options.scales.size(); ++i) {
-            QJsonObject scale = realistic.value(i).json();
-            const QJsonObject narrowScale = narrow.value(i).json();
-            for (auto it = narrowScale.begin(); it != narrowScale.end(); ++it)
-                scale.insert(QStringLiteral("narrow_") + it.key(), it.value());
-            if (i == 0)
-                all = scale;
-            series.append(scale);
-        }
-        all.insert(QStringLiteral("runs"), options.runs);
-        if (series.size() > 1)
-            all.insert(QStringLiteral("series"), series);
-        std::fputs(QJsonDocument(all).toJson(QJsonDocument::Indented).constData(), stdout);
-    }
+    if (options.json)
+        printJson(realistic, narrow, options);
     return 0;
 }
 

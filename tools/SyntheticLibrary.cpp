@@ -42,6 +42,60 @@ constexpr std::array<std::string_view, 16> petNames = {
     "Kiki",    "Rex",  "Miez", "Tofu",  "Nala",   "Pünktchen", "Coco",  "Mr. Whiskers",
 };
 
+// A person's name as people type them in Photos: full, short, or both,
+// now and then with stray blanks.
+void namePerson(Person &person, Random &random)
+{
+    person.nullDetectionType = random.chance(0.05);
+    const std::string first(random.pick(firstNames));
+    const std::string full = first + ' ' + std::string(random.pick(lastNames));
+    const double form = random.unit();
+    if (form < 0.70) {
+        person.fullName = full;
+        person.displayName = first;
+        person.hasFullName = person.hasDisplayName = true;
+    } else if (form < 0.80) {
+        person.fullName = full;
+        person.hasFullName = true;
+    } else if (form < 0.90) {
+        person.displayName = first;
+        person.hasDisplayName = true;
+    } else if (form < 0.95) {
+        person.fullName = full;
+        person.hasFullName = person.hasDisplayName = true; // display name empty
+    } else {
+        // Typed with stray blanks, which the reader trims.
+        person.fullName = ' ' + full + "\u00A0";
+        person.displayName = first + ' ';
+        person.hasFullName = person.hasDisplayName = true;
+    }
+}
+
+void namePet(Person &person, Random &random)
+{
+    const double which = random.unit();
+    person.detectionType = which < 0.5 ? 3 : (which < 0.9 ? 4 : 2);
+    person.displayName = random.pick(petNames);
+    person.hasDisplayName = true;
+}
+
+// Merged persons point at a person that is not merged itself.
+void mergeSome(std::vector<Person> &persons, const Config &config, Random &random)
+{
+    const std::size_t count = persons.size();
+    std::vector<bool> merged(count);
+    std::vector<std::size_t> kept;
+    for (std::size_t i = 0; i < count; ++i) {
+        merged[i] = random.chance(config.mergedShare);
+        if (!merged[i])
+            kept.push_back(i);
+    }
+    for (std::size_t i = 0; i < count; ++i) {
+        if (merged[i] && !kept.empty())
+            persons[i].mergeTarget = qint64(kept[random.below(kept.size())]) + 1;
+    }
+}
+
 std::vector<Person> makePersons(const Config &config, Random &random)
 {
     const auto count = std::size_t(std::max<qint64>(config.persons, 0));
@@ -63,52 +117,13 @@ std::vector<Person> makePersons(const Config &config, Random &random)
             // Unnamed clusters: no name at all, as NULL or as empty text.
             person.hasDisplayName = random.chance(0.5);
             person.nullDetectionType = random.chance(0.05);
-            continue;
-        }
-        if (random.chance(config.petShare)) {
-            const double which = random.unit();
-            person.detectionType = which < 0.5 ? 3 : (which < 0.9 ? 4 : 2);
-            person.displayName = random.pick(petNames);
-            person.hasDisplayName = true;
-            continue;
-        }
-        person.nullDetectionType = random.chance(0.05);
-        const std::string first(random.pick(firstNames));
-        const std::string full = first + ' ' + std::string(random.pick(lastNames));
-        const double form = random.unit();
-        if (form < 0.70) {
-            person.fullName = full;
-            person.displayName = first;
-            person.hasFullName = person.hasDisplayName = true;
-        } else if (form < 0.80) {
-            person.fullName = full;
-            person.hasFullName = true;
-        } else if (form < 0.90) {
-            person.displayName = first;
-            person.hasDisplayName = true;
-        } else if (form < 0.95) {
-            person.fullName = full;
-            person.hasFullName = person.hasDisplayName = true; // display name empty
+        } else if (random.chance(config.petShare)) {
+            namePet(person, random);
         } else {
-            // Typed with stray blanks, which the reader trims.
-            person.fullName = ' ' + full + "\u00A0";
-            person.displayName = first + ' ';
-            person.hasFullName = person.hasDisplayName = true;
+            namePerson(person, random);
         }
     }
-
-    // Merged persons point at a person that is not merged itself.
-    std::vector<bool> merged(count);
-    std::vector<std::size_t> kept;
-    for (std::size_t i = 0; i < count; ++i) {
-        merged[i] = random.chance(config.mergedShare);
-        if (!merged[i])
-            kept.push_back(i);
-    }
-    for (std::size_t i = 0; i < count; ++i) {
-        if (merged[i] && !kept.empty())
-            persons[i].mergeTarget = qint64(kept[random.below(kept.size())]) + 1;
-    }
+    mergeSome(persons, config, random);
     return persons;
 }
 
