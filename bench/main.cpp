@@ -140,8 +140,8 @@ void printJson(const QList<Figures> &realistic, const QList<Figures> &narrow,
     QJsonObject all;
     QJsonArray series;
     for (qsizetype i = 0; i < options.scales.size(); ++i) {
-        QJsonObject scale = realistic.value(i).json();
-        const QJsonObject narrowScale = narrow.value(i).json();
+        QJsonObject scale = i < realistic.size() ? realistic[i].json() : QJsonObject();
+        const QJsonObject narrowScale = i < narrow.size() ? narrow[i].json() : QJsonObject();
         for (auto it = narrowScale.begin(); it != narrowScale.end(); ++it)
             scale.insert(QStringLiteral("narrow_") + it.key(), it.value());
         if (i == 0)
