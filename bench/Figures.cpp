@@ -350,64 +350,95 @@ void printScaling(const QList<Figures> &series, std::FILE *out)
 
 QJsonObject Figures::json() const
 {
+    struct Time {
+        const char *key;
+        double Figures::*value;
+    };
+    struct Count {
+        const char *key;
+        qint64 Figures::*value;
+    };
+    struct Stall {
+        const char *key;
+        double WindowStalls::*value;
+    };
+    static const Time readingTimes[] = {
+        {"generate_ms", &Figures::generateMs},
+        {"people_ms", &Figures::peopleMs},
+        {"people_floor_ms", &Figures::peopleFloorMs},
+        {"people_cached_floor_ms", &Figures::peopleCachedFloorMs},
+        {"people_cold_ms", &Figures::peopleColdMs},
+        {"people_floor_cold_ms", &Figures::peopleFloorColdMs},
+        {"resident_after_eviction", &Figures::residentAfterEviction},
+    };
+    static const Count readingCounts[] = {
+        {"database_bytes", &Figures::databaseBytes},
+        {"query_rows", &Figures::queryRows},
+        {"people", &Figures::people},
+        {"photo_references", &Figures::photoReferences},
+    };
+    static const Time times[] = {
+        {"people_16_photos_ms", &Figures::smallPeopleMs},
+        {"people_16_photos_cold_ms", &Figures::smallPeopleColdMs},
+        {"rows_for_ms", &Figures::rowsForMs},
+        {"set_rows_ms", &Figures::setRowsMs},
+        {"chosen_ms", &Figures::chosenMs},
+        {"chosen_photos_ms", &Figures::chosenPhotosMs},
+        {"all_chosen_ms", &Figures::allChosenMs},
+        {"map_local_ms", &Figures::mapLocalMs},
+        {"map_local_floor_ms", &Figures::mapLocalFloorMs},
+        {"map_fake_ms", &Figures::mapFakeMs},
+        {"map_fake_all_ms", &Figures::mapFakeAllMs},
+        {"tables_ms", &Figures::tablesMs},
+        {"encode_ms", &Figures::encodeMs},
+        {"encode_long_ids_ms", &Figures::longEncodeMs},
+        {"encode_mb_per_s", &Figures::encodeMbPerS},
+        {"write_ms", &Figures::writeMs},
+        {"tables_and_write_ms", &Figures::tablesAndWriteMs},
+    };
+    static const Count counts[] = {
+        {"chosen_rows", &Figures::chosenRows},
+        {"chosen_photos", &Figures::chosenPhotos},
+        {"mapping_input", &Figures::mappingInput},
+        {"distinct_photos", &Figures::distinctPhotos},
+        {"mapped", &Figures::mapped},
+        {"file_bytes", &Figures::fileBytes},
+        {"encode_long_ids_bytes", &Figures::longFileBytes},
+        {"peak_idle_kib", &Figures::idleKiB},
+        {"peak_read_kib", &Figures::readKiB},
+        {"result_bytes", &Figures::resultBytes},
+    };
+    static const Stall stallTimes[] = {
+        {"stall_read_ms", &WindowStalls::readMs},
+        {"stall_read_worst_ms", &WindowStalls::worstReadMs},
+        {"stall_select_all_ms", &WindowStalls::selectAllMs},
+        {"stall_select_all_worst_ms", &WindowStalls::worstSelectAllMs},
+        {"stall_unselect_all_ms", &WindowStalls::unselectAllMs},
+        {"stall_save_ms", &WindowStalls::saveMs},
+        {"stall_save_worst_ms", &WindowStalls::worstSaveMs},
+        {"save_ms", &WindowStalls::wholeSaveMs},
+    };
+
     QJsonObject o;
     o.insert(QStringLiteral("scale"), scale);
     o.insert(QStringLiteral("library"), library);
     o.insert(QStringLiteral("assets"), double(summary.assets));
     o.insert(QStringLiteral("faces"), double(summary.faces));
     o.insert(QStringLiteral("persons"), double(summary.persons));
-    o.insert(QStringLiteral("generate_ms"), generateMs);
-    o.insert(QStringLiteral("database_bytes"), double(databaseBytes));
-    o.insert(QStringLiteral("query_rows"), double(queryRows));
-    o.insert(QStringLiteral("people"), double(people));
-    o.insert(QStringLiteral("photo_references"), double(photoReferences));
     o.insert(QStringLiteral("reader_agrees"), readerAgrees);
-    o.insert(QStringLiteral("people_ms"), peopleMs);
-    o.insert(QStringLiteral("people_floor_ms"), peopleFloorMs);
-    o.insert(QStringLiteral("people_cached_floor_ms"), peopleCachedFloorMs);
-    o.insert(QStringLiteral("people_cold_ms"), peopleColdMs);
-    o.insert(QStringLiteral("people_floor_cold_ms"), peopleFloorColdMs);
-    o.insert(QStringLiteral("resident_after_eviction"), residentAfterEviction);
+    const auto put = [&](const auto &table, const auto &owner) {
+        for (const auto &entry : table)
+            o.insert(QLatin1String(entry.key), double(owner.*entry.value));
+    };
+    put(readingTimes, *this);
+    put(readingCounts, *this);
     if (readingOnly)
         return o;
-    o.insert(QStringLiteral("people_16_photos_ms"), smallPeopleMs);
-    o.insert(QStringLiteral("people_16_photos_cold_ms"), smallPeopleColdMs);
-    o.insert(QStringLiteral("rows_for_ms"), rowsForMs);
-    o.insert(QStringLiteral("set_rows_ms"), setRowsMs);
-    o.insert(QStringLiteral("chosen_ms"), chosenMs);
-    o.insert(QStringLiteral("chosen_photos_ms"), chosenPhotosMs);
-    o.insert(QStringLiteral("all_chosen_ms"), allChosenMs);
-    o.insert(QStringLiteral("chosen_rows"), double(chosenRows));
-    o.insert(QStringLiteral("chosen_photos"), double(chosenPhotos));
-    o.insert(QStringLiteral("mapping_input"), double(mappingInput));
-    o.insert(QStringLiteral("distinct_photos"), double(distinctPhotos));
-    o.insert(QStringLiteral("mapped"), double(mapped));
-    o.insert(QStringLiteral("map_local_ms"), mapLocalMs);
-    o.insert(QStringLiteral("map_local_floor_ms"), mapLocalFloorMs);
-    o.insert(QStringLiteral("map_fake_ms"), mapFakeMs);
-    o.insert(QStringLiteral("map_fake_all_ms"), mapFakeAllMs);
-    o.insert(QStringLiteral("tables_ms"), tablesMs);
-    o.insert(QStringLiteral("encode_ms"), encodeMs);
-    o.insert(QStringLiteral("file_bytes"), double(fileBytes));
-    o.insert(QStringLiteral("encode_long_ids_ms"), longEncodeMs);
-    o.insert(QStringLiteral("encode_long_ids_bytes"), double(longFileBytes));
-    o.insert(QStringLiteral("encode_mb_per_s"), encodeMbPerS);
-    o.insert(QStringLiteral("write_ms"), writeMs);
-    o.insert(QStringLiteral("tables_and_write_ms"), tablesAndWriteMs);
-    o.insert(QStringLiteral("peak_idle_kib"), double(idleKiB));
-    o.insert(QStringLiteral("peak_read_kib"), double(readKiB));
-    o.insert(QStringLiteral("result_bytes"), double(resultBytes));
-    if (!stalls.error.isEmpty()) {
+    put(times, *this);
+    put(counts, *this);
+    if (stalls.error.isEmpty())
+        put(stallTimes, stalls);
+    else
         o.insert(QStringLiteral("stall_error"), stalls.error);
-        return o;
-    }
-    o.insert(QStringLiteral("stall_read_ms"), stalls.readMs);
-    o.insert(QStringLiteral("stall_read_worst_ms"), stalls.worstReadMs);
-    o.insert(QStringLiteral("stall_select_all_ms"), stalls.selectAllMs);
-    o.insert(QStringLiteral("stall_select_all_worst_ms"), stalls.worstSelectAllMs);
-    o.insert(QStringLiteral("stall_unselect_all_ms"), stalls.unselectAllMs);
-    o.insert(QStringLiteral("stall_save_ms"), stalls.saveMs);
-    o.insert(QStringLiteral("stall_save_worst_ms"), stalls.worstSaveMs);
-    o.insert(QStringLiteral("save_ms"), stalls.wholeSaveMs);
     return o;
 }

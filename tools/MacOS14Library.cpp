@@ -28,13 +28,6 @@ struct Column {
     Fill fill = Fill::enumeration;
 };
 
-// The tables' own rows, as the generator numbers them (1-based keys).
-struct Keys {
-    qint64 assets = 0;
-    qint64 faces = 0;
-    qint64 persons = 0;
-};
-
 bool contains(std::string_view text, std::string_view part)
 {
     return text.find(part) != std::string_view::npos;
@@ -80,9 +73,10 @@ std::vector<Column> columnsOf(SqliteWriter &writer, const char *table)
 // schemas stay the same for the same seed.
 class Filler {
 public:
-    Filler(quint64 seed, const Keys &keys)
+    // Links point at keys from 1 to `linkRange`.
+    Filler(quint64 seed, qint64 linkRange)
         : m_random(seed)
-        , m_keys(keys)
+        , m_linkRange(std::max<qint64>(linkRange, 1))
     {
     }
 
@@ -95,67 +89,76 @@ public:
     Random &random() { return m_random; }
 
 private:
+    // How often Photos leaves a column of each kind empty. Beyond a row's
+    // own UUID, most identifiers (bursts, media groups, originals kept
+    // elsewhere) are absent.
+    static double absentShare(Fill fill)
+    {
+        switch (fill) {
+        case Fill::enumeration:
+            return 0.05;
+        case Fill::link:
+        case Fill::fraction:
+        case Fill::date:
+            return 0.5;
+        case Fill::text:
+            return 0.6;
+        case Fill::identifier:
+        case Fill::blob:
+            return 0.7;
+        }
+        return 1;
+    }
+
     void bind(const SqliteStatement &insert, int index, Fill fill)
     {
         sqlite3_stmt *s = insert.get();
-        switch (fill) {
-        case Fill::enumeration: {
+        if (fill == Fill::enumeration) {
+            // Mostly 0, often a small case number, now and then a count.
             const double roll = m_random.unit();
-            if (roll < 0.05)
-                return; // NULL
-            sqlite3_bind_int64(s, index,
-                               roll < 0.7 ? 0
-                                          : (roll < 0.95 ? qint64(m_random.below(4))
-                                                         : qint64(m_random.below(1'000'000))));
+            if (roll < absentShare(fill))
+                return;
+            const qint64 value = roll < 0.7    ? 0
+                                 : roll < 0.95 ? qint64(m_random.below(4))
+                                               : qint64(m_random.below(1'000'000));
+            sqlite3_bind_int64(s, index, value);
             return;
         }
+        if (m_random.chance(absentShare(fill)))
+            return;
+        switch (fill) {
+        case Fill::enumeration:
+            return;
         case Fill::link:
-            if (m_random.chance(0.5))
-                return;
-            sqlite3_bind_int64(
-                s, index,
-                qint64(m_random.below(std::uint64_t(std::max<qint64>(m_keys.assets, 1)))) + 1);
+            sqlite3_bind_int64(s, index, qint64(m_random.below(std::uint64_t(m_linkRange))) + 1);
             return;
         case Fill::fraction:
-            if (m_random.chance(0.5))
-                return;
             sqlite3_bind_double(s, index, m_random.unit());
             return;
         case Fill::date:
-            if (m_random.chance(0.5))
-                return;
             // Seconds since 2001, as Core Data stores dates: 2017 to 2025.
             sqlite3_bind_double(s, index, 5.0e8 + m_random.unit() * 2.6e8);
             return;
         case Fill::identifier:
-            // Beyond a row's own UUID, most identifiers (bursts, media
-            // groups, originals elsewhere) are absent.
-            if (m_random.chance(0.7))
-                return;
             m_text = m_random.uuid();
-            sqlite3_bind_text(s, index, m_text.data(), int(m_text.size()), SQLITE_TRANSIENT);
-            return;
+            break;
         case Fill::text:
-            if (m_random.chance(0.6))
-                return;
             m_text.assign(8 + m_random.below(17), 'a');
             for (char &c : m_text)
                 c = char('a' + m_random.below(26));
-            sqlite3_bind_text(s, index, m_text.data(), int(m_text.size()), SQLITE_TRANSIENT);
-            return;
+            break;
         case Fill::blob:
-            if (m_random.chance(0.7))
-                return;
             m_text.assign(16 + m_random.below(81), '\0');
             for (char &c : m_text)
                 c = char(m_random.bits() & 0xFF);
             sqlite3_bind_blob(s, index, m_text.data(), int(m_text.size()), SQLITE_TRANSIENT);
             return;
         }
+        sqlite3_bind_text(s, index, m_text.data(), int(m_text.size()), SQLITE_TRANSIENT);
     }
 
     Random m_random;
-    Keys m_keys;
+    qint64 m_linkRange;
     std::string m_text;
 };
 
@@ -187,6 +190,20 @@ SqliteStatement prepareInsert(SqliteWriter &writer, const char *table,
     return writer.prepare((sql + values + ")").c_str());
 }
 
+// One table's insert of every column, and where the reader's columns sit in it.
+struct TableInsert {
+    TableInsert(SqliteWriter &writer, const char *name)
+        : columns(columnsOf(writer, name))
+        , at(columns)
+        , insert(prepareInsert(writer, name, columns))
+    {
+    }
+
+    std::vector<Column> columns;
+    Positions at;
+    SqliteStatement insert;
+};
+
 void bindOptional(sqlite3_stmt *s, int index, qint64 value)
 {
     if (value != 0)
@@ -215,9 +232,9 @@ std::vector<qint64> keyFaces(const Rows &rows, Random &random)
 void insertPersons(SqliteWriter &writer, const Rows &rows, const std::vector<qint64> &keyFace,
                    Filler &filler)
 {
-    const std::vector<Column> columns = columnsOf(writer, "ZPERSON");
-    const Positions at(columns);
-    const SqliteStatement insert = prepareInsert(writer, "ZPERSON", columns);
+    const TableInsert table(writer, "ZPERSON");
+    const Positions &at = table.at;
+    const SqliteStatement &insert = table.insert;
     sqlite3_stmt *s = insert.get();
     std::vector<qint64> faceCount(rows.persons.size(), 0);
     for (const Face &face : rows.faces) {
@@ -226,7 +243,7 @@ void insertPersons(SqliteWriter &writer, const Rows &rows, const std::vector<qin
     }
     for (std::size_t i = 0; i < rows.persons.size(); ++i) {
         const Person &p = rows.persons[i];
-        filler.bindAll(insert, columns);
+        filler.bindAll(insert, table.columns);
         sqlite3_bind_int64(s, at["Z_PK"], qint64(i) + 1);
         sqlite3_bind_int(s, at["Z_ENT"], 52);
         if (p.hasFullName)
@@ -271,16 +288,16 @@ int orientation(Random &random)
 
 void insertAssets(SqliteWriter &writer, const Rows &rows, Random &random, Filler &filler)
 {
-    const std::vector<Column> columns = columnsOf(writer, "ZASSET");
-    const Positions at(columns);
-    const SqliteStatement insert = prepareInsert(writer, "ZASSET", columns);
+    const TableInsert table(writer, "ZASSET");
+    const Positions &at = table.at;
+    const SqliteStatement &insert = table.insert;
     sqlite3_stmt *s = insert.get();
     for (std::size_t i = 0; i < rows.assets.size(); ++i) {
         const Asset &a = rows.assets[i];
         // Drawn in the order of the other schemas, so a seed gives the same UUIDs.
         const std::string id = random.uuid();
         const std::string cloud = a.cloud ? random.uuid() : std::string();
-        filler.bindAll(insert, columns);
+        filler.bindAll(insert, table.columns);
         sqlite3_bind_int64(s, at["Z_PK"], qint64(i) + 1);
         sqlite3_bind_int(s, at["Z_ENT"], 3);
         SqliteWriter::bindText(insert, at["ZUUID"], id);
@@ -316,14 +333,14 @@ void insertAssets(SqliteWriter &writer, const Rows &rows, Random &random, Filler
 void insertFaces(SqliteWriter &writer, const Rows &rows, const std::vector<qint64> &keyFace,
                  Filler &filler)
 {
-    const std::vector<Column> columns = columnsOf(writer, "ZDETECTEDFACE");
-    const Positions at(columns);
-    const SqliteStatement insert = prepareInsert(writer, "ZDETECTEDFACE", columns);
+    const TableInsert table(writer, "ZDETECTEDFACE");
+    const Positions &at = table.at;
+    const SqliteStatement &insert = table.insert;
     sqlite3_stmt *s = insert.get();
     for (std::size_t i = 0; i < rows.faces.size(); ++i) {
         const Face &f = rows.faces[i];
         const qint64 key = qint64(i) + 1;
-        filler.bindAll(insert, columns);
+        filler.bindAll(insert, table.columns);
         sqlite3_bind_int64(s, at["Z_PK"], key);
         sqlite3_bind_int(s, at["Z_ENT"], 20);
         bindOptional(s, at["ZPERSONFORFACE"], f.person);
@@ -381,9 +398,7 @@ void insert(SqliteWriter &writer, const Config &config, const Rows &rows, Random
             writer.exec(statement.c_str());
     }
 
-    const Keys keys{qint64(rows.assets.size()), qint64(rows.faces.size()),
-                    qint64(rows.persons.size())};
-    Filler filler(config.seed * 0x9E3779B97F4A7C15ULL + 14, keys);
+    Filler filler(config.seed * 0x9E3779B97F4A7C15ULL + 14, qint64(rows.assets.size()));
     const std::vector<qint64> keyFace = keyFaces(rows, filler.random());
     insertPersons(writer, rows, keyFace, filler);
     insertAssets(writer, rows, random, filler);
