@@ -194,7 +194,7 @@ QList<ImporterModel::Row> model(const QList<ApplePerson> &people, const Options 
                                                  [&] { return ImporterModel::rowsFor(people); });
     const QList<ImporterModel::Row> rows = ImporterModel::rowsFor(people);
     ImporterModel model(PlatformServices{});
-    figures.setRowsMs = Stopwatch::median(quick, [&] { model.rowModel()->setRows(rows); });
+    figures.setRowsMs = Stopwatch::median(quick, [&] { model.rows()->setRows(rows); });
     model.setAll(true);
     qint64 chosenPhotos = 0;
     bool all = false;

@@ -5,6 +5,7 @@
 #include "StallMeter.h"
 #include "Stopwatch.h"
 
+#include "ImporterApp.h"
 #include "LocalPhotosService.h"
 #include "PlatformServices.h"
 
@@ -14,10 +15,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMetaObject>
-#include <QQmlApplicationEngine>
+#include <QMetaProperty>
 #include <QQuickWindow>
 #include <QTemporaryDir>
-#include <QUrl>
 
 #include <algorithm>
 #include <functional>
@@ -56,21 +56,15 @@ class Window {
 public:
     Window()
     {
-        m_engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
-        m_engine.load(QUrl(QStringLiteral("qrc:/qt/qml/Wendlecast/ImporterView/Main.qml")));
-        const QList<QObject *> roots = m_engine.rootObjects();
-        m_window = roots.isEmpty() ? nullptr : qobject_cast<QQuickWindow *>(roots.first());
-        m_model = m_window ? m_window->findChild<QObject *>(QStringLiteral("importerModel"))
-                           : nullptr;
+        if (QQuickWindow *window = m_app.start())
+            m_model = window->findChild<QObject *>(QStringLiteral("importerModel"));
     }
 
     [[nodiscard]] bool isValid() const { return m_model != nullptr; }
 
     [[nodiscard]] bool atStage(const char *name) const
     {
-        return m_model->property("stage").toString().compare(QLatin1String(name),
-                                                             Qt::CaseInsensitive)
-               == 0;
+        return stageName().compare(QLatin1String(name), Qt::CaseInsensitive) == 0;
     }
 
     [[nodiscard]] bool waitForStage(const char *name, int timeoutMs) const
@@ -86,8 +80,18 @@ public:
     [[nodiscard]] bool allChosen() const { return m_model->property("allChosen").toBool(); }
 
 private:
-    QQmlApplicationEngine m_engine;
-    QQuickWindow *m_window = nullptr;
+    // The stage's name, whether the property holds it as an enum or as text.
+    [[nodiscard]] QString stageName() const
+    {
+        const QMetaObject *type = m_model->metaObject();
+        const QMetaProperty stage = type->property(type->indexOfProperty("stage"));
+        const QVariant value = stage.read(m_model);
+        if (stage.isEnumType())
+            return QString::fromLatin1(stage.enumerator().valueToKey(value.toInt()));
+        return value.toString();
+    }
+
+    ImporterApp m_app;
     QObject *m_model = nullptr;
 };
 
