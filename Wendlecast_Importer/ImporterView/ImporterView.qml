@@ -9,24 +9,25 @@ import Wendlecast.Core
 Item {
     id: view
 
-    readonly property ImporterModel importer: model
     // Set once the first reading has been asked for.
     property bool started: false
     readonly property bool shown: Window.window !== null && Window.window.visible
 
-    function startOnce() {
-        if (shown && !started) {
-            started = true
-            Qt.callLater(() => model.read())
-        }
+    ImporterModel {
+        id: importerModel
+        objectName: "importerModel"
     }
 
-    onShownChanged: startOnce()
-    Component.onCompleted: startOnce()
-
-    ImporterModel {
-        id: model
-        objectName: "importerModel"
+    // The first reading starts once the window is up, from the event loop
+    // rather than from inside the show, so the first frame is the reading
+    // screen whatever the reading does.
+    Timer {
+        interval: 0
+        running: view.shown && !view.started
+        onTriggered: {
+            view.started = true
+            importerModel.read()
+        }
     }
 
     ColumnLayout {
@@ -60,53 +61,37 @@ Item {
             Layout.fillWidth: true
         }
 
-        // The stage dispatch.
+        // The stage dispatch. Each screen is made with the model it draws
+        // from; a stage that stays does not rebuild its screen.
         Loader {
             id: content
             objectName: "content"
             Layout.fillWidth: true
             Layout.fillHeight: true
-            sourceComponent: {
-                switch (model.stage) {
-                case "reading": return readingScreen
-                case "needsDiskAccess": return accessScreen
-                case "list": return listScreen
-                case "saving": return savingScreen
-                case "saved": return savedScreen
-                case "failed": return failedScreen
+
+            function showStage() {
+                const screens = {
+                    reading: ["ReadingScreen.qml", "reading"],
+                    needsDiskAccess: ["AccessScreen.qml", "access"],
+                    list: ["PeopleList.qml", "list"],
+                    saving: ["SavingScreen.qml", "saving"],
+                    saved: ["SavedScreen.qml", "saved"],
+                    failed: ["FailedScreen.qml", "failed"],
                 }
-                return null
+                const screen = screens[importerModel.stage]
+                if (screen === undefined) {
+                    source = ""
+                } else if (item === null || item.objectName !== screen[1]) {
+                    setSource(screen[0], { objectName: screen[1], importer: importerModel })
+                }
             }
+
+            Component.onCompleted: showStage()
         }
     }
 
-    Component {
-        id: readingScreen
-        ReadingScreen { objectName: "reading" }
-    }
-
-    Component {
-        id: accessScreen
-        AccessScreen { objectName: "access"; importer: model }
-    }
-
-    Component {
-        id: listScreen
-        PeopleList { objectName: "list"; importer: model }
-    }
-
-    Component {
-        id: savingScreen
-        SavingScreen { objectName: "saving"; importer: model }
-    }
-
-    Component {
-        id: savedScreen
-        SavedScreen { objectName: "saved"; importer: model }
-    }
-
-    Component {
-        id: failedScreen
-        FailedScreen { objectName: "failed"; importer: model }
+    Connections {
+        target: importerModel
+        function onStageChanged() { content.showStage() }
     }
 }
