@@ -70,20 +70,18 @@ Item {
             Layout.fillHeight: true
 
             function showStage() {
-                const screens = {
-                    reading: ["ReadingScreen.qml", "reading"],
-                    needsDiskAccess: ["AccessScreen.qml", "access"],
-                    list: ["PeopleList.qml", "list"],
-                    saving: ["SavingScreen.qml", "saving"],
-                    saved: ["SavedScreen.qml", "saved"],
-                    failed: ["FailedScreen.qml", "failed"],
+                let screen
+                switch (importerModel.stage) {
+                case ImporterModel.Reading: screen = ["ReadingScreen.qml", "reading"]; break
+                case ImporterModel.NeedsDiskAccess: screen = ["AccessScreen.qml", "access"]; break
+                case ImporterModel.List: screen = ["PeopleList.qml", "list"]; break
+                case ImporterModel.Saving: screen = ["SavingScreen.qml", "saving"]; break
+                case ImporterModel.Saved: screen = ["SavedScreen.qml", "saved"]; break
+                case ImporterModel.Failed: screen = ["FailedScreen.qml", "failed"]; break
+                default: source = ""; return
                 }
-                const screen = screens[importerModel.stage]
-                if (screen === undefined) {
-                    source = ""
-                } else if (item === null || item.objectName !== screen[1]) {
+                if (item === null || item.objectName !== screen[1])
                     setSource(screen[0], { objectName: screen[1], importer: importerModel })
-                }
             }
 
             Component.onCompleted: showStage()
