@@ -1,5 +1,6 @@
 // Broken and hostile libraries: each ends in the right Failure with its exact
 // text, or, where the reader's rules say the data is fine, reads exactly.
+#include "FileSystem.h"
 #include "LibraryFixture.h"
 #include "PhotosDatabase.h"
 
@@ -99,7 +100,7 @@ private:
 
 void TestBrokenLibraries::build(const QString &library, Setup setup)
 {
-    const QString database = library + u"/database/Photos.sqlite"_qs;
+    const QString database = FileSystem::photosDatabase(library);
     switch (setup) {
     case Setup::zeroBytes:
     case Setup::textFile:

@@ -1,10 +1,12 @@
 #include "CloudIdentity.h"
+#include "FileSystem.h"
 #include "LibraryFixture.h"
 #include "LocalPhotosService.h"
 
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -34,6 +36,17 @@ QString answerFor(PhotosService &service, const QString &local, QString *also = 
     if (also)
         *also = text(other);
     return text(local);
+}
+
+// What one mapping call throws, or "<answered>" when it answers.
+QString thrownBy(PhotosService &service, const QString &local)
+{
+    try {
+        (void)service.sharedLibrary()->cloudIdentifierMappings({local});
+    } catch (const std::exception &error) {
+        return QString::fromUtf8(error.what());
+    }
+    return u"<answered>"_qs;
 }
 
 } // namespace
@@ -132,24 +145,30 @@ void TestLocalPhotosService::libraryWithoutCloudColumn()
 void TestLocalPhotosService::libraryThatCannotBeOpened_data()
 {
     QTest::addColumn<QByteArray>("database"); // file contents; empty: no file at all
-    QTest::newRow("no database file") << QByteArray();
-    QTest::newRow("not an SQLite database") << QByteArray(4096, 'j');
+    QTest::addColumn<QString>("failure");
+    QTest::newRow("no database file")
+        << QByteArray() << u"The Photos library couldn't be read (unable to open database file)."_qs;
+    QTest::newRow("not an SQLite database")
+        << QByteArray(4096, 'j') << u"The Photos library couldn't be read (file is not a database)."_qs;
 }
 
+// A library the service cannot read answers nothing about its photos: the
+// mapping ends with the engine's reason instead of "not in iCloud Photos".
 void TestLocalPhotosService::libraryThatCannotBeOpened()
 {
     QFETCH(QByteArray, database);
+    QFETCH(QString, failure);
     QTemporaryDir dir;
     const QString library = dir.filePath(u"Broken.photoslibrary"_qs);
-    QVERIFY(QDir().mkpath(library + u"/database"_qs));
-    const QString path = library + u"/database/Photos.sqlite"_qs;
+    const QString path = FileSystem::photosDatabase(library);
+    QVERIFY(QDir().mkpath(QFileInfo(path).path()));
     if (!database.isEmpty()) {
         QFile file(path);
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write(database);
     }
     LocalPhotosService service(library);
-    QCOMPARE(answerFor(service, u"A/L0/001"_qs), u"<failure>"_qs);
+    QCOMPARE(thrownBy(service, u"A/L0/001"_qs), failure);
     QCOMPARE(QFile::exists(path), !database.isEmpty()); // never created by the open
 }
 
