@@ -115,6 +115,7 @@ QList<ApplePerson> readPeople(const SqliteConnection &connection)
                                                             QStringLiteral("ZDETECTEDFACE"));
     const QSet<QString> personColumns = PhotosSchema::columns(connection.get(),
                                                               QStringLiteral("ZPERSON"));
+    (void)PhotosSchema::columns(connection.get(), PhotosSchema::assetTable(connection.get()));
     // The query reaches the face and photo rows in no order of their pages, and
     // SQLite's default cache of about 2 MB then reads each page from the file
     // many times. A bigger cache for this one read-only pass costs memory only
@@ -138,8 +139,7 @@ QList<ApplePerson> readPeople(const SqliteConnection &connection)
 }
 
 // Whatever an attempt ran into, as the reader's own failure.
-template <typename Attempt>
-auto unreadableOnFailure(Attempt &&attempt)
+template <typename Attempt> auto unreadableOnFailure(Attempt &&attempt)
 {
     try {
         return attempt();
@@ -154,12 +154,14 @@ auto unreadableOnFailure(Attempt &&attempt)
 
 QList<ApplePerson> people(const QString &library)
 {
-    if (!FileSystem::exists(library))
-        throw Failure(Failure::notFound, library);
-    const QString database = FileSystem::photosDatabase(library);
-    if (!FileSystem::canOpenForReading(database))
-        throw Failure(Failure::noAccess);
-    return unreadableOnFailure([&] { return SqliteConnection::reading(database, readPeople); });
+    return unreadableOnFailure([&] {
+        if (!FileSystem::exists(library))
+            throw Failure(Failure::notFound, library);
+        const QString database = FileSystem::photosDatabase(library);
+        if (!FileSystem::canOpenForReading(database))
+            throw Failure(Failure::noAccess);
+        return SqliteConnection::reading(database, readPeople);
+    });
 }
 
 QSet<QString> columns(sqlite3 *connection, const QString &table)

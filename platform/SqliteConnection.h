@@ -42,8 +42,7 @@ public:
     // `read` throws, once more on an immutable open, which gets past a writer
     // holding a lock. The first attempt's failure is dropped; the second's
     // reaches the caller.
-    template <typename Read>
-    [[nodiscard]] static auto reading(const QString &path, Read &&read)
+    template <typename Read> [[nodiscard]] static auto reading(const QString &path, Read &&read)
     {
         try {
             return read(openReadOnly(path, false));

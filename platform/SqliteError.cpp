@@ -8,6 +8,5 @@ SqliteError::SqliteError(const QString &message)
 
 QString SqliteError::description(const QString &message)
 {
-    return QStringLiteral("The Photos library couldn't be read (") + message
-           + QStringLiteral(").");
+    return QStringLiteral("The Photos library couldn't be read (") + message + QStringLiteral(").");
 }

@@ -43,9 +43,8 @@ QString SqliteStatement::text(int column) const
     // Length from the engine, not strlen: a name may hold a NUL. A leading
     // U+FEFF is part of the stored text, not a byte order mark to drop.
     const int size = sqlite3_column_bytes(m_handle, column);
-    QStringDecoder decode(QStringDecoder::Utf8,
-                          QStringConverter::Flag::Stateless
-                              | QStringConverter::Flag::ConvertInitialBom);
+    QStringDecoder decode(QStringDecoder::Utf8, QStringConverter::Flag::Stateless
+                                                    | QStringConverter::Flag::ConvertInitialBom);
     return decode(QByteArrayView(bytes, size));
 }
 

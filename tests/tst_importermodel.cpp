@@ -160,7 +160,8 @@ void TestImporterModel::failureKeepsEarlierRows_data()
     QTest::addColumn<QString>("removed");
     QTest::addColumn<QString>("stage");
     QTest::newRow("library gone") << u""_qs << u"failed"_qs;
-    QTest::newRow("database unreadable") << u'/' + FileSystem::photosDatabaseInLibrary << u"needsDiskAccess"_qs;
+    QTest::newRow("database unreadable")
+        << u'/' + FileSystem::photosDatabaseInLibrary << u"needsDiskAccess"_qs;
 }
 
 void TestImporterModel::failureKeepsEarlierRows()

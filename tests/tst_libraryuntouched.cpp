@@ -295,8 +295,8 @@ void TestLibraryUntouched::photosService_data()
     QTest::addColumn<State>("state");
     QTest::addColumn<QString>("answer"); // the cloud identifier, or why there is none
     QTest::addColumn<QStringList>("created");
-    QTest::newRow("WAL with -wal and -shm") << State::walWithShm << u"cloud-anna-1"_qs
-                                            << QStringList();
+    QTest::newRow("WAL with -wal and -shm")
+        << State::walWithShm << u"cloud-anna-1"_qs << QStringList();
     QTest::newRow("rollback journal") << State::rollback << u"cloud-anna-1"_qs << QStringList();
     // A library it cannot read is no answer about a photo: the service says why.
     QTest::newRow("empty database beside a -wal")
