@@ -74,7 +74,7 @@ public:
         // The set keeps a view of the text, which moving the string into the
         // list leaves where it is.
         const qsizetype index = *found;
-        if (m_seen[size_t(index)].insert(photo))
+        if (m_seen[size_t(index)].insert(photo).fresh)
             m_records[index].photos.append(std::move(photo));
     }
 

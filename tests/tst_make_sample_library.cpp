@@ -21,6 +21,8 @@
 
 // Runs the real make-sample-library executable, then reads what it wrote the
 // way the importer does.
+using Case = ImporterModel::StageCase;
+
 class TestMakeSampleLibrary : public QObject {
     Q_OBJECT
 
@@ -125,10 +127,10 @@ void TestMakeSampleLibrary::savesForThePhoneOnLinux()
                                          std::make_shared<FakeWorkspace>()});
 
     model.read();
-    QTRY_COMPARE_WITH_TIMEOUT(model.stageName(), u"list"_qs, 20000);
-    const qsizetype people = model.rows().size();
+    QTRY_COMPARE_WITH_TIMEOUT(model.stage(), Case::List, 20000);
+    const qsizetype people = model.rowList().size();
     model.save();
-    QTRY_COMPARE_WITH_TIMEOUT(model.stageName(), u"saved"_qs, 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(model.stage(), Case::Saved, 20000);
 
     // Fewer names than rows: rows with the same name go under that one name.
     QVERIFY(model.savedNames() > 0 && model.savedNames() <= model.chosenCount());
