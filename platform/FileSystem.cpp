@@ -34,6 +34,11 @@ QString photosDatabase(const QString &library)
     return appending(library, photosDatabaseInLibrary);
 }
 
+QString iCloudDrive(const QString &home)
+{
+    return appending(home, QStringLiteral("Library/Mobile Documents/com~apple~CloudDocs"));
+}
+
 QString appending(const QString &location, const QString &relativePath)
 {
     if (location.endsWith(QLatin1Char('/')))

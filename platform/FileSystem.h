@@ -28,6 +28,10 @@ public:
 inline constexpr QLatin1StringView photosDatabaseInLibrary{"database/Photos.sqlite"};
 [[nodiscard]] QString photosDatabase(const QString &library);
 
+// The root of iCloud Drive under a home folder, where the phone app's folder
+// lives: home + "Library/Mobile Documents/com~apple~CloudDocs".
+[[nodiscard]] QString iCloudDrive(const QString &home = homeFolder());
+
 // Joins a relative path of one or more components onto a location. Nothing
 // is looked up on disk.
 [[nodiscard]] QString appending(const QString &location, const QString &relativePath);
