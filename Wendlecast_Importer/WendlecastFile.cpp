@@ -362,8 +362,7 @@ void WendlecastFile::write(const QString &destination) const
 
 std::optional<QString> WendlecastFile::suggestedFolder()
 {
-    const QString root = FileSystem::appending(
-        FileSystem::homeFolder(), QStringLiteral("Library/Mobile Documents/com~apple~CloudDocs"));
+    const QString root = FileSystem::iCloudDrive();
     // Only a folder can be a starting folder: a file or a dangling link in
     // its place counts as missing.
     if (!FileSystem::isFolder(root))

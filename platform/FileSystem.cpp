@@ -33,6 +33,16 @@ QString photosLibrary(const QString &home)
     return appending(home, QStringLiteral("Pictures/Photos Library.photoslibrary"));
 }
 
+QString photosDatabase(const QString &library)
+{
+    return appending(library, photosDatabaseInLibrary);
+}
+
+QString iCloudDrive(const QString &home)
+{
+    return appending(home, QStringLiteral("Library/Mobile Documents/com~apple~CloudDocs"));
+}
+
 QString appending(const QString &location, const QString &relativePath)
 {
     if (location.endsWith(QLatin1Char('/')))
@@ -42,10 +52,7 @@ QString appending(const QString &location, const QString &relativePath)
 
 bool exists(const QString &path)
 {
-    // QFileInfo::exists follows links; a dangling link still counts as
-    // something being there, as it does for the Finder.
-    const QFileInfo info(path);
-    return info.exists() || info.isSymLink();
+    return QFileInfo::exists(path);
 }
 
 bool isFolder(const QString &path)
