@@ -323,7 +323,7 @@ void insertAll(SqliteWriter &writer, const Config &config, const std::vector<Per
 
 QString databasePath(const QString &folder)
 {
-    return FileSystem::appending(folder, QStringLiteral("database/Photos.sqlite"));
+    return FileSystem::photosDatabase(folder);
 }
 
 Summary write(const QString &folder, const Config &config)
