@@ -6,7 +6,7 @@
 
 namespace ImporterView {
 
-std::optional<QString> note(const ImporterModel::Row &row)
+std::optional<QString> note(const ImporterRow &row)
 {
     QStringList parts;
     const QString &fullName = row.person.fullName;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ImporterModel.h"
+#include "ImporterRow.h"
 
 #include <QString>
 
@@ -13,6 +13,6 @@ namespace ImporterView {
 // The note under a row's name: "In Photos: {fullName}" where the trimmed
 // name differs from the full name, "Shown less in People & Pets" for hidden
 // people, joined by " · "; nothing when neither applies.
-[[nodiscard]] std::optional<QString> note(const ImporterModel::Row &row);
+[[nodiscard]] std::optional<QString> note(const ImporterRow &row);
 
 } // namespace ImporterView

@@ -10,7 +10,7 @@ Card {
 
     required property ImporterModel importer
     // Always the name the save panel proposed, whatever the user typed there.
-    readonly property string proposedFileName: "Wendlecast from Photos.json"
+    readonly property string proposedFileName: screen.importer.proposedFileName
 
     SymbolLabel {
         Layout.fillWidth: true
