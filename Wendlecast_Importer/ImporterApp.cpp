@@ -1,5 +1,7 @@
 #include "ImporterApp.h"
 
+#include "SqliteConnection.h"
+
 #include <QCoreApplication>
 #include <QLocale>
 #include <QObject>
@@ -15,6 +17,11 @@ QQuickWindow *ImporterApp::start()
     if (m_translator.load(QLocale(), QStringLiteral("wendlecast"), QStringLiteral("_"),
                           QStringLiteral(":/i18n")))
         QCoreApplication::installTranslator(&m_translator);
+
+    // A reading still running when the window closes would keep the process
+    // alive until the thread pool let it go.
+    QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit,
+                     &SqliteConnection::interruptAll);
 
     // Qt 6.4 does not look under this prefix by itself.
     m_engine.addImportPath(QStringLiteral("qrc:/qt/qml"));

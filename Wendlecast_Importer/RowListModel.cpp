@@ -1,6 +1,6 @@
 #include "RowListModel.h"
 
-#include "ImporterView.h"
+#include "RowNote.h"
 
 #include <QHash>
 
@@ -32,7 +32,7 @@ QVariant RowListModel::data(const QModelIndex &index, int role) const
     case PhotoCountRole:
         return qint64(row.person.photos.size());
     case NoteRole:
-        return ImporterView::note(row).value_or(QString());
+        return RowNote::text(row).value_or(QString());
     default:
         return {};
     }
