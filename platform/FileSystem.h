@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QString>
 
+#include <optional>
 #include <stdexcept>
 
 // The few file-system operations the program relies on, in one place, so
@@ -35,6 +36,11 @@ public:
 // Opens the file for reading and closes it again at once: true only when both
 // succeed. This is how missing read permission shows itself.
 [[nodiscard]] bool canOpenForReading(const QString &path);
+
+// The whole content of a regular file of at most `limit` bytes, opened
+// read-only; none for anything else (missing, a folder, a pipe or device,
+// larger than the limit, unreadable).
+[[nodiscard]] std::optional<QByteArray> readRegularFile(const QString &path, qint64 limit);
 
 // Creates the folder with any missing parents; false when it could not.
 bool makeFolder(const QString &path);
