@@ -21,7 +21,7 @@ bool ApplePerson::hiddenFromType(qint32 type)
     return type < 0;
 }
 
-QString ApplePerson::text(Kind kind)
+QString ApplePerson::kindText(Kind kind)
 {
     switch (kind) {
     case Kind::person:
@@ -39,7 +39,7 @@ QString ApplePerson::text(Kind kind)
 std::optional<ApplePerson::Kind> ApplePerson::kindFromText(const QString &text)
 {
     for (const Kind kind : {Kind::person, Kind::cat, Kind::dog, Kind::other}) {
-        if (text == ApplePerson::text(kind))
+        if (text == ApplePerson::kindText(kind))
             return kind;
     }
     return std::nullopt;
@@ -47,7 +47,7 @@ std::optional<ApplePerson::Kind> ApplePerson::kindFromText(const QString &text)
 
 size_t qHash(ApplePerson::Kind kind, size_t seed) noexcept
 {
-    return qHash(ApplePerson::text(kind), seed);
+    return qHash(ApplePerson::kindText(kind), seed);
 }
 
 size_t qHash(const ApplePerson &person, size_t seed) noexcept

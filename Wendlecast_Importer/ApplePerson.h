@@ -39,7 +39,8 @@ struct ApplePerson {
     [[nodiscard]] static Kind kindFromDetectionType(qint32 detectionType);
     [[nodiscard]] static bool hiddenFromType(qint32 type);
 
-    [[nodiscard]] static QString text(Kind kind);
+    // The text the export file gives the kind: "person", "cat", "dog" or "other".
+    [[nodiscard]] static QString kindText(Kind kind);
     // Exact, case-sensitive; anything else gives no kind.
     [[nodiscard]] static std::optional<Kind> kindFromText(const QString &text);
 

@@ -32,7 +32,7 @@ QHash<QString, QString> map(PhotosService &service, const QStringList &ids,
     TextSet seen(ids.size());
     unique.reserve(ids.size());
     for (const QString &id : ids) {
-        if (seen.insert(id))
+        if (seen.insert(id).fresh)
             unique.append(id);
     }
     const qsizetype total = unique.size();

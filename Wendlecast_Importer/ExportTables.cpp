@@ -36,7 +36,7 @@ ExportTables ExportTables::build(const QList<ImporterModel::Row> &chosen,
 {
     ExportTables tables;
     for (const ImporterModel::Row &row : chosen) {
-        const QString name = Names::trimmed(row.name);
+        const QString name = Names::trimmedBlanksAndBreaks(row.name);
         // The file never holds an empty name.
         if (name.isEmpty())
             continue;
@@ -48,7 +48,7 @@ ExportTables ExportTables::build(const QList<ImporterModel::Row> &chosen,
                 list.append(*found);
         }
         // The later row of a merged name decides its kind.
-        tables.kinds.insert(name, ApplePerson::text(row.person.kind));
+        tables.kinds.insert(name, ApplePerson::kindText(row.person.kind));
     }
 
     for (auto it = tables.tags.begin(); it != tables.tags.end();) {

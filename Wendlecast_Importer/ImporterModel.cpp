@@ -58,29 +58,10 @@ void whenDone(QFuture<T> future, ImporterModel *model, Apply apply)
 
 bool isChosen(const ImporterModel::Row &row)
 {
-    return row.include && !Names::trimmed(row.name).isEmpty();
+    return row.include && !Names::trimmedBlanksAndBreaks(row.name).isEmpty();
 }
 
 } // namespace
-
-QString ImporterModel::Stage::name() const
-{
-    switch (kind) {
-    case Case::failed:
-        return QStringLiteral("failed");
-    case Case::reading:
-        return QStringLiteral("reading");
-    case Case::needsDiskAccess:
-        return QStringLiteral("needsDiskAccess");
-    case Case::list:
-        return QStringLiteral("list");
-    case Case::saving:
-        return QStringLiteral("saving");
-    case Case::saved:
-        return QStringLiteral("saved");
-    }
-    Q_UNREACHABLE();
-}
 
 ImporterModel::ImporterModel(QObject *parent)
     : ImporterModel(PlatformServices::current(), parent)
@@ -98,15 +79,15 @@ ImporterModel::ImporterModel(PlatformServices services, QObject *parent)
 
 ImporterModel::~ImporterModel() = default;
 
-const QList<ImporterModel::Row> &ImporterModel::rows() const
+const QList<ImporterModel::Row> &ImporterModel::rowList() const
 {
-    return m_rows->rows();
+    return m_rows->rowList();
 }
 
 QList<ImporterModel::Row> ImporterModel::chosen() const
 {
     QList<Row> result;
-    for (const Row &row : rows()) {
+    for (const Row &row : rowList()) {
         if (isChosen(row))
             result.append(row);
     }
@@ -115,7 +96,7 @@ QList<ImporterModel::Row> ImporterModel::chosen() const
 
 int ImporterModel::chosenCount() const
 {
-    const QList<Row> &all = rows();
+    const QList<Row> &all = rowList();
     return int(std::count_if(all.cbegin(), all.cend(), isChosen));
 }
 
@@ -123,7 +104,7 @@ qint64 ImporterModel::chosenPhotos() const
 {
     // Read on every redraw, so it counts over the rows' photo keys: one
     // flag per distinct photo instead of hashing every identifier.
-    const QList<Row> &all = rows();
+    const QList<Row> &all = rowList();
     std::vector<unsigned char> seen(size_t(m_rows->distinctPhotoCount()), 0);
     qint64 count = 0;
     for (qsizetype i = 0; i < all.size(); ++i) {
@@ -140,7 +121,7 @@ qint64 ImporterModel::chosenPhotos() const
 
 bool ImporterModel::allChosen() const
 {
-    const QList<Row> &all = rows();
+    const QList<Row> &all = rowList();
     return std::all_of(all.cbegin(), all.cend(), [](const Row &row) { return row.include; });
 }
 
@@ -189,7 +170,7 @@ ImporterModel::Reading ImporterModel::readLibrary(const QString &library)
         return PhotosDatabase::people(library);
     } catch (const PhotosDatabase::Failure &failure) {
         if (failure.which() == PhotosDatabase::Failure::noAccess)
-            return Stage{Stage::Case::needsDiskAccess, {}};
+            return Stage{Stage::Case::NeedsDiskAccess, {}};
         return Stage::failed(failure.description());
     } catch (const std::exception &error) {
         return Stage::failed(QString::fromUtf8(error.what()));
@@ -203,7 +184,7 @@ ImporterModel::Reading ImporterModel::readLibrary(const QString &library)
 
 void ImporterModel::read()
 {
-    setStage(Stage{Stage::Case::reading, {}});
+    setStage(Stage{Stage::Case::Reading, {}});
     // No cancel and no wait: overlapping readings each apply their outcome,
     // so the one that ends last decides.
     whenDone(QtConcurrent::run(&ImporterModel::readLibrary, libraryLocation()), this,
@@ -215,7 +196,7 @@ void ImporterModel::applyReading(Reading reading)
     if (auto *people = std::get_if<QList<ApplePerson>>(&reading)) {
         // The rows change before the stage, so the list screen finds them ready.
         m_rows->setRows(rowsFor(*people));
-        setStage(rows().isEmpty() ? Stage::failed(noOneNamed) : Stage{Stage::Case::list, {}});
+        setStage(rowList().isEmpty() ? Stage::failed(noOneNamed) : Stage{Stage::Case::List, {}});
     } else {
         setStage(std::get<Stage>(reading));
     }
@@ -250,7 +231,7 @@ void ImporterModel::save()
     if (!destination || destination->isEmpty())
         return;
 
-    setStage(Stage{Stage::Case::saving, {}});
+    setStage(Stage{Stage::Case::Saving, {}});
     setProgress(0);
 
     std::shared_ptr<PhotosService> service = m_services.photos;
@@ -337,7 +318,7 @@ void ImporterModel::finishSave(const QList<Row> &chosenRows, const QString &dest
     setSavedNames(nameCount);
     setSavedPhotos(photoCount);
     setUnmatched(unmatchedPhotos.size());
-    setStage(Stage{Stage::Case::saved, {}});
+    setStage(Stage{Stage::Case::Saved, {}});
 }
 
 void ImporterModel::showInFinder()

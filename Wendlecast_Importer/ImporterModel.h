@@ -23,13 +23,13 @@ class ImporterModel : public QObject {
     Q_OBJECT
     QML_ELEMENT
 
-    // The stage's case by name ("failed", "reading", "needsDiskAccess",
-    // "list", "saving", "saved") and the message a failed stage carries.
-    Q_PROPERTY(QString stage READ stageName NOTIFY stageChanged)
+    // The stage's case, compared by name in QML (ImporterModel.Saving), and
+    // the message a failed stage carries.
+    Q_PROPERTY(StageCase stage READ stage NOTIFY stageChanged)
     Q_PROPERTY(QString stageMessage READ stageMessage NOTIFY stageChanged)
-    Q_PROPERTY(RowListModel *rows READ rowModel CONSTANT)
+    Q_PROPERTY(RowListModel *rows READ rows CONSTANT)
     Q_PROPERTY(double progress READ progress NOTIFY progressChanged)
-    Q_PROPERTY(QString savedTo READ savedToPath NOTIFY savedToChanged)
+    Q_PROPERTY(QString savedTo READ savedTo NOTIFY savedToChanged)
     Q_PROPERTY(qint64 savedNames READ savedNames NOTIFY savedNamesChanged)
     Q_PROPERTY(qint64 savedPhotos READ savedPhotos NOTIFY savedPhotosChanged)
     Q_PROPERTY(qint64 unmatched READ unmatched NOTIFY unmatchedChanged)
@@ -40,18 +40,21 @@ class ImporterModel : public QObject {
     Q_PROPERTY(bool allChosen READ allChosen NOTIFY selectionChanged)
 
 public:
-    struct Stage {
-        // Declared in this order. `failed` carries the message the user is told.
-        enum class Case { failed, reading, needsDiskAccess, list, saving, saved };
+    // Declared in this order. Capitalised, since QML reaches only the enum
+    // values that start with a capital letter.
+    enum class StageCase { Failed, Reading, NeedsDiskAccess, List, Saving, Saved };
+    Q_ENUM(StageCase)
 
-        Case kind = Case::reading;
-        QString message;
+    struct Stage {
+        using Case = StageCase;
+
+        Case which = Case::Reading;
+        QString message; // what the user is told; only a failed stage has one
 
         [[nodiscard]] static Stage failed(const QString &message)
         {
-            return {Case::failed, message};
+            return {Case::Failed, message};
         }
-        [[nodiscard]] QString name() const;
         friend bool operator==(const Stage &, const Stage &) = default;
     };
 
@@ -69,14 +72,15 @@ public:
     explicit ImporterModel(PlatformServices services, QObject *parent = nullptr);
     ~ImporterModel() override;
 
-    [[nodiscard]] Stage stage() const { return m_stage; }
-    [[nodiscard]] QString stageName() const { return m_stage.name(); }
+    [[nodiscard]] StageCase stage() const { return m_stage.which; }
     [[nodiscard]] QString stageMessage() const { return m_stage.message; }
-    [[nodiscard]] const QList<Row> &rows() const;
-    [[nodiscard]] RowListModel *rowModel() const { return m_rows; }
+    [[nodiscard]] Stage currentStage() const { return m_stage; }
+    [[nodiscard]] RowListModel *rows() const { return m_rows; }
+    [[nodiscard]] const QList<Row> &rowList() const;
     [[nodiscard]] double progress() const { return m_progress; }
-    [[nodiscard]] std::optional<QString> savedTo() const { return m_savedTo; }
-    [[nodiscard]] QString savedToPath() const { return m_savedTo.value_or(QString()); }
+    // The written file's path; empty until a save succeeds.
+    [[nodiscard]] QString savedTo() const { return m_savedTo.value_or(QString()); }
+    [[nodiscard]] std::optional<QString> savedFile() const { return m_savedTo; }
     [[nodiscard]] qint64 savedNames() const { return m_savedNames; }
     [[nodiscard]] qint64 savedPhotos() const { return m_savedPhotos; }
     [[nodiscard]] qint64 unmatched() const { return m_unmatched; }

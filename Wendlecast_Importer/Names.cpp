@@ -48,7 +48,7 @@ QString trimmedBlanks(const QString &text)
     return trimmedBy(text, isBlank);
 }
 
-QString trimmed(const QString &text)
+QString trimmedBlanksAndBreaks(const QString &text)
 {
     return trimmedBy(text, isBlankOrBreak);
 }

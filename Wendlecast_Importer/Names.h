@@ -14,7 +14,7 @@ namespace Names {
 // Removes white space and line breaks at both ends: the tab, Zs, U+000A to
 // U+000D, U+0085, U+2028 and U+2029. This decides whether a row is chosen and
 // is the name that goes into the export.
-[[nodiscard]] QString trimmed(const QString &text);
+[[nodiscard]] QString trimmedBlanksAndBreaks(const QString &text);
 
 // Full Unicode lower-case mapping, then canonical composition, so that "Ä",
 // "ä" and "a" + U+0308 all give one key.

@@ -135,7 +135,7 @@ QList<ApplePerson> read(const QString &database, bool immutable)
         // The set keeps a view of the text, which moving the string into the
         // list leaves where it is.
         const qsizetype index = *found;
-        if (seen[size_t(index)].insert(photo))
+        if (seen[size_t(index)].insert(photo).fresh)
             records[index].photos.append(std::move(photo));
     }
 

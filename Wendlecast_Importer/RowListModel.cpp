@@ -30,7 +30,7 @@ QVariant RowListModel::data(const QModelIndex &index, int role) const
     case IncludeRole:
         return row.include;
     case KindRole:
-        return ApplePerson::text(row.person.kind);
+        return ApplePerson::kindText(row.person.kind);
     case PhotoCountRole:
         return qint64(row.person.photos.size());
     case NoteRole:

@@ -36,7 +36,7 @@ public:
     [[nodiscard]] Qt::ItemFlags flags(const QModelIndex &index) const override;
     [[nodiscard]] QHash<int, QByteArray> roleNames() const override;
 
-    [[nodiscard]] const QList<ImporterModel::Row> &rows() const { return m_rows; }
+    [[nodiscard]] const QList<ImporterModel::Row> &rowList() const { return m_rows; }
     // Replaces every row: the one change announced as a reset.
     void setRows(QList<ImporterModel::Row> rows);
     void setName(int row, const QString &name);

@@ -43,7 +43,7 @@ size_t TextSet::find(QStringView text, quint32 hash) const
     }
 }
 
-TextSet::Added TextSet::add(QStringView text)
+TextSet::Inserted TextSet::insert(QStringView text)
 {
     if ((m_texts.size() + 1) * 2 > m_slots.size())
         resize(m_slots.empty() ? slotsFor(0) : m_slots.size() * 2);

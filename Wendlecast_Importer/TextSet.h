@@ -13,7 +13,7 @@
 // alive and unchanged while the set is used. Holds up to 2^31 texts.
 class TextSet {
 public:
-    struct Added {
+    struct Inserted {
         qsizetype number; // the text's place in the order texts first came in
         bool fresh;       // true when the text was not in the set yet
     };
@@ -22,11 +22,9 @@ public:
     // Room for `expected` texts before the set grows.
     explicit TextSet(qsizetype expected);
 
-    Added add(QStringView text);
-    // True when the text was not in the set yet.
-    bool insert(QStringView text) { return add(text).fresh; }
+    Inserted insert(QStringView text);
     [[nodiscard]] bool contains(QStringView text) const;
-    // The number `add` gave the text, or -1 when it is not in the set.
+    // The number `insert` gave the text, or -1 when it is not in the set.
     [[nodiscard]] qsizetype indexOf(QStringView text) const;
     [[nodiscard]] qsizetype size() const { return qsizetype(m_texts.size()); }
 

@@ -157,7 +157,7 @@ void measureReading(const QString &library, const Options &options, Figures &fig
                                                  [&] { return ImporterModel::rowsFor(people); });
     rows = ImporterModel::rowsFor(people);
     ImporterModel model(PlatformServices{});
-    figures.setRowsMs = Stopwatch::median(quick, [&] { model.rowModel()->setRows(rows); });
+    figures.setRowsMs = Stopwatch::median(quick, [&] { model.rows()->setRows(rows); });
     model.setAll(true);
     QList<ImporterModel::Row> chosen;
     qint64 chosenPhotos = 0;

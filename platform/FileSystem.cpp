@@ -30,6 +30,11 @@ QString photosLibrary(const QString &home)
     return appending(home, QStringLiteral("Pictures/Photos Library.photoslibrary"));
 }
 
+QString iCloudDrive(const QString &home)
+{
+    return appending(home, QStringLiteral("Library/Mobile Documents/com~apple~CloudDocs"));
+}
+
 QString appending(const QString &location, const QString &relativePath)
 {
     if (location.endsWith(QLatin1Char('/')))

@@ -23,6 +23,10 @@ public:
 // home + "Pictures/Photos Library.photoslibrary".
 [[nodiscard]] QString photosLibrary(const QString &home = homeFolder());
 
+// The root of iCloud Drive under a home folder, where the phone app's folder
+// lives: home + "Library/Mobile Documents/com~apple~CloudDocs".
+[[nodiscard]] QString iCloudDrive(const QString &home = homeFolder());
+
 // Joins a relative path of one or more components onto a location. Nothing
 // is looked up on disk.
 [[nodiscard]] QString appending(const QString &location, const QString &relativePath);

@@ -6,6 +6,9 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config git
   libsqlite3-dev libgl-dev libvulkan-dev
+  # Qt's Gui package looks for XKB on every configure, for the keyboard
+  # handling of its private module, and says so when it is missing.
+  libxkbcommon-dev
   qt6-base-dev qt6-base-dev-tools qt6-declarative-dev qt6-declarative-dev-tools
   qt6-svg-dev libqt6svg6 qt6-tools-dev qt6-tools-dev-tools qt6-l10n-tools
   qml6-module-qtqml qml6-module-qtqml-workerscript qml6-module-qtqml-models

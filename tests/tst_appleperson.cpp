@@ -86,7 +86,7 @@ void TestApplePerson::kindText()
 {
     QFETCH(Kind, kind);
     QFETCH(QString, text);
-    QCOMPARE(ApplePerson::text(kind), text);
+    QCOMPARE(ApplePerson::kindText(kind), text);
     QCOMPARE(ApplePerson::kindFromText(text), std::optional<Kind>(kind));
     QCOMPARE(qHash(kind, 7), qHash(text, 7));
 }

@@ -79,7 +79,7 @@ char *toString(const ApplePerson &person)
     return qstrdup(QStringLiteral("{%1, \"%2\", \"%3\", %4, %5, [%6]}")
                        .arg(person.id)
                        .arg(person.fullName.left(40), person.displayName.left(40),
-                            ApplePerson::text(person.kind))
+                            ApplePerson::kindText(person.kind))
                        .arg(person.hidden)
                        .arg(person.photos.join(u", "))
                        .toUtf8()

@@ -15,6 +15,8 @@
 #include <QThreadPool>
 
 // From a synthetic library in the home folder to the file the phone reads.
+using Case = ImporterModel::StageCase;
+
 class TestEndToEnd : public QObject {
     Q_OBJECT
 
@@ -62,12 +64,12 @@ void TestEndToEnd::readEditAndSave()
     ImporterModel model(PlatformServices{photos, panel, std::make_shared<FakeWorkspace>()});
 
     model.read();
-    QTRY_COMPARE(model.stageName(), u"list"_qs);
-    QCOMPARE(model.rows().size(), 5);
-    RowListModel *rows = model.rowModel();
+    QTRY_COMPARE(model.stage(), Case::List);
+    QCOMPARE(model.rowList().size(), 5);
+    RowListModel *rows = model.rows();
     const auto rowOf = [&](const QString &fullName) {
         for (int i = 0; i < rows->rowCount(); ++i) {
-            if (model.rows().at(i).person.fullName == fullName)
+            if (model.rowList().at(i).person.fullName == fullName)
                 return rows->index(i);
         }
         return QModelIndex();
@@ -81,7 +83,7 @@ void TestEndToEnd::readEditAndSave()
     QCOMPARE(model.chosenPhotos(), 6);
 
     model.save();
-    QTRY_COMPARE(model.stageName(), u"saved"_qs);
+    QTRY_COMPARE(model.stage(), Case::Saved);
 
     QFile file(*panel->answer);
     QVERIFY(file.open(QIODevice::ReadOnly));
@@ -102,7 +104,7 @@ void TestEndToEnd::readEditAndSave()
     QCOMPARE(tags.value(u"Oma"_qs).toArray(), QJsonArray{u"c4"_qs});
     QCOMPARE(tags.value(u"Rex"_qs).toArray(), QJsonArray{u"c6"_qs});
 
-    QCOMPARE(model.savedTo(), panel->answer);
+    QCOMPARE(model.savedFile(), panel->answer);
     QCOMPARE(model.savedNames(), 3);
     QCOMPARE(model.savedPhotos(), 5);
     QCOMPARE(model.unmatched(), 1); // Mia's one photo

@@ -14,6 +14,8 @@
 
 namespace {
 
+using Case = ImporterModel::StageCase;
+
 const QString noOneNamed =
     u"No one is named in Photos yet. Name people and pets in Photos → People "
     u"& Pets, then try again."_qs;
@@ -21,7 +23,7 @@ const QString noOneNamed =
 QStringList names(const ImporterModel &model)
 {
     QStringList result;
-    for (const ImporterModel::Row &row : model.rows())
+    for (const ImporterModel::Row &row : model.rowList())
         result.append(row.name);
     return result;
 }
@@ -83,14 +85,14 @@ void TestImporterModel::makeLibrary()
 
 void TestImporterModel::newModel()
 {
-    QCOMPARE(m_model->stageName(), u"reading"_qs);
-    QVERIFY(m_model->stage() == ImporterModel::Stage{});
+    QCOMPARE(m_model->stage(), Case::Reading);
+    QVERIFY(m_model->currentStage() == ImporterModel::Stage{});
     QCOMPARE(m_model->stageMessage(), QString());
-    QVERIFY(m_model->rows().isEmpty());
-    QCOMPARE(m_model->rowModel()->rowCount(), 0);
+    QVERIFY(m_model->rowList().isEmpty());
+    QCOMPARE(m_model->rows()->rowCount(), 0);
     QCOMPARE(m_model->progress(), 0.0);
-    QVERIFY(!m_model->savedTo());
-    QCOMPARE(m_model->savedToPath(), QString());
+    QVERIFY(!m_model->savedFile());
+    QCOMPARE(m_model->savedTo(), QString());
     QCOMPARE(m_model->savedNames(), 0);
     QCOMPARE(m_model->savedPhotos(), 0);
     QCOMPARE(m_model->unmatched(), 0);
@@ -101,16 +103,16 @@ void TestImporterModel::readsIntoList()
     makeLibrary();
     qsizetype rowsWhenStageChanged = -1;
     connect(m_model.get(), &ImporterModel::stageChanged, this,
-            [&] { rowsWhenStageChanged = m_model->rows().size(); });
+            [&] { rowsWhenStageChanged = m_model->rowList().size(); });
 
     m_model->read();
-    QCOMPARE(m_model->stageName(), u"reading"_qs);
-    QTRY_COMPARE(m_model->stageName(), u"list"_qs);
+    QCOMPARE(m_model->stage(), Case::Reading);
+    QTRY_COMPARE(m_model->stage(), Case::List);
 
     QCOMPARE(rowsWhenStageChanged, 3); // rows first, then the stage
     QCOMPARE(names(*m_model), (QStringList{u"Anna"_qs, u"Rex"_qs, u"Bo"_qs}));
-    QCOMPARE(m_model->rows().at(1).person.kind, ApplePerson::Kind::dog);
-    QCOMPARE(m_model->rows().at(1).include, false);
+    QCOMPARE(m_model->rowList().at(1).person.kind, ApplePerson::Kind::dog);
+    QCOMPARE(m_model->rowList().at(1).include, false);
     QCOMPARE(m_model->chosenCount(), 2);
     QCOMPARE(m_model->chosenPhotos(), 4);
 }
@@ -118,22 +120,22 @@ void TestImporterModel::readsIntoList()
 void TestImporterModel::failures_data()
 {
     QTest::addColumn<QString>("setup");
-    QTest::addColumn<QString>("stage");
+    QTest::addColumn<Case>("stage");
     QTest::addColumn<QString>("message"); // "@library" stands for the library path
 
-    QTest::newRow("no one named") << u"empty"_qs << u"failed"_qs << noOneNamed;
-    QTest::newRow("no access") << u"no database"_qs << u"needsDiskAccess"_qs << QString();
-    QTest::newRow("no library") << u"nothing"_qs << u"failed"_qs
+    QTest::newRow("no one named") << u"empty"_qs << Case::Failed << noOneNamed;
+    QTest::newRow("no access") << u"no database"_qs << Case::NeedsDiskAccess << QString();
+    QTest::newRow("no library") << u"nothing"_qs << Case::Failed
                                 << u"There's no Photos library at @library."_qs;
     QTest::newRow("not a database")
-        << u"garbage"_qs << u"failed"_qs
+        << u"garbage"_qs << Case::Failed
         << u"The Photos library couldn't be read (file is not a database)."_qs;
 }
 
 void TestImporterModel::failures()
 {
     QFETCH(QString, setup);
-    QFETCH(QString, stage);
+    QFETCH(Case, stage);
     QFETCH(QString, message);
 
     if (setup == u"empty") {
@@ -149,63 +151,63 @@ void TestImporterModel::failures()
     }
 
     m_model->read();
-    QTRY_COMPARE(m_model->stageName(), stage);
+    QTRY_COMPARE(m_model->stage(), stage);
     QCOMPARE(m_model->stageMessage(), QString(message).replace(u"@library"_qs, library()));
-    QVERIFY(m_model->rows().isEmpty());
+    QVERIFY(m_model->rowList().isEmpty());
 }
 
 void TestImporterModel::failureKeepsEarlierRows_data()
 {
     QTest::addColumn<QString>("removed");
-    QTest::addColumn<QString>("stage");
-    QTest::newRow("library gone") << u""_qs << u"failed"_qs;
-    QTest::newRow("database unreadable") << u"/database/Photos.sqlite"_qs << u"needsDiskAccess"_qs;
+    QTest::addColumn<Case>("stage");
+    QTest::newRow("library gone") << u""_qs << Case::Failed;
+    QTest::newRow("database unreadable") << u"/database/Photos.sqlite"_qs << Case::NeedsDiskAccess;
 }
 
 void TestImporterModel::failureKeepsEarlierRows()
 {
     QFETCH(QString, removed);
-    QFETCH(QString, stage);
+    QFETCH(Case, stage);
     makeLibrary();
     m_model->read();
-    QTRY_COMPARE(m_model->stageName(), u"list"_qs);
-    const QList<ImporterModel::Row> before = m_model->rows();
+    QTRY_COMPARE(m_model->stage(), Case::List);
+    const QList<ImporterModel::Row> before = m_model->rowList();
 
     if (removed.isEmpty())
         QVERIFY(QDir(library()).removeRecursively());
     else
         QVERIFY(QFile::remove(library() + removed));
-    QSignalSpy resets(m_model->rowModel(), &QAbstractItemModel::modelReset);
+    QSignalSpy resets(m_model->rows(), &QAbstractItemModel::modelReset);
     m_model->read();
-    QTRY_COMPARE(m_model->stageName(), stage);
+    QTRY_COMPARE(m_model->stage(), stage);
 
     QCOMPARE(resets.size(), 0);
-    QVERIFY(m_model->rows() == before);
+    QVERIFY(m_model->rowList() == before);
 }
 
 void TestImporterModel::startOverReplacesEditedRows()
 {
     makeLibrary();
     m_model->read();
-    QTRY_COMPARE(m_model->stageName(), u"list"_qs);
-    const QList<ImporterModel::Row> fresh = m_model->rows();
-    m_model->rowModel()->setName(0, u"Mum"_qs);
-    m_model->rowModel()->setInclude(2, false);
+    QTRY_COMPARE(m_model->stage(), Case::List);
+    const QList<ImporterModel::Row> fresh = m_model->rowList();
+    m_model->rows()->setName(0, u"Mum"_qs);
+    m_model->rows()->setInclude(2, false);
 
     m_model->read();
-    QCOMPARE(m_model->stageName(), u"reading"_qs);
-    QTRY_COMPARE(m_model->stageName(), u"list"_qs);
-    QVERIFY(m_model->rows() == fresh);
+    QCOMPARE(m_model->stage(), Case::Reading);
+    QTRY_COMPARE(m_model->stage(), Case::List);
+    QVERIFY(m_model->rowList() == fresh);
 }
 
 void TestImporterModel::overlappingReadsEachApply()
 {
     makeLibrary();
-    QSignalSpy resets(m_model->rowModel(), &QAbstractItemModel::modelReset);
+    QSignalSpy resets(m_model->rows(), &QAbstractItemModel::modelReset);
     m_model->read();
     m_model->read();
     QTRY_COMPARE(resets.size(), 2);
-    QCOMPARE(m_model->stageName(), u"list"_qs);
+    QCOMPARE(m_model->stage(), Case::List);
     QCOMPARE(names(*m_model), (QStringList{u"Anna"_qs, u"Rex"_qs, u"Bo"_qs}));
 }
 
@@ -233,7 +235,7 @@ void TestImporterModel::openDiskAccessSettings()
     QCOMPARE(m_workspace->opened, QList<QUrl>{QUrl::fromLocalFile(m_home->path() + expected)});
     QCOMPARE(stage.size(), 0);
     QCOMPARE(selection.size(), 0);
-    QCOMPARE(m_model->stageName(), u"reading"_qs);
+    QCOMPARE(m_model->stage(), Case::Reading);
     QVERIFY(m_workspace->revealed.isEmpty());
 }
 

@@ -9,9 +9,11 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QScopeGuard>
 #include <QSet>
 #include <QTemporaryDir>
@@ -20,11 +22,15 @@
 
 // Runs the real make-sample-library executable, then reads what it wrote the
 // way the importer does.
+using Case = ImporterModel::StageCase;
+
 class TestMakeSampleLibrary : public QObject {
     Q_OBJECT
 
 private slots:
     void writesALibraryTheImporterLists();
+    void printsACommandThatStartsTheImporter_data();
+    void printsACommandThatStartsTheImporter();
     void savesForThePhoneOnLinux();
     void refusesAnExistingLibrary_data();
     void refusesAnExistingLibrary();
@@ -38,18 +44,30 @@ private:
         QString out;
         QString err;
     };
-    static Run run(const QStringList &arguments);
+    static Run
+    run(const QStringList &arguments,
+        const QProcessEnvironment &environment = QProcessEnvironment::systemEnvironment());
+    static QString printedCommand(const QString &out);
     static QByteArray digest(const QString &path);
 };
 
-TestMakeSampleLibrary::Run TestMakeSampleLibrary::run(const QStringList &arguments)
+TestMakeSampleLibrary::Run TestMakeSampleLibrary::run(const QStringList &arguments,
+                                                      const QProcessEnvironment &environment)
 {
     QProcess process;
+    process.setProcessEnvironment(environment);
     process.start(QStringLiteral(MAKE_SAMPLE_LIBRARY), arguments);
     if (!process.waitForFinished(120000) || process.exitStatus() != QProcess::NormalExit)
         return {};
     return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
             QString::fromUtf8(process.readAllStandardError())};
+}
+
+// The command is the last line the tool prints, indented.
+QString TestMakeSampleLibrary::printedCommand(const QString &out)
+{
+    const QStringList lines = out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    return lines.isEmpty() ? QString() : lines.last().trimmed();
 }
 
 QByteArray TestMakeSampleLibrary::digest(const QString &path)
@@ -71,8 +89,9 @@ void TestMakeSampleLibrary::writesALibraryTheImporterLists()
     const Run result = run({home});
     QCOMPARE(result.exitCode, 0);
     QVERIFY2(result.out.contains(library), qPrintable(result.out));
-    QVERIFY2(result.out.contains(u"HOME='%1' wendlecast-importer"_qs.arg(home)),
-             qPrintable(result.out));
+    // The save dialog opens in the phone app's folder under iCloud Drive,
+    // which the importer creates only where iCloud Drive is there.
+    QVERIFY(QFileInfo(home + u"/Library/Mobile Documents/com~apple~CloudDocs"_qs).isDir());
 
     const QList<ApplePerson> people = PhotosDatabase::people(library);
     QVERIFY2(people.size() >= 24 && people.size() <= 60,
@@ -107,6 +126,58 @@ void TestMakeSampleLibrary::writesALibraryTheImporterLists()
     QVERIFY(translated < localIdentifiers.size());
 }
 
+void TestMakeSampleLibrary::printsACommandThatStartsTheImporter_data()
+{
+    // Where X11 looks for its key once HOME is moved, and what the command
+    // says about it.
+    QTest::addColumn<bool>("xauthoritySet");
+    QTest::addColumn<bool>("keyAtHome");
+    QTest::addColumn<bool>("keyNamed");
+    QTest::newRow("XAUTHORITY set") << true << true << false;
+    QTest::newRow("key in the home folder") << false << true << true;
+    QTest::newRow("no key at all") << false << false << false;
+}
+
+void TestMakeSampleLibrary::printsACommandThatStartsTheImporter()
+{
+    QFETCH(bool, xauthoritySet);
+    QFETCH(bool, keyAtHome);
+    QFETCH(bool, keyNamed);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString realHome = dir.filePath(u"real home"_qs);
+    const QString sampleHome = dir.filePath(u"it's a sample"_qs);
+    QVERIFY(QDir().mkpath(realHome));
+    const QString key = realHome + u"/.Xauthority"_qs;
+    if (keyAtHome) {
+        QFile file(key);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+    }
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(u"HOME"_qs, realHome);
+    if (xauthoritySet)
+        environment.insert(u"XAUTHORITY"_qs, dir.filePath(u"elsewhere"_qs));
+    else
+        environment.remove(u"XAUTHORITY"_qs);
+
+    const Run result = run({sampleHome}, environment);
+    QCOMPARE(result.exitCode, 0);
+    const QString command = printedCommand(result.out);
+    const QString start = u"HOME='%1' %2"_qs.arg(QString(sampleHome).replace(u"'"_qs, u"'\\''"_qs),
+                                                 QStringLiteral(WENDLECAST_IMPORTER));
+    QCOMPARE(command, keyNamed ? u"XAUTHORITY='%1' %2"_qs.arg(key, start) : start);
+
+    // Pasted into a shell it starts this build's importer, which gets as far
+    // as asking for a platform that does not exist.
+    environment.insert(u"QT_QPA_PLATFORM"_qs, u"no-such-platform"_qs);
+    QProcess shell;
+    shell.setProcessEnvironment(environment);
+    shell.start(u"bash"_qs, {u"-c"_qs, command});
+    QVERIFY(shell.waitForFinished(120000));
+    const QString err = QString::fromUtf8(shell.readAllStandardError());
+    QVERIFY2(err.contains(u"no-such-platform"_qs), qPrintable(err));
+}
+
 void TestMakeSampleLibrary::savesForThePhoneOnLinux()
 {
     // The whole flow a newcomer tries: everyone saved, with the stand-in for
@@ -124,10 +195,10 @@ void TestMakeSampleLibrary::savesForThePhoneOnLinux()
                                          std::make_shared<FakeWorkspace>()});
 
     model.read();
-    QTRY_COMPARE_WITH_TIMEOUT(model.stageName(), u"list"_qs, 20000);
-    const qsizetype people = model.rows().size();
+    QTRY_COMPARE_WITH_TIMEOUT(model.stage(), Case::List, 20000);
+    const qsizetype people = model.rowList().size();
     model.save();
-    QTRY_COMPARE_WITH_TIMEOUT(model.stageName(), u"saved"_qs, 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(model.stage(), Case::Saved, 20000);
 
     // Fewer names than rows: rows with the same name go under that one name.
     QVERIFY(model.savedNames() > 0 && model.savedNames() <= model.chosenCount());

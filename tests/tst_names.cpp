@@ -8,8 +8,8 @@ class TestNames : public QObject {
 private slots:
     void trimmedBlanks_data();
     void trimmedBlanks();
-    void trimmed_data();
-    void trimmed();
+    void trimmedBlanksAndBreaks_data();
+    void trimmedBlanksAndBreaks();
     void foldedKey_data();
     void foldedKey();
 };
@@ -34,7 +34,7 @@ void TestNames::trimmedBlanks()
     QCOMPARE(Names::trimmedBlanks(input), expected);
 }
 
-void TestNames::trimmed_data()
+void TestNames::trimmedBlanksAndBreaks_data()
 {
     QTest::addColumn<QString>("input");
     QTest::addColumn<QString>("expected");
@@ -46,11 +46,11 @@ void TestNames::trimmed_data()
     QTest::newRow("only breaks") << u"\n\u2029 "_qs << QString();
 }
 
-void TestNames::trimmed()
+void TestNames::trimmedBlanksAndBreaks()
 {
     QFETCH(QString, input);
     QFETCH(QString, expected);
-    QCOMPARE(Names::trimmed(input), expected);
+    QCOMPARE(Names::trimmedBlanksAndBreaks(input), expected);
 }
 
 void TestNames::foldedKey_data()

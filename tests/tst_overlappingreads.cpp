@@ -14,6 +14,8 @@
 #include <QTest>
 #include <QThreadPool>
 
+using Case = ImporterModel::StageCase;
+
 class TestOverlappingReads : public QObject {
     Q_OBJECT
 
@@ -48,9 +50,9 @@ void TestOverlappingReads::lastToEndWins()
                                          std::make_shared<FakeSavePanel>(),
                                          std::make_shared<FakeWorkspace>()});
     QStringList applied;
-    connect(model.rowModel(), &QAbstractItemModel::modelReset, this, [&] {
+    connect(model.rows(), &QAbstractItemModel::modelReset, this, [&] {
         QStringList names;
-        for (const ImporterModel::Row &row : model.rows())
+        for (const ImporterModel::Row &row : model.rowList())
             names << row.name;
         applied << names.join(u", ");
     });
@@ -59,11 +61,11 @@ void TestOverlappingReads::lastToEndWins()
     model.read();
     qputenv("HOME", QFile::encodeName(fastHome.path()));
     model.read();
-    QCOMPARE(model.stageName(), u"reading"_qs);
+    QCOMPARE(model.stage(), Case::Reading);
 
     QTRY_COMPARE_WITH_TIMEOUT(applied.size(), 2, 60000);
     QCOMPARE(applied, (QStringList{u"Bella"_qs, u"Anna"_qs}));
-    QCOMPARE(model.stageName(), u"list"_qs);
+    QCOMPARE(model.stage(), Case::List);
 
     holder.closeWriteChannel();
     QVERIFY(holder.waitForFinished(60000));

@@ -18,6 +18,8 @@ Q_IMPORT_QML_PLUGIN(Wendlecast_ImporterViewPlugin)
 
 namespace {
 
+using Case = ImporterModel::StageCase;
+
 // Detection types and types as Photos stores them.
 constexpr int humanType = 1, dogType = 3, catType = 4, otherType = 2, hiddenType = -1;
 
@@ -42,7 +44,7 @@ void household(AppHarness &harness)
 
 int rowNamed(const ImporterModel *model, const QString &name)
 {
-    const QList<ImporterModel::Row> &rows = model->rows();
+    const QList<ImporterModel::Row> &rows = model->rowList();
     for (qsizetype i = 0; i < rows.size(); ++i) {
         if (rows.at(i).name == name)
             return int(i);
@@ -158,8 +160,8 @@ void TestPeopleList::rows()
     AppHarness harness;
     household(harness);
     QVERIFY(harness.start());
-    QVERIFY(harness.waitForStage(QStringLiteral("list")));
-    QCOMPARE(harness.model()->rows().size(), 5);
+    QVERIFY(harness.waitForStage(Case::List));
+    QCOMPARE(harness.model()->rowList().size(), 5);
     if (QByteArray(QTest::currentDataTag()) == "person")
         harness.screenshot(QStringLiteral("list"));
 
@@ -189,7 +191,7 @@ void TestPeopleList::barCountsAndSelectButton()
     AppHarness harness;
     household(harness);
     QVERIFY(harness.start());
-    QVERIFY(harness.waitForStage(QStringLiteral("list")));
+    QVERIFY(harness.waitForStage(Case::List));
     QQuickItem *count = harness.find(QStringLiteral("countLine"));
     QQuickItem *select = harness.find(QStringLiteral("selectAll"));
     QQuickItem *bar = select->parentItem();
@@ -219,22 +221,22 @@ void TestPeopleList::tickingThroughTheList()
     AppHarness harness;
     household(harness);
     QVERIFY(harness.start());
-    QVERIFY(harness.waitForStage(QStringLiteral("list")));
-    QSignalSpy resets(harness.model()->rowModel(), &QAbstractItemModel::modelReset);
+    QVERIFY(harness.waitForStage(Case::List));
+    QSignalSpy resets(harness.model()->rows(), &QAbstractItemModel::modelReset);
     const int anna = rowNamed(harness.model(), QStringLiteral("Anna"));
     QQuickItem *row = harness.listRow(anna);
     QQuickItem *tick = harness.find(QStringLiteral("tick"), row);
     QQuickItem *count = harness.find(QStringLiteral("countLine"));
 
     harness.click(tick);
-    QCOMPARE(harness.model()->rows().at(anna).include, false);
+    QCOMPARE(harness.model()->rowList().at(anna).include, false);
     QCOMPARE(row->opacity(), 0.45);
     QCOMPARE(AppHarness::visibleTexts(count), QStringList{QStringLiteral("3 chosen · 4 photos")});
 
     // Space on the focused tick box ticks the row again.
     QVERIFY(tick->hasActiveFocus());
     QTest::keyClick(harness.window(), Qt::Key_Space);
-    QCOMPARE(harness.model()->rows().at(anna).include, true);
+    QCOMPARE(harness.model()->rowList().at(anna).include, true);
     QCOMPARE(row->opacity(), 1.0);
     QCOMPARE(AppHarness::visibleTexts(count), QStringList{QStringLiteral("4 chosen · 6 photos")});
 
@@ -245,9 +247,9 @@ void TestPeopleList::tickingThroughTheList()
     harness.click(field);
     QTest::keyClick(harness.window(), Qt::Key_End);
     typeText(harness.window(), QStringLiteral("u"));
-    QCOMPARE(harness.model()->rows().at(mia).name, QStringLiteral("Miau"));
+    QCOMPARE(harness.model()->rowList().at(mia).name, QStringLiteral("Miau"));
     harness.click(harness.find(QStringLiteral("tick"), miaRow));
-    QCOMPARE(harness.model()->rows().at(mia).include, true);
+    QCOMPARE(harness.model()->rowList().at(mia).include, true);
     QCOMPARE(resets.count(), 0);
 }
 
@@ -256,8 +258,8 @@ void TestPeopleList::renamingThroughTheList()
     AppHarness harness;
     household(harness);
     QVERIFY(harness.start());
-    QVERIFY(harness.waitForStage(QStringLiteral("list")));
-    QSignalSpy resets(harness.model()->rowModel(), &QAbstractItemModel::modelReset);
+    QVERIFY(harness.waitForStage(Case::List));
+    QSignalSpy resets(harness.model()->rows(), &QAbstractItemModel::modelReset);
     const int anna = rowNamed(harness.model(), QStringLiteral("Anna"));
     QQuickItem *row = harness.listRow(anna);
     QQuickItem *field = harness.find(QStringLiteral("nameField"), row);
@@ -272,7 +274,7 @@ void TestPeopleList::renamingThroughTheList()
     for (qsizetype i = 0; i < typed.size(); ++i) {
         typeText(harness.window(), typed.mid(i, 1));
         // Every keystroke is in the model at once; the field keeps focus and cursor.
-        QCOMPARE(harness.model()->rows().at(anna).name, typed.left(i + 1));
+        QCOMPARE(harness.model()->rowList().at(anna).name, typed.left(i + 1));
         QVERIFY(field->hasActiveFocus());
         QCOMPARE(field->property("cursorPosition").toInt(), int(i + 1));
         QCOMPARE(harness.listRow(anna), row);
@@ -283,7 +285,7 @@ void TestPeopleList::renamingThroughTheList()
     // Only blanks around the Photos name: no note.
     QTest::keyClick(harness.window(), Qt::Key_A, Qt::ControlModifier);
     typeText(harness.window(), QStringLiteral(" Anna "));
-    QCOMPARE(harness.model()->rows().at(anna).name, QStringLiteral(" Anna "));
+    QCOMPARE(harness.model()->rowList().at(anna).name, QStringLiteral(" Anna "));
     QVERIFY(!note->isVisible());
     QCOMPARE(resets.count(), 0);
 }
@@ -293,7 +295,7 @@ void TestPeopleList::blankNameIsNotChosen()
     AppHarness harness;
     household(harness);
     QVERIFY(harness.start());
-    QVERIFY(harness.waitForStage(QStringLiteral("list")));
+    QVERIFY(harness.waitForStage(Case::List));
     harness.model()->setAll(false);
     const int anna = rowNamed(harness.model(), QStringLiteral("Anna"));
     QQuickItem *row = harness.listRow(anna);
@@ -319,7 +321,7 @@ void TestPeopleList::returnOnlyEndsTheEdit()
     AppHarness harness;
     household(harness);
     QVERIFY(harness.start());
-    QVERIFY(harness.waitForStage(QStringLiteral("list")));
+    QVERIFY(harness.waitForStage(Case::List));
     QQuickItem *field = harness.find(QStringLiteral("nameField"), harness.listRow(0));
 
     harness.click(field);
@@ -332,7 +334,7 @@ void TestPeopleList::returnOnlyEndsTheEdit()
     QTest::keyClick(harness.window(), Qt::Key_Enter);
     QTest::qWait(100);
     QVERIFY(harness.panel->shown.isEmpty());
-    QCOMPARE(harness.stage(), QStringLiteral("list"));
+    QCOMPARE(harness.stage(), Case::List);
 }
 
 void TestPeopleList::saveButtonOpensThePanel()
@@ -340,15 +342,15 @@ void TestPeopleList::saveButtonOpensThePanel()
     AppHarness harness;
     household(harness);
     QVERIFY(harness.start());
-    QVERIFY(harness.waitForStage(QStringLiteral("list")));
+    QVERIFY(harness.waitForStage(Case::List));
     harness.panel->answer = std::nullopt; // the user cancels
 
     harness.click(harness.find(QStringLiteral("save")));
     QCOMPARE(harness.panel->shown.size(), 1);
     QCOMPARE(harness.panel->shown.at(0).proposedName,
              QStringLiteral("Wendlecast from Photos.json"));
-    QCOMPARE(harness.stage(), QStringLiteral("list"));
-    QVERIFY(harness.waitForStage(QStringLiteral("list")));
+    QCOMPARE(harness.stage(), Case::List);
+    QVERIFY(harness.waitForStage(Case::List));
 }
 
 void TestPeopleList::namesAndNotesArePlainText()
@@ -361,7 +363,7 @@ void TestPeopleList::namesAndNotesArePlainText()
     library.face(key, library.asset(QStringLiteral("h-1")));
     library.close();
     QVERIFY(harness.start());
-    QVERIFY(harness.waitForStage(QStringLiteral("list")));
+    QVERIFY(harness.waitForStage(Case::List));
 
     QQuickItem *row = harness.listRow(0);
     QCOMPARE(text(harness.find(QStringLiteral("nameField"), row)), displayName);
@@ -387,7 +389,7 @@ void TestPeopleList::countsInTheLocaleFormat()
     library.exec("COMMIT");
     library.close();
     QVERIFY(harness.start());
-    QVERIFY(harness.waitForStage(QStringLiteral("list"), 60000));
+    QVERIFY(harness.waitForStage(Case::List, 60000));
 
     QCOMPARE(AppHarness::visibleTexts(harness.find(QStringLiteral("countLine"))),
              QStringList{QStringLiteral("1234 chosen · 2,467 photos")});
@@ -420,7 +422,7 @@ void TestPeopleList::tabWalksEveryControlInOrder()
                                  QStringLiteral("p%1").arg(p));
     library.close();
     QVERIFY(harness.start());
-    QVERIFY(harness.waitForStage(QStringLiteral("list")));
+    QVERIFY(harness.waitForStage(Case::List));
     QQuickWindow *window = harness.window();
     QQuickItem *list = harness.find(QStringLiteral("rows"));
     // Scrolled to the end and back: the first rows' delegates are now the

@@ -28,7 +28,7 @@ char *toString(const ApplePerson &person)
     return QTest::toString(
         QStringLiteral("{%1, \"%2\", \"%3\", %4, %5, [%6]}")
             .arg(person.id)
-            .arg(person.fullName, person.displayName, ApplePerson::text(person.kind))
+            .arg(person.fullName, person.displayName, ApplePerson::kindText(person.kind))
             .arg(person.hidden ? u"hidden"_qs : u"shown"_qs, person.photos.join(u", "_qs)));
 }
 
@@ -40,7 +40,7 @@ QStringList summary(const QList<ApplePerson> &people, bool sorted = true)
 {
     QStringList lines;
     for (const ApplePerson &person : people) {
-        lines << (QStringList{person.fullName, ApplePerson::text(person.kind),
+        lines << (QStringList{person.fullName, ApplePerson::kindText(person.kind),
                               person.hidden ? u"hidden"_qs : u"shown"_qs}
                   + person.photos)
                      .join(u' ');

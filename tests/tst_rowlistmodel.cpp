@@ -84,7 +84,7 @@ void TestRowListModel::nameEditAnnouncesOneRow()
 
     QVERIFY(m_model->setData(first, u" Anna Berg\n"_qs, RowListModel::NameRole));
 
-    QCOMPARE(m_model->rows().at(0).name, u" Anna Berg\n"_qs); // exactly as typed
+    QCOMPARE(m_model->rowList().at(0).name, u" Anna Berg\n"_qs); // exactly as typed
     QCOMPARE(m_model->data(first, RowListModel::NoteRole).toString(), QString());
     QCOMPARE(changed.size(), 1);
     QCOMPARE(changed.at(0).at(0).toModelIndex(), first);
@@ -100,7 +100,7 @@ void TestRowListModel::includeEditAnnouncesOneRow()
 
     QVERIFY(m_model->setData(third, false, RowListModel::IncludeRole));
 
-    QCOMPARE(m_model->rows().at(2).include, false);
+    QCOMPARE(m_model->rowList().at(2).include, false);
     QCOMPARE(changed.size(), 1);
     QCOMPARE(changed.at(0).at(0).toModelIndex(), third);
     QCOMPARE(changed.at(0).at(1).toModelIndex(), third);
@@ -131,7 +131,7 @@ void TestRowListModel::setAllAnnouncesChangedRange()
     QCOMPARE(changed.at(1).at(0).toModelIndex(), m_model->index(0));
     QCOMPARE(changed.at(1).at(1).toModelIndex(), m_model->index(2));
     QCOMPARE(roles(changed.at(1)), QList<int>{RowListModel::IncludeRole});
-    for (const ImporterModel::Row &r : m_model->rows())
+    for (const ImporterModel::Row &r : m_model->rowList())
         QCOMPARE(r.include, false);
     QCOMPARE(reset.size(), 0);
 }

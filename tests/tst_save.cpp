@@ -11,12 +11,15 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QMetaEnum>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThreadPool>
 
 namespace {
+
+using Case = ImporterModel::StageCase;
 
 const QString accessMessage =
     u"Wendlecast Importer needs access to Photos to find the same photos on "
@@ -110,21 +113,21 @@ void TestSave::readLibrary()
     m_photos->answer(u"a1"_qs, u"cloud-a1"_qs);
     m_photos->answer(u"b1"_qs, u"cloud-b1"_qs);
     m_model->read();
-    QTRY_COMPARE(m_model->stageName(), u"list"_qs);
+    QTRY_COMPARE(m_model->stage(), Case::List);
 }
 
 void TestSave::nothingChosenOpensNoPanel()
 {
     readLibrary();
-    m_model->rowModel()->setName(0, u" \n"_qs);
-    m_model->rowModel()->setInclude(1, false);
+    m_model->rows()->setName(0, u" \n"_qs);
+    m_model->rows()->setInclude(1, false);
     QSignalSpy stage(m_model.get(), &ImporterModel::stageChanged);
 
     m_model->save();
 
     QVERIFY(m_panel->shown.isEmpty());
     QCOMPARE(stage.size(), 0);
-    QCOMPARE(m_model->stageName(), u"list"_qs);
+    QCOMPARE(m_model->stage(), Case::List);
 }
 
 void TestSave::cancelChangesNothing_data()
@@ -160,7 +163,7 @@ void TestSave::cancelChangesNothing()
     QTest::qWait(20);
     QCOMPARE(stage.size(), 0);
     QCOMPARE(progress.size(), 0);
-    QCOMPARE(m_model->stageName(), u"list"_qs);
+    QCOMPARE(m_model->stage(), Case::List);
     QCOMPARE(m_photos->statusCalls.load(), 0);
 }
 
@@ -171,13 +174,13 @@ void TestSave::refusedAccess()
     m_photos->statusAfterRequest = PhotosService::denied;
 
     m_model->save();
-    QCOMPARE(m_model->stageName(), u"saving"_qs);
-    QTRY_COMPARE(m_model->stageName(), u"failed"_qs);
+    QCOMPARE(m_model->stage(), Case::Saving);
+    QTRY_COMPARE(m_model->stage(), Case::Failed);
 
     QCOMPARE(m_model->stageMessage(), accessMessage);
     QCOMPARE(m_photos->libraryCalls.load(), 0);
     QVERIFY(!QFile::exists(destination()));
-    QVERIFY(!m_model->savedTo());
+    QVERIFY(!m_model->savedFile());
 }
 
 void TestSave::noCloudIdentifiers()
@@ -186,7 +189,7 @@ void TestSave::noCloudIdentifiers()
     m_photos->cloudIdentifiers.clear();
 
     m_model->save();
-    QTRY_COMPARE(m_model->stageName(), u"failed"_qs);
+    QTRY_COMPARE(m_model->stage(), Case::Failed);
 
     QCOMPARE(m_model->stageMessage(), iCloudMessage);
     QVERIFY(!QFile::exists(destination()));
@@ -200,7 +203,9 @@ void TestSave::savesInOrder()
     QStringList log;
     const auto record = [&](const char *what) {
         return [&log, what, this] {
-            log.append(QString::fromLatin1(what) + u':' + m_model->stageName());
+            log.append(
+                QString::fromLatin1(what) + u':'
+                + QLatin1StringView(QMetaEnum::fromType<Case>().valueToKey(int(m_model->stage()))));
         };
     };
     connect(m_model.get(), &ImporterModel::savedToChanged, this, record("savedTo"));
@@ -211,14 +216,14 @@ void TestSave::savesInOrder()
 
     m_model->save();
     // The save works on what was chosen when it began.
-    m_model->rowModel()->setName(0, u"Changed"_qs);
-    QTRY_COMPARE(m_model->stageName(), u"saved"_qs);
+    m_model->rows()->setName(0, u"Changed"_qs);
+    QTRY_COMPARE(m_model->stage(), Case::Saved);
 
     QCOMPARE(log,
-             (QStringList{u"stage:saving"_qs, u"savedTo:saving"_qs, u"savedNames:saving"_qs,
-                          u"savedPhotos:saving"_qs, u"unmatched:saving"_qs, u"stage:saved"_qs}));
+             (QStringList{u"stage:Saving"_qs, u"savedTo:Saving"_qs, u"savedNames:Saving"_qs,
+                          u"savedPhotos:Saving"_qs, u"unmatched:Saving"_qs, u"stage:Saved"_qs}));
+    QCOMPARE(m_model->savedFile(), destination());
     QCOMPARE(m_model->savedTo(), destination());
-    QCOMPARE(m_model->savedToPath(), destination());
     QCOMPARE(m_model->savedNames(), 2);
     QCOMPARE(m_model->savedPhotos(), 3);
     QCOMPARE(m_model->unmatched(), 1); // a2; the shared photo counts once
@@ -237,7 +242,7 @@ void TestSave::writeFailureKeepsEarlierResult()
 {
     readLibrary();
     m_model->save();
-    QTRY_COMPARE(m_model->stageName(), u"saved"_qs);
+    QTRY_COMPARE(m_model->stage(), Case::Saved);
 
     const QString unwritable = m_home->filePath(u"missing/out.json"_qs);
     QString expected;
@@ -248,17 +253,17 @@ void TestSave::writeFailureKeepsEarlierResult()
     }
     QVERIFY(!expected.isEmpty());
     m_panel->answer = unwritable;
-    m_model->rowModel()->setInclude(1, false);
+    m_model->rows()->setInclude(1, false);
     QSignalSpy progress(m_model.get(), &ImporterModel::progressChanged);
 
     m_model->save();
     QCOMPARE(m_model->progress(), 0.0); // a new save starts from nothing
-    QTRY_COMPARE(m_model->stageName(), u"failed"_qs);
+    QTRY_COMPARE(m_model->stage(), Case::Failed);
 
     QCOMPARE(m_model->stageMessage(), expected);
     // The mapping's last progress job is not ordered against the end of the flow.
     QTRY_COMPARE(progress.size(), 2);
-    QCOMPARE(m_model->savedTo(), destination());
+    QCOMPARE(m_model->savedFile(), destination());
     QCOMPARE(m_model->savedNames(), 2);
     QCOMPARE(m_model->savedPhotos(), 3);
     QCOMPARE(m_model->unmatched(), 1);
@@ -266,7 +271,7 @@ void TestSave::writeFailureKeepsEarlierResult()
 
 void TestSave::progressReachesModel()
 {
-    m_model->rowModel()->setRows(manyPhotos(2001));
+    m_model->rows()->setRows(manyPhotos(2001));
     for (int n = 0; n < 2001; ++n)
         m_photos->answer(u"p"_qs + QString::number(n), u"c"_qs + QString::number(n));
     QList<double> seen;
@@ -274,7 +279,7 @@ void TestSave::progressReachesModel()
             [&] { seen.append(m_model->progress()); });
 
     m_model->save();
-    QTRY_COMPARE(m_model->stageName(), u"saved"_qs);
+    QTRY_COMPARE(m_model->stage(), Case::Saved);
 
     QTRY_COMPARE(seen, (QList<double>{2000.0 / 2001.0, 1.0}));
     QCOMPARE(m_model->savedPhotos(), 2001);
@@ -283,7 +288,7 @@ void TestSave::progressReachesModel()
 
 void TestSave::modelDestroyedWhileMapping()
 {
-    m_model->rowModel()->setRows(manyPhotos(2001));
+    m_model->rows()->setRows(manyPhotos(2001));
     for (int n = 0; n < 2001; ++n)
         m_photos->answer(u"p"_qs + QString::number(n), u"c"_qs + QString::number(n));
     m_photos->hold(1);

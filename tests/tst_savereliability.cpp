@@ -29,6 +29,8 @@
 
 namespace {
 
+using Case = ImporterModel::StageCase;
+
 const QString fileName = QStringLiteral("Wendlecast from Photos.json");
 
 QByteArray contents(const QString &path)
@@ -206,7 +208,7 @@ void TestSaveReliability::fullDisk()
     QVERIFY2(child.exitCode() == 0, child.readAllStandardError().constData());
     const QList<QByteArray> lines = child.readAllStandardOutput().split('\n');
     QVERIFY(lines.size() >= 2);
-    QCOMPARE(QString::fromUtf8(lines.at(0)), u"failed"_qs);
+    QCOMPARE(QString::fromUtf8(lines.at(0)), u"Failed"_qs);
     QCOMPARE(QString::fromUtf8(lines.at(1)), qt_error_string(EFBIG));
     QCOMPARE(contents(destination), earlier);
     QCOMPARE(entries(dir.path()), QStringList{fileName});
@@ -272,21 +274,21 @@ void TestSaveReliability::unwritableFolder()
 void TestSaveReliability::destinations_data()
 {
     QTest::addColumn<QString>("relative");
-    QTest::addColumn<QString>("stage");
+    QTest::addColumn<Case>("stage");
 
-    QTest::newRow("a folder") << u"Wendlecast"_qs << u"failed"_qs;
+    QTest::newRow("a folder") << u"Wendlecast"_qs << Case::Failed;
     QTest::newRow("non-ASCII and spaces")
-        << u"Ördner mit Leerzeichen ☃/Wendlecast — für Änna (2).json"_qs << u"saved"_qs;
+        << u"Ördner mit Leerzeichen ☃/Wendlecast — für Änna (2).json"_qs << Case::Saved;
 }
 
 void TestSaveReliability::destinations()
 {
     QFETCH(QString, relative);
-    QFETCH(QString, stage);
+    QFETCH(Case, stage);
     QTemporaryDir dir;
     const QString destination = dir.filePath(relative);
-    QVERIFY(QDir().mkpath(stage == u"saved"_qs ? QFileInfo(destination).path() : destination));
-    if (stage == u"failed"_qs)
+    QVERIFY(QDir().mkpath(stage == Case::Saved ? QFileInfo(destination).path() : destination));
+    if (stage == Case::Failed)
         put(destination + u"/inside.json"_qs, "{}");
 
     auto photos = std::make_shared<FakePhotosService>();
@@ -297,20 +299,20 @@ void TestSaveReliability::destinations()
     panel->answer = destination;
     ImporterModel model(PlatformServices{photos, panel, std::make_shared<FakeWorkspace>()});
     model.read();
-    QVERIFY(waitFor([&] { return model.stageName() == u"list"_qs; }));
+    QVERIFY(waitFor([&] { return model.stage() == Case::List; }));
     model.save();
-    QVERIFY(waitFor([&] { return model.stageName() != u"saving"_qs; }));
-    QCOMPARE(model.stageName(), stage);
+    QVERIFY(waitFor([&] { return model.stage() != Case::Saving; }));
+    QCOMPARE(model.stage(), stage);
 
-    if (stage == u"saved"_qs) {
-        QCOMPARE(model.savedTo(), std::optional<QString>(destination));
+    if (stage == Case::Saved) {
+        QCOMPARE(model.savedFile(), std::optional<QString>(destination));
         const QJsonObject saved = QJsonDocument::fromJson(contents(destination)).object();
         QCOMPARE(saved.value(u"tags"_qs).toObject().keys(), (QStringList{u"Anna"_qs, u"Bella"_qs}));
         QCOMPARE(entries(QFileInfo(destination).path()),
                  QStringList{QFileInfo(destination).fileName()});
     } else {
         QCOMPARE(model.stageMessage(), u"Filename refers to a directory"_qs);
-        QVERIFY(!model.savedTo());
+        QVERIFY(!model.savedFile());
         QVERIFY(QFileInfo(destination).isDir());
         QCOMPARE(entries(destination), QStringList{u"inside.json"_qs});
         QCOMPARE(contents(destination + u"/inside.json"_qs), QByteArray("{}"));

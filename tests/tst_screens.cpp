@@ -19,6 +19,8 @@ Q_IMPORT_QML_PLUGIN(Wendlecast_ImporterViewPlugin)
 
 namespace {
 
+using Case = ImporterModel::StageCase;
+
 const QString header1 = QStringLiteral("Bring your people to Wendlecast");
 const QString header2 = QStringLiteral("Everyone you named in Photos → People & Pets, with every "
                                        "photo Photos found them in. Nothing in Photos changes.");
@@ -39,10 +41,10 @@ void twoPeople(AppHarness &harness)
 bool saveEveryone(AppHarness &harness, const QString &fileName = QStringLiteral("out.json"))
 {
     harness.panel->answer = harness.home() + QLatin1Char('/') + fileName;
-    if (!harness.waitForStage(QStringLiteral("list")))
+    if (!harness.waitForStage(Case::List))
         return false;
     harness.click(harness.find(QStringLiteral("save")));
-    return harness.waitForStage(QStringLiteral("saved"));
+    return harness.waitForStage(Case::Saved);
 }
 
 } // namespace
@@ -85,7 +87,7 @@ void TestScreens::failed()
 {
     AppHarness harness; // an empty home: no Photos library
     QVERIFY(harness.start());
-    QVERIFY(harness.waitForStage(QStringLiteral("failed")));
+    QVERIFY(harness.waitForStage(Case::Failed));
 
     const QString message = QStringLiteral("There's no Photos library at ") + harness.libraryPath()
                             + QLatin1Char('.');
@@ -98,15 +100,14 @@ void TestScreens::failed()
     // Return is Try Again: it reads again.
     harness.stagesSeen.clear();
     QTest::keyClick(harness.window(), Qt::Key_Return);
-    QTRY_COMPARE(harness.stagesSeen,
-                 (QStringList{QStringLiteral("reading"), QStringLiteral("failed")}));
+    QTRY_COMPARE(harness.stagesSeen, (QList<Case>{Case::Reading, Case::Failed}));
 
     // And so is the button, here after a library has appeared.
     LibraryFixture library(harness.libraryPath());
     library.personWithPhotos(QStringLiteral("Anna"), 1, QStringLiteral("a"));
     library.close();
     harness.click(harness.find(QStringLiteral("tryAgain"), harness.screen()));
-    QVERIFY(harness.waitForStage(QStringLiteral("list")));
+    QVERIFY(harness.waitForStage(Case::List));
 }
 
 void TestScreens::failedMessageIsPlainAndWraps()
@@ -121,7 +122,7 @@ void TestScreens::failedMessageIsPlainAndWraps()
     QVERIFY(QDir().mkpath(home));
     qputenv("HOME", home.toUtf8());
     QVERIFY(harness.start());
-    QVERIFY(harness.waitForStage(QStringLiteral("failed")));
+    QVERIFY(harness.waitForStage(Case::Failed));
 
     QQuickItem *label = harness.find(QStringLiteral("message"), harness.screen());
     const QString message = QStringLiteral("There's no Photos library at ")
@@ -143,7 +144,7 @@ void TestScreens::fullDiskAccess()
     // A library whose database cannot be opened reads as missing access.
     QVERIFY(QDir().mkpath(harness.libraryPath()));
     QVERIFY(harness.start());
-    QVERIFY(harness.waitForStage(QStringLiteral("needsDiskAccess")));
+    QVERIFY(harness.waitForStage(Case::NeedsDiskAccess));
 
     QCOMPARE(
         AppHarness::visibleTexts(harness.screen()),
@@ -163,16 +164,15 @@ void TestScreens::fullDiskAccess()
     QTest::keyClick(harness.window(), Qt::Key_Return);
     QCOMPARE(harness.workspace->opened.size(), 1);
     QTest::qWait(100);
-    QCOMPARE(harness.stage(), QStringLiteral("needsDiskAccess"));
+    QCOMPARE(harness.stage(), Case::NeedsDiskAccess);
 
     harness.click(harness.find(QStringLiteral("openSettings"), harness.screen()));
     QCOMPARE(harness.workspace->opened.size(), 2);
-    QCOMPARE(harness.stage(), QStringLiteral("needsDiskAccess"));
+    QCOMPARE(harness.stage(), Case::NeedsDiskAccess);
 
     harness.stagesSeen.clear();
     harness.click(harness.find(QStringLiteral("tryAgain"), harness.screen()));
-    QTRY_COMPARE(harness.stagesSeen,
-                 (QStringList{QStringLiteral("reading"), QStringLiteral("needsDiskAccess")}));
+    QTRY_COMPARE(harness.stagesSeen, (QList<Case>{Case::Reading, Case::NeedsDiskAccess}));
     QCOMPARE(harness.workspace->opened.size(), 2);
 }
 
@@ -194,9 +194,9 @@ void TestScreens::saving()
     harness.panel->answer = harness.home() + QStringLiteral("/out.json");
 
     QVERIFY(harness.start());
-    QVERIFY(harness.waitForStage(QStringLiteral("list")));
+    QVERIFY(harness.waitForStage(Case::List));
     harness.click(harness.find(QStringLiteral("save")));
-    QVERIFY(harness.waitForStage(QStringLiteral("saving")));
+    QVERIFY(harness.waitForStage(Case::Saving));
 
     // The first of two batches is done: two thirds.
     QQuickItem *bar = harness.find(QStringLiteral("progress"), harness.screen());
@@ -209,7 +209,7 @@ void TestScreens::saving()
     harness.screenshot(QStringLiteral("saving"));
 
     gated->release();
-    QVERIFY(harness.waitForStage(QStringLiteral("saved")));
+    QVERIFY(harness.waitForStage(Case::Saved));
 }
 
 void TestScreens::saved_data()
@@ -278,7 +278,7 @@ void TestScreens::savedButtons()
     twoPeople(harness);
     QVERIFY(harness.start());
     QVERIFY(saveEveryone(harness));
-    const QString savedTo = harness.model()->savedToPath();
+    const QString savedTo = harness.model()->savedTo();
 
     // No default button: Return does nothing, wherever the focus is.
     QTest::keyClick(harness.window(), Qt::Key_Return);
@@ -287,21 +287,20 @@ void TestScreens::savedButtons()
     QCOMPARE(harness.window()->activeFocusItem()->objectName(), QStringLiteral("showInFinder"));
     QTest::keyClick(harness.window(), Qt::Key_Return);
     QTest::qWait(100);
-    QCOMPARE(harness.stage(), QStringLiteral("saved"));
+    QCOMPARE(harness.stage(), Case::Saved);
     QVERIFY(harness.workspace->revealed.isEmpty());
 
     harness.click(harness.find(QStringLiteral("showInFinder"), harness.screen()));
     QCOMPARE(harness.workspace->revealed, QStringList{savedTo});
-    QCOMPARE(harness.stage(), QStringLiteral("saved"));
+    QCOMPARE(harness.stage(), Case::Saved);
 
     // Start Over reads again, and the list comes back fresh.
-    harness.model()->rowModel()->setName(0, QStringLiteral("Edited"));
+    harness.model()->rows()->setName(0, QStringLiteral("Edited"));
     harness.stagesSeen.clear();
     harness.click(harness.find(QStringLiteral("startOver"), harness.screen()));
-    QTRY_COMPARE(harness.stagesSeen,
-                 (QStringList{QStringLiteral("reading"), QStringLiteral("list")}));
-    QVERIFY(harness.waitForStage(QStringLiteral("list")));
-    QCOMPARE(harness.model()->rows().at(0).name, QStringLiteral("Anna"));
+    QTRY_COMPARE(harness.stagesSeen, (QList<Case>{Case::Reading, Case::List}));
+    QVERIFY(harness.waitForStage(Case::List));
+    QCOMPARE(harness.model()->rowList().at(0).name, QStringLiteral("Anna"));
 }
 
 QTEST_MAIN(TestScreens)

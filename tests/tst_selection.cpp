@@ -61,9 +61,9 @@ void TestSelection::noRows()
 
 void TestSelection::blankNamesAreNotChosen()
 {
-    m_model->rowModel()->setRows({row(1, QString(), true, {u"a"_qs}),
-                                  row(2, u" \t\n\u2028"_qs, true, {u"b"_qs}),
-                                  row(3, u" Anna "_qs, true, {u"c"_qs})});
+    m_model->rows()->setRows({row(1, QString(), true, {u"a"_qs}),
+                              row(2, u" \t\n\u2028"_qs, true, {u"b"_qs}),
+                              row(3, u" Anna "_qs, true, {u"c"_qs})});
 
     const QList<ImporterModel::Row> chosen = m_model->chosen();
     QCOMPARE(ids(chosen), QStringList{u"3"_qs});
@@ -72,27 +72,27 @@ void TestSelection::blankNamesAreNotChosen()
     QCOMPARE(m_model->chosenPhotos(), 1);
     QCOMPARE(m_model->allChosen(), true); // names play no part
 
-    m_model->rowModel()->setName(2, QString());
+    m_model->rows()->setName(2, QString());
     QCOMPARE(m_model->chosenCount(), 0);
     QCOMPARE(m_model->allChosen(), true);
 }
 
 void TestSelection::sharedPhotosCountOnce()
 {
-    m_model->rowModel()->setRows({row(1, u"Anna"_qs, true, {u"g"_qs, u"a"_qs}),
-                                  row(2, u"Bo"_qs, true, {u"g"_qs, u"b"_qs}),
-                                  row(3, u"Cleo"_qs, false, {u"a"_qs, u"only-unticked"_qs})});
+    m_model->rows()->setRows({row(1, u"Anna"_qs, true, {u"g"_qs, u"a"_qs}),
+                              row(2, u"Bo"_qs, true, {u"g"_qs, u"b"_qs}),
+                              row(3, u"Cleo"_qs, false, {u"a"_qs, u"only-unticked"_qs})});
     QCOMPARE(m_model->chosenPhotos(), 3);
     QCOMPARE(m_model->allChosen(), false);
 
-    m_model->rowModel()->setInclude(1, false); // Bo: "g" stays through Anna
+    m_model->rows()->setInclude(1, false); // Bo: "g" stays through Anna
     QCOMPARE(ids(m_model->chosen()), QStringList{u"1"_qs});
     QCOMPARE(m_model->chosenPhotos(), 2);
 }
 
 void TestSelection::setAllTicksHiddenToo()
 {
-    m_model->rowModel()->setRows(
+    m_model->rows()->setRows(
         {row(1, u"Anna"_qs, true, {u"a"_qs}), row(2, u"Rex"_qs, false, {u"b"_qs}, true)});
     QSignalSpy selection(m_model.get(), &ImporterModel::selectionChanged);
 
@@ -105,20 +105,20 @@ void TestSelection::setAllTicksHiddenToo()
     QVERIFY(m_model->chosen().isEmpty());
     QCOMPARE(m_model->chosenPhotos(), 0);
     QCOMPARE(m_model->allChosen(), false);
-    for (const ImporterModel::Row &r : m_model->rows())
+    for (const ImporterModel::Row &r : m_model->rowList())
         QCOMPARE(r.name, r.person.displayName); // names untouched
 }
 
 void TestSelection::editsChangeTheSelection()
 {
-    m_model->rowModel()->setRows({row(1, QString(), true, {u"a"_qs})});
+    m_model->rows()->setRows({row(1, QString(), true, {u"a"_qs})});
     QSignalSpy selection(m_model.get(), &ImporterModel::selectionChanged);
-    RowListModel *rows = m_model->rowModel();
+    RowListModel *rows = m_model->rows();
 
     QVERIFY(rows->setData(rows->index(0), u"Anna"_qs, RowListModel::NameRole));
     QCOMPARE(selection.size(), 1);
     QCOMPARE(m_model->chosenCount(), 1);
-    QCOMPARE(m_model->rows().at(0).name, u"Anna"_qs);
+    QCOMPARE(m_model->rowList().at(0).name, u"Anna"_qs);
 
     QVERIFY(rows->setData(rows->index(0), false, RowListModel::IncludeRole));
     QCOMPARE(selection.size(), 2);

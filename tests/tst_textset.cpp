@@ -31,7 +31,7 @@ void TestTextSet::countsDistinctTexts()
     TextSet set;
     qsizetype added = 0;
     for (const QString &text : texts)
-        added += set.insert(text) ? 1 : 0;
+        added += set.insert(text).fresh ? 1 : 0;
     QCOMPARE(set.size(), distinct);
     QCOMPARE(added, distinct);
     for (const QString &text : texts)
@@ -45,8 +45,8 @@ void TestTextSet::equalTextsAtOtherAddressesMeet()
     const QString second = QString(first.constData(), first.size());
     QVERIFY(first.constData() != second.constData());
     TextSet set;
-    QVERIFY(set.insert(first));
-    QVERIFY(!set.insert(second));
+    QVERIFY(set.insert(first).fresh);
+    QVERIFY(!set.insert(second).fresh);
     QCOMPARE(set.size(), 1);
 }
 
@@ -57,9 +57,9 @@ void TestTextSet::keepsEveryTextWhileGrowing()
         texts.append(QString::number(i * 7919));
     TextSet set(3);
     for (const QString &text : texts)
-        QVERIFY(set.insert(text));
+        QVERIFY(set.insert(text).fresh);
     for (const QString &text : texts)
-        QVERIFY(!set.insert(text));
+        QVERIFY(!set.insert(text).fresh);
     QCOMPARE(set.size(), texts.size());
     QVERIFY(set.contains(QStringLiteral("7919")));
     QVERIFY(!set.contains(QStringLiteral("7920")));

@@ -20,6 +20,8 @@ Q_IMPORT_QML_PLUGIN(Wendlecast_ImporterViewPlugin)
 // translation the way it does for a user, from the default locale.
 namespace {
 
+using Case = ImporterModel::StageCase;
+
 // Anna in 1234 photos and Max in 2, one of which is not in iCloud Photos.
 void twoPeople(AppHarness &harness)
 {
@@ -59,13 +61,13 @@ void TestTranslations::cleanup()
 void TestTranslations::screens_data()
 {
     QTest::addColumn<QString>("locale");
-    QTest::addColumn<QString>("stage");
+    QTest::addColumn<Case>("stage");
     // What the screen shows, its texts first, then its buttons; for the
     // reading screen, the whole window. {message} stands for the failure.
     QTest::addColumn<QStringList>("shown");
 
     QTest::newRow("German: reading")
-        << u"de_DE"_qs << u"reading"_qs
+        << u"de_DE"_qs << Case::Reading
         << QStringList{u"Bring deine Leute zu Wendlecast"_qs,
                        u"Alle, die du in Fotos → Personen & Haustiere benannt hast, mit "
                        "jedem Foto, auf dem Fotos sie gefunden hat. In Fotos ändert sich "
@@ -73,10 +75,10 @@ void TestTranslations::screens_data()
                        u"Personen & Haustiere werden gelesen …"_qs};
     // The failure itself is the library's own text, shown unchanged.
     QTest::newRow("German: failed")
-        << u"de_DE"_qs << u"failed"_qs
+        << u"de_DE"_qs << Case::Failed
         << QStringList{u"{message}"_qs, u"Erneut versuchen (default)"_qs};
     QTest::newRow("German: Full Disk Access")
-        << u"de_DE"_qs << u"needsDiskAccess"_qs
+        << u"de_DE"_qs << Case::NeedsDiskAccess
         << QStringList{u"Festplattenvollzugriff erlauben"_qs,
                        u"macOS schützt die Fotos-Mediathek. Um die Namen darin zu lesen (nur "
                        "lesend), braucht Wendlecast Importer Festplattenvollzugriff:"_qs,
@@ -89,14 +91,14 @@ void TestTranslations::screens_data()
                        u"Erneut versuchen"_qs};
     // Austrian German takes the German table, and groups digits the Austrian way.
     QTest::newRow("Austrian German: list")
-        << u"de_AT"_qs << u"list"_qs
+        << u"de_AT"_qs << Case::List
         << QStringList{u"1\u00A0234 Fotos"_qs, u"2 Fotos"_qs, u"2 ausgewählt · 1\u00A0236 Fotos"_qs,
                        u"Alle abwählen"_qs, u"Für iPhone sichern …"_qs};
     QTest::newRow("German: saving")
-        << u"de_DE"_qs << u"saving"_qs
+        << u"de_DE"_qs << Case::Saving
         << QStringList{u"Fotos werden mit iCloud-Fotos abgeglichen …"_qs};
     QTest::newRow("German: saved")
-        << u"de_DE"_qs << u"saved"_qs
+        << u"de_DE"_qs << Case::Saved
         << QStringList{u"Für dein iPhone gesichert"_qs,
                        u"2 Personen und Haustiere · 1.235 Fotos"_qs,
                        u"1 Fotos sind nicht in iCloud-Fotos und bleiben deshalb außen vor."_qs,
@@ -108,11 +110,11 @@ void TestTranslations::screens_data()
                        u"Neu beginnen"_qs};
 
     QTest::newRow("English: list")
-        << u"en_US"_qs << u"list"_qs
+        << u"en_US"_qs << Case::List
         << QStringList{u"1,234 photos"_qs, u"2 photos"_qs, u"2 chosen · 1,236 photos"_qs,
                        u"Unselect All"_qs, u"Save for iPhone…"_qs};
     QTest::newRow("English: saved")
-        << u"en_US"_qs << u"saved"_qs
+        << u"en_US"_qs << Case::Saved
         << QStringList{u"Saved for your iPhone"_qs,
                        u"2 people and pets · 1,235 photos"_qs,
                        u"1 photos aren't in iCloud Photos, so they stay out."_qs,
@@ -124,7 +126,7 @@ void TestTranslations::screens_data()
                        u"Start Over"_qs};
     // A language without a table shows the texts as written.
     QTest::newRow("French: Full Disk Access")
-        << u"fr_FR"_qs << u"needsDiskAccess"_qs
+        << u"fr_FR"_qs << Case::NeedsDiskAccess
         << QStringList{u"Allow Full Disk Access"_qs,
                        u"macOS keeps the Photos library private. To read the names in it (read "
                        "only), Wendlecast Importer needs Full Disk Access:"_qs,
@@ -138,7 +140,7 @@ void TestTranslations::screens_data()
 void TestTranslations::screens()
 {
     QFETCH(QString, locale);
-    QFETCH(QString, stage);
+    QFETCH(Case, stage);
     QFETCH(QStringList, shown);
     QLocale::setDefault(QLocale(locale));
 
@@ -147,25 +149,25 @@ void TestTranslations::screens()
     gated->hold(1);
     // Never leave the worker waiting, or the program could not end.
     const auto open = qScopeGuard([&] { gated->release(); });
-    if (stage == u"needsDiskAccess"_qs) {
+    if (stage == Case::NeedsDiskAccess) {
         // A library whose database cannot be opened reads as missing access.
         QVERIFY(QDir().mkpath(harness.libraryPath()));
-    } else if (stage != u"failed"_qs && stage != u"reading"_qs) {
-        if (stage == u"saving"_qs)
+    } else if (stage != Case::Failed && stage != Case::Reading) {
+        if (stage == Case::Saving)
             harness.photos = gated;
         twoPeople(harness);
         harness.panel->answer = harness.home() + u"/out.json"_qs;
     }
 
-    if (stage == u"reading"_qs) {
+    if (stage == Case::Reading) {
         QVERIFY(harness.start(false));
         // The reading starts once the event loop turns; this is the first frame.
         QCOMPARE(harness.screen()->objectName(), u"reading"_qs);
         QCOMPARE(AppHarness::visibleTexts(harness.window()->contentItem()), shown);
     } else {
         QVERIFY(harness.start());
-        if (stage == u"saving"_qs || stage == u"saved"_qs) {
-            QVERIFY(harness.waitForStage(u"list"_qs));
+        if (stage == Case::Saving || stage == Case::Saved) {
+            QVERIFY(harness.waitForStage(Case::List));
             harness.click(harness.find(u"save"_qs));
         }
         QVERIFY(harness.waitForStage(stage));
@@ -176,7 +178,7 @@ void TestTranslations::screens()
     }
     // The program's name stays as it is in every language.
     QCOMPARE(harness.window()->title(), u"Wendlecast Importer"_qs);
-    harness.screenshot(u"%1-%2"_qs.arg(locale, stage));
+    harness.screenshot(u"%1-%2"_qs.arg(locale, harness.screen()->objectName()));
 }
 
 QTEST_MAIN(TestTranslations)

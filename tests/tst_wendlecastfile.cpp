@@ -87,6 +87,8 @@ private slots:
     void cleanup();
     void encoded_data();
     void encoded();
+    void everyPosition_data();
+    void everyPosition();
     void readsBack_data();
     void readsBack();
     void write_data();
@@ -182,6 +184,55 @@ void TestWendlecastFile::encoded()
     const QByteArray bytes = record.encoded();
     QVERIFY(isValidUtf8(bytes));
     QCOMPARE(QString::fromUtf8(bytes), expected);
+}
+
+void TestWendlecastFile::everyPosition_data()
+{
+    // One character of a kind, and the bytes it must become inside a string.
+    QTest::addColumn<QString>("character");
+    QTest::addColumn<QByteArray>("written");
+    QTest::newRow("quote") << u"\""_qs << QByteArray(R"(\")");
+    QTest::newRow("backslash") << u"\\"_qs << QByteArray(R"(\\)");
+    QTest::newRow("line feed") << u"\n"_qs << QByteArray(R"(\n)");
+    QTest::newRow("NUL") << QString(QChar(0)) << QByteArray(R"(\u0000)");
+    QTest::newRow("unit separator") << QString(QChar(0x1F)) << QByteArray(R"(\u001f)");
+    QTest::newRow("space, the first plain one") << u" "_qs << QByteArray(" ");
+    QTest::newRow("DEL") << QString(QChar(0x7F)) << QByteArray("\x7F");
+    QTest::newRow("two bytes") << u"\u00E9"_qs << QByteArray("\xC3\xA9");
+    QTest::newRow("three bytes") << u"\u2028"_qs << QByteArray("\xE2\x80\xA8");
+    QTest::newRow("last before surrogates") << u"\uD7FF"_qs << QByteArray("\xED\x9F\xBF");
+    QTest::newRow("first after surrogates") << u"\uE000"_qs << QByteArray("\xEE\x80\x80");
+    QTest::newRow("astral pair") << u"\U0001F436"_qs << QByteArray("\xF0\x9F\x90\xB6");
+    QTest::newRow("lone high") << lone(0xD83D) << QByteArray("\xEF\xBF\xBD");
+    QTest::newRow("lone low") << lone(0xDC36) << QByteArray("\xEF\xBF\xBD");
+    QTest::newRow("pair reversed")
+        << lone(0xDC36) + lone(0xD83D) << QByteArray("\xEF\xBF\xBD\xEF\xBF\xBD");
+}
+
+void TestWendlecastFile::everyPosition()
+{
+    // Plain ASCII goes through in blocks; the character at every place in
+    // and around them, in a name, its kind and its list, must come out the
+    // same as anywhere else.
+    QFETCH(QString, character);
+    QFETCH(QByteArray, written);
+    for (int length = 1; length <= 20; ++length) {
+        for (int at = 0; at + character.size() <= length; ++at) {
+            const QString plain = u"abcdefghijklmnopqrstuvwxyz"_qs.left(length - character.size());
+            const QString text = plain.left(at) + character + plain.mid(at);
+            const QByteArray inFile = '"' + plain.left(at).toLatin1() + written
+                                      + plain.mid(at).toLatin1() + '"';
+            WendlecastFile record;
+            record.made = knownTime();
+            record.tags = {{text, {u"c"_qs, text}}};
+            record.kinds = {{text, text}};
+            const QByteArray expected =
+                file(u"{%1:%1}"_qs, u"{%1:[\"c\",%1]}"_qs).toUtf8().replace("%1", inFile);
+            QVERIFY2(record.encoded() == expected,
+                     qPrintable(u"length %1, at %2: %3"_qs.arg(length).arg(at).arg(
+                         QString::fromUtf8(record.encoded()))));
+        }
+    }
 }
 
 void TestWendlecastFile::readsBack_data()

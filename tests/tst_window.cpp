@@ -15,6 +15,8 @@
 Q_IMPORT_QML_PLUGIN(Wendlecast_CorePlugin)
 Q_IMPORT_QML_PLUGIN(Wendlecast_ImporterViewPlugin)
 
+using Case = ImporterModel::StageCase;
+
 class TestWindow : public QObject {
     Q_OBJECT
 
@@ -58,7 +60,7 @@ void TestWindow::opensOneWindowOnTheReadingScreen()
     QCOMPARE(window->size(), QSize(620, 740));
     auto *model = window->findChild<ImporterModel *>(QStringLiteral("importerModel"));
     QVERIFY(model);
-    QCOMPARE(model->stageName(), QStringLiteral("reading"));
+    QCOMPARE(model->stage(), Case::Reading);
     auto *content = window->findChild<QQuickItem *>(QStringLiteral("content"));
     QVERIFY(content);
     QCOMPARE(content->property("item").value<QQuickItem *>()->objectName(),
@@ -78,13 +80,13 @@ void TestWindow::readsOnceWithoutInput()
 
     QVERIFY(harness.start());
     QSignalSpy stages(harness.model(), &ImporterModel::stageChanged);
-    QVERIFY(harness.waitForStage(QStringLiteral("list")));
-    QCOMPARE(harness.model()->rows().size(), 2);
+    QVERIFY(harness.waitForStage(Case::List));
+    QCOMPARE(harness.model()->rowList().size(), 2);
 
     // A second reading would pass through the reading stage again.
     QTest::qWait(300);
     QCOMPARE(stages.count(), 1);
-    QCOMPARE(harness.stage(), QStringLiteral("list"));
+    QCOMPARE(harness.stage(), Case::List);
 }
 
 void TestWindow::sizeLimits()
@@ -115,7 +117,7 @@ void TestWindow::contentFillsTheWindow()
     AppHarness harness; // no library: the failed screen, a card
     QQuickWindow *window = harness.start();
     QVERIFY(window);
-    QVERIFY(harness.waitForStage(QStringLiteral("failed")));
+    QVERIFY(harness.waitForStage(Case::Failed));
 
     window->resize(size);
     QTRY_COMPARE(window->size(), size);

@@ -12,7 +12,8 @@ std::optional<QString> note(const ImporterModel::Row &row)
     const QString &fullName = row.person.fullName;
     // Blanks around a typed name are dropped on export, so they make no
     // difference worth a note; letter case does.
-    if (!fullName.isEmpty() && !Names::canonicallyEqual(Names::trimmed(row.name), fullName))
+    if (!fullName.isEmpty()
+        && !Names::canonicallyEqual(Names::trimmedBlanksAndBreaks(row.name), fullName))
         parts.append(QStringLiteral("In Photos: ") + fullName);
     if (row.person.hidden)
         parts.append(QStringLiteral("Shown less in People & Pets"));

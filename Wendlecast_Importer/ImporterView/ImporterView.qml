@@ -68,12 +68,12 @@ Item {
             Layout.fillHeight: true
             sourceComponent: {
                 switch (model.stage) {
-                case "reading": return readingScreen
-                case "needsDiskAccess": return accessScreen
-                case "list": return listScreen
-                case "saving": return savingScreen
-                case "saved": return savedScreen
-                case "failed": return failedScreen
+                case ImporterModel.Reading: return readingScreen
+                case ImporterModel.NeedsDiskAccess: return accessScreen
+                case ImporterModel.List: return listScreen
+                case ImporterModel.Saving: return savingScreen
+                case ImporterModel.Saved: return savedScreen
+                case ImporterModel.Failed: return failedScreen
                 }
                 return null
             }

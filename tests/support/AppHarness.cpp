@@ -15,6 +15,27 @@
 
 namespace {
 
+// The objectName ImporterView.qml gives the screen of each stage.
+QString screenName(ImporterModel::StageCase stage)
+{
+    using Case = ImporterModel::StageCase;
+    switch (stage) {
+    case Case::Failed:
+        return QStringLiteral("failed");
+    case Case::Reading:
+        return QStringLiteral("reading");
+    case Case::NeedsDiskAccess:
+        return QStringLiteral("access");
+    case Case::List:
+        return QStringLiteral("list");
+    case Case::Saving:
+        return QStringLiteral("saving");
+    case Case::Saved:
+        return QStringLiteral("saved");
+    }
+    Q_UNREACHABLE();
+}
+
 void collectTexts(QQuickItem *item, QStringList &texts)
 {
     if (!item->isVisible())
@@ -92,7 +113,7 @@ QQuickWindow *AppHarness::start(bool wait)
     QQuickWindow *window = m_app.start();
     if (ImporterModel *importer = model()) {
         QObject::connect(importer, &ImporterModel::stageChanged, importer,
-                         [this, importer] { stagesSeen.append(importer->stageName()); });
+                         [this, importer] { stagesSeen.append(importer->stage()); });
     }
     if (!wait)
         return window;
@@ -116,23 +137,22 @@ QQuickItem *AppHarness::screen() const
     return content ? content->property("item").value<QQuickItem *>() : nullptr;
 }
 
-QString AppHarness::stage() const
+ImporterModel::StageCase AppHarness::stage() const
 {
     const ImporterModel *importer = model();
-    return importer ? importer->stageName() : QString();
+    Q_ASSERT_X(importer, "AppHarness::stage", "the window is not started");
+    return importer->stage();
 }
 
-bool AppHarness::waitForStage(const QString &wanted, int timeout) const
+bool AppHarness::waitForStage(ImporterModel::StageCase wanted, int timeout) const
 {
+    const QString name = screenName(wanted);
     return QTest::qWaitFor(
         [&] {
+            const ImporterModel *importer = model();
             const QQuickItem *shown = screen();
-            // The Full Disk Access screen is the model's needsDiskAccess stage.
-            const QString name = wanted == QStringLiteral("needsDiskAccess")
-                                     ? QStringLiteral("access")
-                                     : wanted;
-            return stage() == wanted && shown != nullptr && shown->objectName() == name
-                   && !shown->size().isEmpty();
+            return importer != nullptr && importer->stage() == wanted && shown != nullptr
+                   && shown->objectName() == name && !shown->size().isEmpty();
         },
         timeout);
 }

@@ -4,6 +4,7 @@
 #include "FakeSavePanel.h"
 #include "FakeWorkspace.h"
 #include "ImporterApp.h"
+#include "ImporterModel.h"
 
 #include <QByteArray>
 #include <QString>
@@ -12,7 +13,6 @@
 
 #include <memory>
 
-class ImporterModel;
 class QQuickItem;
 class QQuickWindow;
 
@@ -38,9 +38,9 @@ public:
     [[nodiscard]] ImporterModel *model() const;
     // The screen the stage area shows now.
     [[nodiscard]] QQuickItem *screen() const;
-    [[nodiscard]] QString stage() const;
+    [[nodiscard]] ImporterModel::StageCase stage() const;
     // Waits until the model's stage is `stage` and its screen is up.
-    [[nodiscard]] bool waitForStage(const QString &stage, int timeout = 20000) const;
+    [[nodiscard]] bool waitForStage(ImporterModel::StageCase stage, int timeout = 20000) const;
 
     // The first item named `name` under `root` (the window's content by
     // default), searched in the visual tree, where list delegates live.
@@ -59,7 +59,7 @@ public:
     void screenshot(const QString &name) const;
 
     // Every stage the model has moved to since start(), in order.
-    QStringList stagesSeen;
+    QList<ImporterModel::StageCase> stagesSeen;
 
     std::shared_ptr<FakePhotosService> photos = std::make_shared<FakePhotosService>();
     std::shared_ptr<FakeSavePanel> panel = std::make_shared<FakeSavePanel>();

@@ -20,6 +20,7 @@
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QFile>
+#include <QMetaEnum>
 #include <QTimeZone>
 #include <QTimer>
 
@@ -110,10 +111,10 @@ int writeExport(const QString &destination, int names)
 }
 
 // Runs the event loop until the model's stage is one of `stages`.
-bool waitForStage(ImporterModel &model, std::initializer_list<ImporterModel::Stage::Case> stages)
+bool waitForStage(ImporterModel &model, std::initializer_list<ImporterModel::StageCase> stages)
 {
     const auto reached = [&] {
-        return std::find(stages.begin(), stages.end(), model.stage().kind) != stages.end();
+        return std::find(stages.begin(), stages.end(), model.stage()) != stages.end();
     };
     QEventLoop loop;
     QObject::connect(&model, &ImporterModel::stageChanged, &loop, [&] {
@@ -128,22 +129,22 @@ bool waitForStage(ImporterModel &model, std::initializer_list<ImporterModel::Sta
 
 int save(const QString &destination)
 {
-    using Case = ImporterModel::Stage::Case;
+    using Case = ImporterModel::StageCase;
     auto photos = std::make_shared<FakePhotosService>();
     auto panel = std::make_shared<FakeSavePanel>();
     panel->answer = destination;
     ImporterModel model(PlatformServices{photos, panel, std::make_shared<FakeWorkspace>()});
     model.read();
-    waitForStage(model, {Case::list, Case::failed, Case::needsDiskAccess});
-    if (model.stage().kind == Case::list) {
-        for (const ImporterModel::Row &row : model.rows()) {
+    waitForStage(model, {Case::List, Case::Failed, Case::NeedsDiskAccess});
+    if (model.stage() == Case::List) {
+        for (const ImporterModel::Row &row : model.rowList()) {
             for (const QString &photo : row.person.photos)
                 photos->answer(photo, QStringLiteral("cloud-") + photo);
         }
         model.save();
-        waitForStage(model, {Case::saved, Case::failed});
+        waitForStage(model, {Case::Saved, Case::Failed});
     }
-    std::printf("%s\n%s\n", qPrintable(model.stageName()),
+    std::printf("%s\n%s\n", QMetaEnum::fromType<Case>().valueToKey(int(model.stage())),
                 model.stageMessage().toUtf8().constData());
     std::fflush(stdout);
     return 0;

@@ -1,12 +1,14 @@
 // make-sample-library: writes a made-up Photos library into a folder that then
 // stands in for the home folder, so that the importer can be tried without a
-// Mac: HOME=<folder> wendlecast-importer.
+// Mac: HOME=<folder> wendlecast-importer. The folder also gets the iCloud
+// Drive stand-in, so that the save dialog opens where it would on a Mac.
 #include "FileSystem.h"
 #include "SyntheticLibrary.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QTextStream>
 
@@ -40,6 +42,20 @@ QString shellWord(const QString &text)
     return QLatin1Char('\'') + quoted + QLatin1Char('\'');
 }
 
+// The command that starts the importer of this build on the sample, as it
+// can be pasted into a shell. X11 looks for its key in the home folder when
+// XAUTHORITY is unset: with HOME moved it needs telling where the real one is.
+QString startCommand(const QString &home)
+{
+    QString command;
+    const QString key = FileSystem::appending(FileSystem::homeFolder(),
+                                              QStringLiteral(".Xauthority"));
+    if (qEnvironmentVariableIsEmpty("XAUTHORITY") && QFileInfo(key).isFile())
+        command += QStringLiteral("XAUTHORITY=") + shellWord(key) + QLatin1Char(' ');
+    return command + QStringLiteral("HOME=") + shellWord(home) + QLatin1Char(' ')
+           + shellWord(QStringLiteral(WENDLECAST_IMPORTER));
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -52,9 +68,11 @@ int main(int argc, char *argv[])
     parser.setApplicationDescription(
         QStringLiteral("Writes a sample Photos library with a few dozen named people and pets to\n"
                        "%1,\n"
-                       "where Wendlecast Importer finds it when started with HOME=<home>.\n"
-                       "Never writes over an existing library.")
-            .arg(FileSystem::photosLibrary(QStringLiteral("<home>"))));
+                       "where Wendlecast Importer finds it when started with HOME=<home>,\n"
+                       "and creates the iCloud Drive folder %2,\n"
+                       "where the save dialog opens. Never writes over an existing library.")
+            .arg(FileSystem::photosLibrary(QStringLiteral("<home>")),
+                 FileSystem::iCloudDrive(QStringLiteral("<home>"))));
     parser.addHelpOption();
     parser.addVersionOption();
     parser.addPositionalArgument(
@@ -86,10 +104,15 @@ int main(int argc, char *argv[])
         err << "make-sample-library: " << QString::fromUtf8(failure.what()) << '\n';
         return 1;
     }
+    const QString iCloudDrive = FileSystem::iCloudDrive(home);
+    if (!FileSystem::makeFolder(iCloudDrive)) {
+        err << "make-sample-library: couldn't create the iCloud Drive folder " << iCloudDrive
+            << '\n';
+        return 1;
+    }
 
     out << "Wrote a sample Photos library with " << summary.listedPhotos.size()
         << " named people and pets to\n  " << library << "\n\n"
-        << "Start Wendlecast Importer on it:\n  HOME=" << shellWord(home)
-        << " wendlecast-importer\n";
+        << "Start Wendlecast Importer on it:\n  " << startCommand(home) << '\n';
     return 0;
 }
