@@ -19,6 +19,7 @@ Q_IMPORT_QML_PLUGIN(Wendlecast_ImporterViewPlugin)
 namespace {
 
 using Kind = ApplePerson::Kind;
+using Case = ImporterModel::StageCase;
 
 QString uuid(int n)
 {
@@ -92,8 +93,8 @@ void TestFaceList::facesFillTheKindSlot()
     render(harness.libraryPath(), 2, QColor(120, 90, 60));
     // Rex's render is missing; Mia has no face at all.
     QVERIFY(harness.start());
-    QVERIFY(harness.waitForStage(u"list"_qs));
-    harness.model()->rowModel()->setRows(ImporterModel::rowsFor({
+    QVERIFY(harness.waitForStage(Case::List));
+    harness.model()->rows()->setRows(ImporterModel::rowsFor({
         person(1, u"Anna"_qs, Kind::person, true),
         person(2, u"Biscuit"_qs, Kind::dog, true),
         person(3, u"Rex"_qs, Kind::dog, true),
