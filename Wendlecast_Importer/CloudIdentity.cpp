@@ -64,10 +64,7 @@ QHash<QString, QString> map(PhotosService &service, const QStringList &ids,
         for (auto it = answers.cbegin(); it != answers.cend(); ++it) {
             if (!it.value())
                 continue;
-            const QString &answered = it.key();
-            const qsizetype slash = answered.indexOf(QLatin1Char('/'));
-            const QStringView photo = slash < 0 ? QStringView(answered)
-                                                : QStringView(answered).left(slash);
+            const QStringView photo = PhotosLibrary::photoOf(it.key());
             // The photo asked for is the key, shared rather than cut anew.
             const qsizetype number = seen.indexOf(photo);
             result.insert(number >= 0 ? unique.at(number) : photo.toString(), *it.value());

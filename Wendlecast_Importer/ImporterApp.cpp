@@ -3,6 +3,7 @@
 #include "FaceImageProvider.h"
 #include "FacePicture.h"
 #include "ImporterModel.h"
+#include "SqliteConnection.h"
 
 #include <QCoreApplication>
 #include <QImageReader>
@@ -27,6 +28,11 @@ QQuickWindow *ImporterApp::start()
     // The engine owns the provider.
     m_engine.addImageProvider(QLatin1String(FacePicture::providerName),
                               new FaceImageProvider(ImporterModel::libraryLocation()));
+
+    // A reading still running when the window closes would keep the process
+    // alive until the thread pool let it go.
+    QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit,
+                     &SqliteConnection::interruptAll);
 
     // Qt 6.4 does not look under this prefix by itself.
     m_engine.addImportPath(QStringLiteral("qrc:/qt/qml"));

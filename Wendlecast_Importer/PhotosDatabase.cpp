@@ -2,7 +2,9 @@
 
 #include "FileSystem.h"
 #include "Names.h"
+#include "PhotosSchema.h"
 #include "SqliteConnection.h"
+#include "SqliteError.h"
 #include "SqliteStatement.h"
 #include "TextSet.h"
 
@@ -12,6 +14,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <new>
 #include <vector>
 
 namespace PhotosDatabase {
@@ -29,8 +32,7 @@ QString Failure::description() const
     case notFound:
         return QStringLiteral("There's no Photos library at ") + m_detail + QLatin1Char('.');
     case unreadable:
-        return QStringLiteral("The Photos library couldn't be read (") + m_detail
-               + QStringLiteral(").");
+        return SqliteError::description(m_detail);
     case noAccess:
         break;
     }
@@ -44,17 +46,6 @@ namespace {
     throw Failure(Failure::unreadable, message);
 }
 
-// Only plain identifiers reach the PRAGMA: the table name is pasted into SQL.
-bool isPlainIdentifier(const QString &name)
-{
-    if (name.isEmpty() || name.front().isDigit())
-        return false;
-    return std::all_of(name.cbegin(), name.cend(), [](QChar c) {
-        return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') || (c >= u'0' && c <= u'9')
-               || c == u'_';
-    });
-}
-
 // Saturates rather than dropping the high bits, so that a stored 2^32 + 1
 // stays "5 or more" and a stored -2^32 stays negative.
 qint32 int32Column(sqlite3_stmt *statement, int column)
@@ -64,104 +55,118 @@ qint32 int32Column(sqlite3_stmt *statement, int column)
                                      std::numeric_limits<qint32>::max()));
 }
 
-} // namespace
-
-QList<ApplePerson> people(const QString &library)
-{
-    if (!FileSystem::exists(library))
-        throw Failure(Failure::notFound, library);
-    const QString database = FileSystem::appending(library,
-                                                   QStringLiteral("database/Photos.sqlite"));
-    if (!FileSystem::canOpenForReading(database))
-        throw Failure(Failure::noAccess);
-    try {
-        return read(database, false);
-    } catch (const Failure &) {
-        // The Photos app may hold a lock; the immutable open takes none.
+// Records in the order their persons were first met, each listing a photo
+// once, in the order the rows first brought it.
+class Grouping {
+public:
+    void add(const SqliteStatement &row)
+    {
+        QString photo = row.text(5);
+        if (photo.isEmpty())
+            return;
+        const qint64 key = sqlite3_column_int64(row.get(), 0);
+        auto found = m_indexOf.constFind(key);
+        if (found == m_indexOf.cend()) {
+            found = m_indexOf.insert(key, m_records.size());
+            m_records.append(record(row, key));
+            m_seen.emplace_back();
+        }
+        // The set keeps a view of the text, which moving the string into the
+        // list leaves where it is.
+        const qsizetype index = *found;
+        if (m_seen[size_t(index)].insert(photo).fresh)
+            m_records[index].photos.append(std::move(photo));
     }
-    return read(database, true);
-}
 
-QList<ApplePerson> read(const QString &database, bool immutable)
+    // Most photos first; the stable sort keeps equal counts in first-met order.
+    [[nodiscard]] QList<ApplePerson> byPhotoCount() &&
+    {
+        std::stable_sort(m_records.begin(), m_records.end(),
+                         [](const ApplePerson &a, const ApplePerson &b) {
+                             return a.photos.size() > b.photos.size();
+                         });
+        return std::move(m_records);
+    }
+
+private:
+    // The first qualifying row of a person decides its names, kind and flag.
+    [[nodiscard]] static ApplePerson record(const SqliteStatement &row, qint64 key)
+    {
+        ApplePerson record;
+        record.id = key;
+        record.fullName = Names::trimmedBlanks(row.text(1));
+        record.displayName = Names::trimmedBlanks(row.text(2));
+        record.kind = ApplePerson::kindFromDetectionType(int32Column(row.get(), 3));
+        record.hidden = ApplePerson::hiddenFromType(int32Column(row.get(), 4));
+        return record;
+    }
+
+    QList<ApplePerson> m_records;
+    // Per record, the photos it lists: hashes kept beside the texts, so that
+    // growing and probing never re-read texts scattered over the heap.
+    std::vector<TextSet> m_seen;
+    QHash<qint64, qsizetype> m_indexOf;
+};
+
+// One attempt on an open connection. Throws SqliteError.
+QList<ApplePerson> readPeople(const SqliteConnection &connection)
 {
-    QString error;
-    const SqliteConnection connection = SqliteConnection::openReadOnly(database, immutable, &error);
-    if (!connection)
-        unreadableBecause(error);
-
-    const QSet<QString> faceColumns = columns(connection.get(), QStringLiteral("ZDETECTEDFACE"));
-    const QSet<QString> personColumns = columns(connection.get(), QStringLiteral("ZPERSON"));
+    const QSet<QString> faceColumns = PhotosSchema::columns(connection.get(),
+                                                            QStringLiteral("ZDETECTEDFACE"));
+    const QSet<QString> personColumns = PhotosSchema::columns(connection.get(),
+                                                              QStringLiteral("ZPERSON"));
+    (void)PhotosSchema::columns(connection.get(), PhotosSchema::assetTable(connection.get()));
     // The query reaches the face and photo rows in no order of their pages, and
     // SQLite's default cache of about 2 MB then reads each page from the file
     // many times. A bigger cache for this one read-only pass costs memory only
     // while the call runs; the probes have loaded the schema, so it takes no lock.
     sqlite3_exec(connection.get(), "PRAGMA cache_size=-65536", nullptr, nullptr, nullptr);
 
-    SqliteStatement statement = SqliteStatement::prepare(connection.get(),
-                                                         query(faceColumns, personColumns));
+    const SqliteStatement statement = SqliteStatement::prepare(connection.get(),
+                                                               query(faceColumns, personColumns));
     if (!statement)
-        unreadableBecause(connection.errorMessage());
-
-    // Records in the order their persons were first met, so that equal
-    // photo counts keep that order through the stable sort.
-    QList<ApplePerson> records;
-    // Per record, the photos it lists: hashes kept beside the texts, so that
-    // growing and probing never re-read texts scattered over the heap.
-    std::vector<TextSet> seen;
-    QHash<qint64, qsizetype> indexOf;
+        throw SqliteError(connection.errorMessage());
+    Grouping grouping;
     for (;;) {
         const int stepped = sqlite3_step(statement.get());
         if (stepped == SQLITE_DONE)
             break;
         if (stepped != SQLITE_ROW)
-            unreadableBecause(connection.errorMessage());
-
-        QString photo = statement.text(5);
-        if (photo.isEmpty())
-            continue;
-        const qint64 key = sqlite3_column_int64(statement.get(), 0);
-        auto found = indexOf.constFind(key);
-        if (found == indexOf.cend()) {
-            ApplePerson record;
-            record.id = key;
-            record.fullName = Names::trimmedBlanks(statement.text(1));
-            record.displayName = Names::trimmedBlanks(statement.text(2));
-            record.kind = ApplePerson::kindFromDetectionType(int32Column(statement.get(), 3));
-            record.hidden = ApplePerson::hiddenFromType(int32Column(statement.get(), 4));
-            found = indexOf.insert(key, records.size());
-            records.append(std::move(record));
-            seen.emplace_back();
-        }
-        // The set keeps a view of the text, which moving the string into the
-        // list leaves where it is.
-        const qsizetype index = *found;
-        if (seen[size_t(index)].insert(photo).fresh)
-            records[index].photos.append(std::move(photo));
+            throw SqliteError(connection.errorMessage());
+        grouping.add(statement);
     }
+    return std::move(grouping).byPhotoCount();
+}
 
-    std::stable_sort(records.begin(), records.end(),
-                     [](const ApplePerson &a, const ApplePerson &b) {
-                         return a.photos.size() > b.photos.size();
-                     });
-    return records;
+// Whatever an attempt ran into, as the reader's own failure.
+template <typename Attempt> auto unreadableOnFailure(Attempt &&attempt)
+{
+    try {
+        return attempt();
+    } catch (const SqliteError &error) {
+        unreadableBecause(error.message());
+    } catch (const std::bad_alloc &) {
+        unreadableBecause(QStringLiteral("out of memory"));
+    }
+}
+
+} // namespace
+
+QList<ApplePerson> people(const QString &library)
+{
+    return unreadableOnFailure([&] {
+        if (!FileSystem::exists(library))
+            throw Failure(Failure::notFound, library);
+        const QString database = FileSystem::photosDatabase(library);
+        if (!FileSystem::canOpenForReading(database))
+            throw Failure(Failure::noAccess);
+        return SqliteConnection::reading(database, readPeople);
+    });
 }
 
 QSet<QString> columns(sqlite3 *connection, const QString &table)
 {
-    const QString missing = QStringLiteral("no ") + table + QStringLiteral(" table");
-    if (!isPlainIdentifier(table))
-        unreadableBecause(missing);
-    SqliteStatement statement = SqliteStatement::prepare(
-        connection, QByteArrayLiteral("PRAGMA table_info(") + table.toUtf8() + ')');
-    if (!statement)
-        unreadableBecause(QString::fromUtf8(sqlite3_errmsg(connection)));
-    QSet<QString> names;
-    while (sqlite3_step(statement.get()) == SQLITE_ROW)
-        names.insert(statement.text(1));
-    statement.finalize();
-    if (names.isEmpty())
-        unreadableBecause(missing);
-    return names;
+    return unreadableOnFailure([&] { return PhotosSchema::columns(connection, table); });
 }
 
 QByteArray query(const QSet<QString> &faceColumns, const QSet<QString> &personColumns)

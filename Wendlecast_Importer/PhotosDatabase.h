@@ -23,7 +23,6 @@ public:
     explicit Failure(Case which, const QString &detail = {});
 
     [[nodiscard]] Case which() const noexcept { return m_case; }
-    [[nodiscard]] QString detail() const { return m_detail; }
     // The text the user is shown.
     [[nodiscard]] QString description() const;
     // The same text in UTF-8.
@@ -39,9 +38,6 @@ private:
 // not the database file), most photos first. Blocks; call it off the main
 // thread. Throws Failure.
 [[nodiscard]] QList<ApplePerson> people(const QString &library);
-
-// One attempt at the database file; throws Failure::unreadable only.
-[[nodiscard]] QList<ApplePerson> read(const QString &database, bool immutable);
 
 // The column names of one table; throws Failure::unreadable only. `table`
 // is pasted into a PRAGMA, so anything but a plain identifier is refused.

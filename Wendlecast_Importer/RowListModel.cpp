@@ -1,7 +1,7 @@
 #include "RowListModel.h"
 
 #include "FacePicture.h"
-#include "ImporterView.h"
+#include "RowNote.h"
 
 #include <QHash>
 #include <QStringView>
@@ -34,7 +34,7 @@ QVariant RowListModel::data(const QModelIndex &index, int role) const
     case PhotoCountRole:
         return qint64(row.person.photos.size());
     case NoteRole:
-        return ImporterView::note(row).value_or(QString());
+        return RowNote::text(row).value_or(QString());
     case FaceRole:
         return row.person.face ? FacePicture::source(*row.person.face) : QString();
     default:

@@ -1,6 +1,7 @@
 // Hands each input to the reader as a library's database file. The reader
 // must end either in a Failure that says why or in a list that keeps the
 // reader's promises; anything else stops the fuzzer.
+#include "FileSystem.h"
 #include "PhotosDatabase.h"
 
 #include <QDir>
@@ -20,7 +21,7 @@ namespace {
 struct Library {
     QTemporaryDir root; // removed when the fuzzer exits
     QString package = root.filePath(QStringLiteral("Photos Library.photoslibrary"));
-    QString database = package + QStringLiteral("/database/Photos.sqlite");
+    QString database = FileSystem::photosDatabase(package);
     QByteArray nativeDatabase = QFile::encodeName(database);
 };
 

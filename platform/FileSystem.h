@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QLatin1StringView>
 #include <QString>
 
 #include <optional>
@@ -23,6 +24,11 @@ public:
 // home + "Pictures/Photos Library.photoslibrary".
 [[nodiscard]] QString photosLibrary(const QString &home = homeFolder());
 
+// Where a library package keeps its database, and that place under a
+// given package.
+inline constexpr QLatin1StringView photosDatabaseInLibrary{"database/Photos.sqlite"};
+[[nodiscard]] QString photosDatabase(const QString &library);
+
 // The root of iCloud Drive under a home folder, where the phone app's folder
 // lives: home + "Library/Mobile Documents/com~apple~CloudDocs".
 [[nodiscard]] QString iCloudDrive(const QString &home = homeFolder());
@@ -31,7 +37,9 @@ public:
 // is looked up on disk.
 [[nodiscard]] QString appending(const QString &location, const QString &relativePath);
 
-// True when a file or a folder (or anything else) exists at the path.
+// True when a file or a folder (or anything else) exists at the path, after
+// following links: a link whose target is gone (a library on an unplugged
+// disk) leads to nothing.
 [[nodiscard]] bool exists(const QString &path);
 
 // True when the path is a folder, or a link that leads to one.

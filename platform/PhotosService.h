@@ -16,9 +16,20 @@ public:
 
     // For each local identifier asked: the cloud identifier's text, or
     // nullopt when the service could not translate it. An identifier the
-    // answer leaves out counts as not translated.
+    // answer leaves out counts as not translated. A service that cannot
+    // answer at all (the library locked or damaged) throws a
+    // std::exception whose what() says why: a failure to ask is not an
+    // answer about a photo.
     [[nodiscard]] virtual QHash<QString, std::optional<QString>>
     cloudIdentifierMappings(const QStringList &localIdentifiers) = 0;
+
+    // The photo a local identifier names: its text before the first "/", or
+    // all of it when it has none.
+    [[nodiscard]] static QStringView photoOf(QStringView localIdentifier)
+    {
+        const qsizetype slash = localIdentifier.indexOf(u'/');
+        return slash < 0 ? localIdentifier : localIdentifier.left(slash);
+    }
 };
 
 // What the program asks of the operating system's Photos service. Every

@@ -1,12 +1,48 @@
 #include "SqliteConnection.h"
 
 #include "FileSystem.h"
+#include "SqliteError.h"
 
 #include <QFileInfo>
 
 #include <sqlite3.h>
 
+#include <mutex>
+#include <unordered_set>
 #include <utility>
+
+namespace {
+
+// The connections a closing program interrupts. The lock also keeps a
+// connection from being closed while it is being interrupted.
+struct OpenConnections {
+    std::mutex lock;
+    std::unordered_set<sqlite3 *> handles;
+    bool ending = false;
+};
+
+OpenConnections &openConnections()
+{
+    static OpenConnections connections;
+    return connections;
+}
+
+// SQLite opens the database and its companions without O_NONBLOCK: on a
+// pipe or a device it would wait for a writer for ever. A folder in place of
+// the database it refuses with a message of its own.
+void refuseSpecialFiles(const QString &path)
+{
+    const QFileInfo database(path);
+    if (database.exists() && !database.isFile() && !database.isDir())
+        throw SqliteError(QString::fromUtf8(sqlite3_errstr(SQLITE_CANTOPEN)));
+    for (const char *suffix : {"-journal", "-wal", "-shm"}) {
+        const QFileInfo companion(path + QLatin1StringView(suffix));
+        if (companion.exists() && !companion.isFile())
+            throw SqliteError(companion.fileName() + QStringLiteral(" is not a regular file"));
+    }
+}
+
+} // namespace
 
 SqliteConnection::SqliteConnection(SqliteConnection &&other) noexcept
     : m_handle(std::exchange(other.m_handle, nullptr))
@@ -27,22 +63,13 @@ SqliteConnection::~SqliteConnection()
     close();
 }
 
-SqliteConnection SqliteConnection::openReadOnly(const QString &path, bool immutable, QString *error)
+SqliteConnection SqliteConnection::openReadOnly(const QString &path, bool immutable)
 {
-    const auto refuse = [error](const QString &why) {
-        if (error)
-            *error = why;
-        return SqliteConnection();
-    };
-    // SQLite opens the file without O_NONBLOCK: on a pipe or a device it would
-    // wait for a writer for ever. A folder it refuses with a message of its own.
-    const QFileInfo info(path);
-    if (info.exists() && !info.isFile() && !info.isDir())
-        return refuse(QString::fromUtf8(sqlite3_errstr(SQLITE_CANTOPEN)));
+    refuseSpecialFiles(path);
     // Beside an empty database file SQLite deletes the -wal as a leftover, even
     // when it opens the file read-only; the immutable open never looks for one.
-    if (!immutable && info.isFile() && info.size() == 0)
-        return refuse(QStringLiteral("empty database file"));
+    if (!immutable && QFileInfo(path).isFile() && QFileInfo(path).size() == 0)
+        throw SqliteError(QStringLiteral("empty database file"));
 
     const QByteArray uri = FileSystem::fileUrl(path)
                            + (immutable ? QByteArrayLiteral("?mode=ro&immutable=1")
@@ -52,30 +79,55 @@ SqliteConnection SqliteConnection::openReadOnly(const QString &path, bool immuta
                                        SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
     SqliteConnection connection(handle);
     if (opened != SQLITE_OK || !connection) {
-        if (error) {
-            *error = opened != SQLITE_OK && connection ? connection.errorMessage()
-                                                       : QStringLiteral("can't open");
-        }
-        return {};
+        throw SqliteError(opened != SQLITE_OK && connection ? connection.errorMessage()
+                                                            : QStringLiteral("can't open"));
     }
     sqlite3_busy_timeout(connection.get(), 5000);
     // Photos keeps its data in tables; a view in the file is not its own and
     // could make a query endless (a recursive one never ends).
     sqlite3_db_config(connection.get(), SQLITE_DBCONFIG_ENABLE_VIEW, 0, nullptr);
-    return connection;
+    sqlite3_limit(connection.get(), SQLITE_LIMIT_LENGTH, maximumValueBytes);
+
+    {
+        OpenConnections &open = openConnections();
+        const std::lock_guard guard(open.lock);
+        if (!open.ending) {
+            open.handles.insert(connection.get());
+            return connection;
+        }
+    }
+    // Thrown outside the lock, which closing the connection takes.
+    throw SqliteError(QString::fromUtf8(sqlite3_errstr(SQLITE_INTERRUPT)));
+}
+
+void SqliteConnection::interruptAll() noexcept
+{
+    OpenConnections &open = openConnections();
+    const std::lock_guard guard(open.lock);
+    open.ending = true;
+    for (sqlite3 *handle : open.handles)
+        sqlite3_interrupt(handle);
 }
 
 QString SqliteConnection::errorMessage() const
 {
     if (!m_handle)
         return {};
+    if (sqlite3_errcode(m_handle) == SQLITE_TOOBIG)
+        return QStringLiteral("a value is larger than %1 MB").arg(maximumValueBytes / 1'000'000);
     return QString::fromUtf8(sqlite3_errmsg(m_handle));
 }
 
 void SqliteConnection::close() noexcept
 {
+    if (!m_handle)
+        return;
+    {
+        OpenConnections &open = openConnections();
+        const std::lock_guard guard(open.lock);
+        open.handles.erase(m_handle);
+    }
     // sqlite3_close_v2 defers the close until any forgotten statement is
     // finalized, so a connection never lingers half-open.
-    if (m_handle)
-        sqlite3_close_v2(std::exchange(m_handle, nullptr));
+    sqlite3_close_v2(std::exchange(m_handle, nullptr));
 }

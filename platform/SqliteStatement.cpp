@@ -1,5 +1,7 @@
 #include "SqliteStatement.h"
 
+#include <QStringDecoder>
+
 #include <sqlite3.h>
 
 #include <utility>
@@ -23,14 +25,10 @@ SqliteStatement::~SqliteStatement()
     finalize();
 }
 
-SqliteStatement SqliteStatement::prepare(sqlite3 *connection, const QByteArray &sql,
-                                         int *resultCode)
+SqliteStatement SqliteStatement::prepare(sqlite3 *connection, const QByteArray &sql)
 {
     sqlite3_stmt *handle = nullptr;
-    const int rc = sqlite3_prepare_v2(connection, sql.constData(), -1, &handle, nullptr);
-    if (resultCode)
-        *resultCode = rc;
-    if (rc != SQLITE_OK) {
+    if (sqlite3_prepare_v2(connection, sql.constData(), -1, &handle, nullptr) != SQLITE_OK) {
         sqlite3_finalize(handle);
         return {};
     }
@@ -42,9 +40,12 @@ QString SqliteStatement::text(int column) const
     const auto *bytes = reinterpret_cast<const char *>(sqlite3_column_text(m_handle, column));
     if (!bytes)
         return {};
-    // Length from the engine, not strlen: a name may hold a NUL.
+    // Length from the engine, not strlen: a name may hold a NUL. A leading
+    // U+FEFF is part of the stored text, not a byte order mark to drop.
     const int size = sqlite3_column_bytes(m_handle, column);
-    return QString::fromUtf8(bytes, size);
+    QStringDecoder decode(QStringDecoder::Utf8, QStringConverter::Flag::Stateless
+                                                    | QStringConverter::Flag::ConvertInitialBom);
+    return decode(QByteArrayView(bytes, size));
 }
 
 void SqliteStatement::finalize() noexcept

@@ -22,8 +22,7 @@ public:
 
     // Prepares the whole text; on failure returns an empty statement and the
     // caller reads the connection's message.
-    [[nodiscard]] static SqliteStatement prepare(sqlite3 *connection, const QByteArray &sql,
-                                                 int *resultCode = nullptr);
+    [[nodiscard]] static SqliteStatement prepare(sqlite3 *connection, const QByteArray &sql);
 
     [[nodiscard]] sqlite3_stmt *get() const noexcept { return m_handle; }
     [[nodiscard]] explicit operator bool() const noexcept { return m_handle != nullptr; }

@@ -1,5 +1,6 @@
 // Broken and hostile libraries: each ends in the right Failure with its exact
 // text, or, where the reader's rules say the data is fine, reads exactly.
+#include "FileSystem.h"
 #include "LibraryFixture.h"
 #include "PhotosDatabase.h"
 
@@ -21,6 +22,11 @@ enum class Setup {
     textFile,
     folder,
     fifo,
+    journalPipe,
+    walFolder,
+    shmPipe,
+    generatedColumn,
+    hugeValue,
     assetWithoutUuid,
     endlessView,
     textLinks,
@@ -29,6 +35,7 @@ enum class Setup {
 };
 
 using People = QList<ApplePerson>;
+using Schema = LibraryFixture::Schema;
 using Kind = ApplePerson::Kind;
 
 QString unreadable(const QString &message)
@@ -99,7 +106,7 @@ private:
 
 void TestBrokenLibraries::build(const QString &library, Setup setup)
 {
-    const QString database = library + u"/database/Photos.sqlite"_qs;
+    const QString database = FileSystem::photosDatabase(library);
     switch (setup) {
     case Setup::zeroBytes:
     case Setup::textFile:
@@ -125,6 +132,37 @@ void TestBrokenLibraries::build(const QString &library, Setup setup)
         QVERIFY(whole.size() > 3 * 4096);
         // The schema lives in the first page; the tables' rows come after it.
         put(database, whole.left(setup == Setup::truncatedInSchema ? 60 : 4096 + 1000));
+        return;
+    }
+    case Setup::journalPipe:
+    case Setup::walFolder:
+    case Setup::shmPipe: {
+        Schema schema;
+        schema.wal = setup != Setup::journalPipe;
+        LibraryFixture fixture(library, schema);
+        fixture.personWithPhotos(u"Anna"_qs, 1, u"anna"_qs);
+        fixture.close();
+        const QString companion = database
+                                  + (setup == Setup::journalPipe ? u"-journal"_qs
+                                     : setup == Setup::walFolder ? u"-wal"_qs
+                                                                 : u"-shm"_qs);
+        if (setup == Setup::walFolder)
+            QVERIFY(QDir().mkpath(companion));
+        else
+            QCOMPARE(::mkfifo(QFile::encodeName(companion).constData(), 0644), 0);
+        return;
+    }
+    case Setup::generatedColumn: {
+        LibraryFixture fixture(library);
+        fixture.personWithPhotos(u"Anna"_qs, 1, u"anna"_qs);
+        fixture.exec("ALTER TABLE ZASSET ADD COLUMN ZHUGE TEXT GENERATED ALWAYS AS "
+                     "(printf('%.*c', 50000000, 'x')) VIRTUAL");
+        return;
+    }
+    case Setup::hugeValue: {
+        LibraryFixture fixture(library);
+        const qint64 anna = fixture.person(QString(2'000'000, u'a'), u"Anna"_qs);
+        fixture.face(anna, fixture.asset(u"anna-1"_qs));
         return;
     }
     case Setup::assetWithoutUuid: {
@@ -199,6 +237,20 @@ void TestBrokenLibraries::reading_data()
     // SQLite would wait for a writer on the pipe for ever.
     QTest::newRow("pipe in place of the database")
         << Setup::fifo << unreadable(u"unable to open database file"_qs) << People();
+    // SQLite would block on a pipe beside the database as well.
+    QTest::newRow("pipe as the -journal")
+        << Setup::journalPipe << unreadable(u"Photos.sqlite-journal is not a regular file"_qs)
+        << People();
+    QTest::newRow("folder as the -wal")
+        << Setup::walFolder << unreadable(u"Photos.sqlite-wal is not a regular file"_qs)
+        << People();
+    QTest::newRow("pipe as the -shm")
+        << Setup::shmPipe << unreadable(u"Photos.sqlite-shm is not a regular file"_qs) << People();
+    // A computed value could cost any time or memory; Photos never writes one.
+    QTest::newRow("generated column")
+        << Setup::generatedColumn << unreadable(u"ZASSET has a generated column"_qs) << People();
+    QTest::newRow("2 MB name") << Setup::hugeValue << unreadable(u"a value is larger than 1 MB"_qs)
+                               << People();
     QTest::newRow("ZASSET without ZUUID")
         << Setup::assetWithoutUuid << unreadable(u"no such column: a.ZUUID"_qs) << People();
     // Photos keeps its tables as tables; a view could make the query endless.

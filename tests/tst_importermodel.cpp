@@ -1,6 +1,7 @@
 #include "FakePhotosService.h"
 #include "FakeSavePanel.h"
 #include "FakeWorkspace.h"
+#include "FileSystem.h"
 #include "ImporterModel.h"
 #include "LibraryFixture.h"
 #include "RowListModel.h"
@@ -145,7 +146,7 @@ void TestImporterModel::failures()
         QVERIFY(QDir().mkpath(library()));
     } else if (setup == u"garbage") {
         QVERIFY(QDir().mkpath(library() + u"/database"_qs));
-        QFile file(library() + u"/database/Photos.sqlite"_qs);
+        QFile file(FileSystem::photosDatabase(library()));
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write(QByteArray(4096, 'x'));
     }
@@ -161,7 +162,8 @@ void TestImporterModel::failureKeepsEarlierRows_data()
     QTest::addColumn<QString>("removed");
     QTest::addColumn<Case>("stage");
     QTest::newRow("library gone") << u""_qs << Case::Failed;
-    QTest::newRow("database unreadable") << u"/database/Photos.sqlite"_qs << Case::NeedsDiskAccess;
+    QTest::newRow("database unreadable")
+        << u'/' + FileSystem::photosDatabaseInLibrary << Case::NeedsDiskAccess;
 }
 
 void TestImporterModel::failureKeepsEarlierRows()

@@ -1,6 +1,7 @@
 // Reading a library must leave it as it was: the database, its -wal and
 // -journal files and the names in the library folder, in every state a
 // library can be found in.
+#include "FileSystem.h"
 #include "FolderSnapshot.h"
 #include "LibraryFixture.h"
 #include "LocalPhotosService.h"
@@ -33,8 +34,8 @@ enum class State {
 
 const QString emptyHash = QStringLiteral(
     "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855");
-const QString shm = QStringLiteral("database/Photos.sqlite-shm");
-const QString emptyWal = QStringLiteral("database/Photos.sqlite-wal ") + emptyHash;
+const QString shm = FileSystem::photosDatabaseInLibrary + QStringLiteral("-shm");
+const QString emptyWal = FileSystem::photosDatabaseInLibrary + QStringLiteral("-wal ") + emptyHash;
 
 // What a reading ended in, as comparable text: "name · photos" per record in
 // order, or the failure's description.
@@ -200,7 +201,7 @@ void TestLibraryUntouched::reading()
 
     QProcess holder;
     if (state == State::locked) {
-        holder.start(childProgram(), {u"hold-lock"_qs, library + u"/database/Photos.sqlite"_qs});
+        holder.start(childProgram(), {u"hold-lock"_qs, FileSystem::photosDatabase(library)});
         QVERIFY(holder.waitForReadyRead(60000));
         QCOMPARE(holder.readLine().trimmed(), QByteArray("locked"));
     }
@@ -272,7 +273,7 @@ void TestLibraryUntouched::ownedByAnotherUser()
     QVERIFY(home.isValid());
     const QString library = build(home.path(), State::walWithShm);
     QVERIFY(Unprivileged::allowTraversal(home.path(), library + u"/database"_qs));
-    const QString database = library + u"/database/Photos.sqlite"_qs;
+    const QString database = FileSystem::photosDatabase(library);
     QVERIFY(QFile::setPermissions(database, QFile::ReadOwner | QFile::WriteOwner));
 
     const QStringList before = FolderSnapshot::of(library);
@@ -292,16 +293,24 @@ void TestLibraryUntouched::ownedByAnotherUser()
 void TestLibraryUntouched::photosService_data()
 {
     QTest::addColumn<State>("state");
+    QTest::addColumn<QString>("answer"); // the cloud identifier, or why there is none
     QTest::addColumn<QStringList>("created");
-    QTest::newRow("WAL with -wal and -shm") << State::walWithShm << QStringList();
-    QTest::newRow("rollback journal") << State::rollback << QStringList();
-    QTest::newRow("empty database beside a -wal") << State::emptyWithWal << QStringList();
-    QTest::newRow("pipe in place of the database") << State::pipe << QStringList();
+    QTest::newRow("WAL with -wal and -shm")
+        << State::walWithShm << u"cloud-anna-1"_qs << QStringList();
+    QTest::newRow("rollback journal") << State::rollback << u"cloud-anna-1"_qs << QStringList();
+    // A library it cannot read is no answer about a photo: the service says why.
+    QTest::newRow("empty database beside a -wal")
+        << State::emptyWithWal << u"The Photos library couldn't be read (no ZASSET table)."_qs
+        << QStringList();
+    QTest::newRow("pipe in place of the database")
+        << State::pipe << u"The Photos library couldn't be read (unable to open database file)."_qs
+        << QStringList();
 }
 
 void TestLibraryUntouched::photosService()
 {
     QFETCH(State, state);
+    QFETCH(QString, answer);
     QFETCH(QStringList, created);
     QTemporaryDir home;
     QVERIFY(home.isValid());
@@ -309,11 +318,13 @@ void TestLibraryUntouched::photosService()
 
     const QStringList before = FolderSnapshot::of(library);
     LocalPhotosService service(library);
-    const auto answers = service.sharedLibrary()->cloudIdentifierMappings({u"anna-1/L0/001"_qs});
-    QCOMPARE(answers.value(u"anna-1/L0/001"_qs),
-             state == State::emptyWithWal || state == State::pipe
-                 ? std::nullopt
-                 : std::optional<QString>(u"cloud-anna-1"_qs));
+    try {
+        const auto answers = service.sharedLibrary()->cloudIdentifierMappings(
+            {u"anna-1/L0/001"_qs});
+        QCOMPARE(answers.value(u"anna-1/L0/001"_qs).value_or(u"<not translated>"_qs), answer);
+    } catch (const std::exception &error) {
+        QCOMPARE(QString::fromUtf8(error.what()), answer);
+    }
     QStringList after = before + created;
     after.sort();
     QCOMPARE(FolderSnapshot::of(library), after);

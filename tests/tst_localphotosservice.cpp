@@ -1,12 +1,17 @@
 #include "CloudIdentity.h"
+#include "FileSystem.h"
 #include "LibraryFixture.h"
 #include "LocalPhotosService.h"
+#include "SqliteConnection.h"
 
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <sqlite3.h>
 
 using Answer = std::optional<QString>;
 
@@ -36,6 +41,17 @@ QString answerFor(PhotosService &service, const QString &local, QString *also = 
     return text(local);
 }
 
+// What one mapping call throws, or "<answered>" when it answers.
+QString thrownBy(PhotosService &service, const QString &local)
+{
+    try {
+        (void)service.sharedLibrary()->cloudIdentifierMappings({local});
+    } catch (const std::exception &error) {
+        return QString::fromUtf8(error.what());
+    }
+    return u"<answered>"_qs;
+}
+
 } // namespace
 
 class TestLocalPhotosService : public QObject {
@@ -52,6 +68,8 @@ private slots:
     void libraryThatCannotBeOpened();
     void defaultLibraryInHome();
     void mapsManyBatchesReadOnly();
+    void lockTakenBetweenBatches();
+    void damagedLibraryEndsTheMapping();
 
 private:
     QTemporaryDir m_dir;
@@ -132,24 +150,32 @@ void TestLocalPhotosService::libraryWithoutCloudColumn()
 void TestLocalPhotosService::libraryThatCannotBeOpened_data()
 {
     QTest::addColumn<QByteArray>("database"); // file contents; empty: no file at all
-    QTest::newRow("no database file") << QByteArray();
-    QTest::newRow("not an SQLite database") << QByteArray(4096, 'j');
+    QTest::addColumn<QString>("failure");
+    QTest::newRow("no database file")
+        << QByteArray()
+        << u"The Photos library couldn't be read (unable to open database file)."_qs;
+    QTest::newRow("not an SQLite database")
+        << QByteArray(4096, 'j')
+        << u"The Photos library couldn't be read (file is not a database)."_qs;
 }
 
+// A library the service cannot read answers nothing about its photos: the
+// mapping ends with the engine's reason instead of "not in iCloud Photos".
 void TestLocalPhotosService::libraryThatCannotBeOpened()
 {
     QFETCH(QByteArray, database);
+    QFETCH(QString, failure);
     QTemporaryDir dir;
     const QString library = dir.filePath(u"Broken.photoslibrary"_qs);
-    QVERIFY(QDir().mkpath(library + u"/database"_qs));
-    const QString path = library + u"/database/Photos.sqlite"_qs;
+    const QString path = FileSystem::photosDatabase(library);
+    QVERIFY(QDir().mkpath(QFileInfo(path).path()));
     if (!database.isEmpty()) {
         QFile file(path);
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write(database);
     }
     LocalPhotosService service(library);
-    QCOMPARE(answerFor(service, u"A/L0/001"_qs), u"<failure>"_qs);
+    QCOMPARE(thrownBy(service, u"A/L0/001"_qs), failure);
     QCOMPARE(QFile::exists(path), !database.isEmpty()); // never created by the open
 }
 
@@ -195,6 +221,68 @@ void TestLocalPhotosService::mapsManyBatchesReadOnly()
     QCOMPARE(progress, (QList<double>{2000.0 / 4500.0, 4000.0 / 4500.0, 1.0}));
     QCOMPARE(digest(library.databasePath()), before);
     QCOMPARE(folder.entryList(QDir::Files), filesBefore);
+}
+
+// Photos may lock its library at any moment of a save; a lock is not an
+// answer about a photo, so every photo is still answered.
+void TestLocalPhotosService::lockTakenBetweenBatches()
+{
+    QTemporaryDir dir;
+    LibraryFixture library(dir.filePath(u"Locked.photoslibrary"_qs));
+    library.asset(u"A"_qs, u"cloud-A"_qs);
+    library.asset(u"B"_qs, u"cloud-B"_qs);
+    library.close();
+
+    LocalPhotosService service(library.libraryPath());
+    const std::unique_ptr<PhotosLibrary> photos = service.sharedLibrary();
+    QCOMPARE(photos->cloudIdentifierMappings({u"A/L0/001"_qs}).value(u"A/L0/001"_qs),
+             Answer(u"cloud-A"_qs));
+
+    sqlite3 *handle = nullptr;
+    sqlite3_open_v2(QFile::encodeName(library.databasePath()).constData(), &handle,
+                    SQLITE_OPEN_READWRITE, nullptr);
+    SqliteConnection holder(handle);
+    QCOMPARE(sqlite3_exec(holder.get(), "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+    QCOMPARE(photos->cloudIdentifierMappings({u"B/L0/001"_qs}).value(u"B/L0/001"_qs),
+             Answer(u"cloud-B"_qs));
+    QCOMPARE(sqlite3_exec(holder.get(), "ROLLBACK", nullptr, nullptr, nullptr), SQLITE_OK);
+}
+
+// A damaged table or index must not pass for photos outside iCloud Photos:
+// the whole mapping ends with the engine's message.
+void TestLocalPhotosService::damagedLibraryEndsTheMapping()
+{
+    QTemporaryDir dir;
+    LibraryFixture library(dir.filePath(u"Damaged.photoslibrary"_qs));
+    QStringList photos;
+    library.exec("BEGIN");
+    for (int n = 0; n < 3000; ++n) {
+        const QString uuid = QStringLiteral("UUID-%1").arg(n);
+        library.asset(uuid, u"cloud-"_qs + uuid);
+        photos << uuid;
+    }
+    library.exec("CREATE INDEX ZASSET_UUID ON ZASSET (ZUUID)");
+    library.exec("COMMIT");
+    library.close();
+    QFile file(library.databasePath());
+    QVERIFY(file.open(QIODevice::ReadWrite));
+    QVERIFY(file.size() > 8 * 4096);
+    // Past the schema: table and index pages garbled, as a failing disk leaves them.
+    QVERIFY(file.seek(4 * 4096));
+    const QByteArray garbage(file.size() - 4 * 4096, char(0xFF));
+    QCOMPARE(file.write(garbage), garbage.size());
+    file.close();
+
+    LocalPhotosService service(library.libraryPath());
+    QList<double> progress;
+    try {
+        (void)CloudIdentity::map(service, photos, [&](double fraction) { progress << fraction; });
+        QFAIL("the mapping answered from a damaged library");
+    } catch (const std::exception &error) {
+        QCOMPARE(QString::fromUtf8(error.what()),
+                 u"The Photos library couldn't be read (database disk image is malformed)."_qs);
+    }
+    QCOMPARE(progress, QList<double>());
 }
 
 QTEST_GUILESS_MAIN(TestLocalPhotosService)

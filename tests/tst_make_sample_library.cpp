@@ -1,6 +1,7 @@
 #include "ApplePerson.h"
 #include "FakeSavePanel.h"
 #include "FakeWorkspace.h"
+#include "FileSystem.h"
 #include "ImporterModel.h"
 #include "LibraryFixture.h"
 #include "LocalPhotosService.h"
@@ -236,7 +237,7 @@ void TestMakeSampleLibrary::refusesAnExistingLibrary()
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write("not a library");
     }
-    const QString database = QDir(library).filePath(u"database/Photos.sqlite"_qs);
+    const QString database = FileSystem::photosDatabase(library);
     const QByteArray before = digest(database);
 
     const Run result = run({home.path()});

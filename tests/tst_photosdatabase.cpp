@@ -128,10 +128,13 @@ private slots:
     void names();
     void photosGrouped();
     void emptyIdentifiersSkipped();
+    void identifiersKeptAsStored();
     void keysAreSixtyFourBit();
     void equalCountsKeepFirstMetOrder();
     void emptyLibrary();
     void notFound();
+    void libraryBehindLink_data();
+    void libraryBehindLink();
     void noDatabaseFile();
     void databaseNotOpenable_data();
     void databaseNotOpenable();
@@ -385,6 +388,9 @@ void TestPhotosDatabase::names_data()
         << QVariant(QByteArray("An\xffna")) << QVariant() << true << u"An\uFFFDna"_qs << QString();
     QTest::newRow("NUL inside") << QVariant(QByteArray("An\0na", 5)) << QVariant() << true
                                 << QString(u"An\0na"_qs) << QString();
+    // Not a byte order mark to drop: the library holds it as part of the name.
+    QTest::newRow("leading U+FEFF") << QVariant(u"\uFEFFAnna"_qs) << QVariant(u"\uFEFF"_qs) << true
+                                    << u"\uFEFFAnna"_qs << u"\uFEFF"_qs;
 }
 
 void TestPhotosDatabase::names()
@@ -452,6 +458,19 @@ void TestPhotosDatabase::emptyIdentifiersSkipped()
              (QList<ApplePerson>{{anna, u"Anna"_qs, {}, Kind::person, false, {u"photo"_qs}, {}}}));
 }
 
+void TestPhotosDatabase::identifiersKeptAsStored()
+{
+    LibraryFixture library(libraryPath());
+    const qint64 anna = library.person(u"Anna"_qs, u""_qs);
+    library.face(anna, library.asset(u"\uFEFFphoto"_qs));
+    library.face(anna, library.asset(QByteArray("\xEF\xBB\xBF\xEF\xBB\xBFtwice")));
+    library.close();
+
+    READ_PEOPLE(people, library.libraryPath());
+    QCOMPARE(people.size(), 1);
+    QCOMPARE(people[0].photos, (QStringList{u"\uFEFFphoto"_qs, u"\uFEFF\uFEFFtwice"_qs}));
+}
+
 void TestPhotosDatabase::keysAreSixtyFourBit()
 {
     LibraryFixture library(libraryPath());
@@ -512,6 +531,38 @@ void TestPhotosDatabase::notFound()
     QCOMPARE(failure->which(), PhotosDatabase::Failure::notFound);
     QCOMPARE(failure->description(), u"There's no Photos library at "_qs + missing + u'.');
     QCOMPARE(QString::fromUtf8(failure->what()), failure->description());
+}
+
+void TestPhotosDatabase::libraryBehindLink_data()
+{
+    QTest::addColumn<bool>("targetThere");
+    QTest::newRow("link to a library") << true;
+    // The library on a disk that is not plugged in: no Full Disk Access helps.
+    QTest::newRow("dangling link") << false;
+}
+
+void TestPhotosDatabase::libraryBehindLink()
+{
+    QFETCH(bool, targetThere);
+    LibraryFixture library(libraryPath(u"Elsewhere.photoslibrary"_qs));
+    const qint64 anna = library.personWithPhotos(u"Anna"_qs, 1, u"a"_qs);
+    library.close();
+    const QString link = libraryPath();
+    QVERIFY(QFile::link(library.libraryPath(), link));
+    if (!targetThere)
+        QVERIFY(QDir(library.libraryPath()).removeRecursively());
+
+    const auto failure = failureOf(link);
+    if (targetThere) {
+        QVERIFY2(!failure, failure ? failure->what() : "");
+        READ_PEOPLE(people, link);
+        QCOMPARE(people.size(), 1);
+        QCOMPARE(people[0].id, anna);
+    } else {
+        QVERIFY(failure);
+        QCOMPARE(failure->which(), PhotosDatabase::Failure::notFound);
+        QCOMPARE(failure->description(), u"There's no Photos library at "_qs + link + u'.');
+    }
 }
 
 void TestPhotosDatabase::noDatabaseFile()

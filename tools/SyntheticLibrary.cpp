@@ -427,7 +427,7 @@ void insertAll(Writer &writer, const Config &config, const std::vector<Person> &
 
 QString databasePath(const QString &folder)
 {
-    return FileSystem::appending(folder, QStringLiteral("database/Photos.sqlite"));
+    return FileSystem::photosDatabase(folder);
 }
 
 Summary write(const QString &folder, const Config &config)

@@ -34,12 +34,22 @@ Control {
     rightPadding: 8
     focusPolicy: Qt.NoFocus
 
+    // The layout is a plain child rather than the control's contentItem:
+    // a deferred contentItem could not hold the ids the focus functions use.
+    implicitWidth: layout.implicitWidth + leftPadding + rightPadding
+    implicitHeight: layout.implicitHeight + topPadding + bottomPadding
+
     background: Rectangle {
         radius: 4
         color: row.index % 2 === 0 ? row.palette.base : row.palette.alternateBase
     }
 
-    contentItem: RowLayout {
+    RowLayout {
+        id: layout
+        x: row.leftPadding
+        y: row.topPadding
+        width: row.availableWidth
+        height: row.availableHeight
         spacing: 12
 
         CheckBox {
@@ -87,7 +97,8 @@ Control {
                 objectName: "face"
                 anchors.fill: parent
                 source: row.face
-                sourceSize: Qt.size(width, height)
+                sourceSize.width: width
+                sourceSize.height: height
                 asynchronous: true
                 visible: kindSlot.faceShown
                 Accessible.ignored: true

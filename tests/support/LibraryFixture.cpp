@@ -1,8 +1,10 @@
 #include "LibraryFixture.h"
 
+#include "FileSystem.h"
 #include "SqliteStatement.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QStringList>
 
 #include <sqlite3.h>
@@ -41,7 +43,7 @@ void bind(sqlite3_stmt *statement, int index, const QVariant &value)
 
 QString LibraryFixture::defaultLibrary(const QString &home)
 {
-    return home + QStringLiteral("/Pictures/Photos Library.photoslibrary");
+    return FileSystem::photosLibrary(home);
 }
 
 LibraryFixture::LibraryFixture(const QString &libraryPath)
@@ -58,12 +60,12 @@ LibraryFixture::LibraryFixture(const QString &libraryPath, const Schema &schema)
 
 QString LibraryFixture::databasePath() const
 {
-    return m_library + QStringLiteral("/database/Photos.sqlite");
+    return FileSystem::photosDatabase(m_library);
 }
 
 void LibraryFixture::create()
 {
-    if (!QDir().mkpath(m_library + QStringLiteral("/database")))
+    if (!QDir().mkpath(QFileInfo(databasePath()).path()))
         throw std::runtime_error("cannot create the library folder");
     sqlite3 *handle = nullptr;
     const int rc = sqlite3_open_v2(QFile::encodeName(databasePath()).constData(), &handle,
