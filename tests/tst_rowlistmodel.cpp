@@ -69,7 +69,7 @@ void TestRowListModel::showsEachRole()
     QCOMPARE(m_model->data(second, RowListModel::FaceRole).toString(), QString());
 
     // A person with a face names its picture for the image provider.
-    ImporterModel::Row withFace = row(10, u"Dora"_qs);
+    ImporterRow withFace = row(10, u"Dora"_qs);
     withFace.person.face = ApplePerson::Face{u"ABC-1"_qs, 0.25, 0.5, 0.125, 6};
     m_model->setRows({withFace});
     QCOMPARE(m_model->data(m_model->index(0), RowListModel::FaceRole).toString(),
