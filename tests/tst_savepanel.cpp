@@ -3,9 +3,11 @@
 #include <QApplication>
 #include <QDialogButtonBox>
 #include <QDir>
+#include <QFile>
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -83,6 +85,8 @@ private slots:
     void showsTheSettings();
     void confirmedLocation_data();
     void confirmedLocation();
+    void overwriteQuestion_data();
+    void overwriteQuestion();
     void cancelGivesNothing();
 };
 
@@ -114,6 +118,14 @@ void TestSavePanel::confirmedLocation_data()
     QTest::newRow("without extension") << QStringLiteral("Mine") << QStringLiteral("Mine.json");
     QTest::newRow("own extension kept")
         << QStringLiteral("mine.json") << QStringLiteral("mine.json");
+    QTest::newRow("extension in capitals kept")
+        << QStringLiteral("Mine.JSON") << QStringLiteral("Mine.JSON");
+    // JSON only: another extension is part of the name.
+    QTest::newRow("text file") << QStringLiteral("notes.txt") << QStringLiteral("notes.txt.json");
+    QTest::newRow("the library's database")
+        << QStringLiteral("Photos.sqlite") << QStringLiteral("Photos.sqlite.json");
+    QTest::newRow("JSON inside the name")
+        << QStringLiteral("a.json.txt") << QStringLiteral("a.json.txt.json");
 }
 
 void TestSavePanel::confirmedLocation()
@@ -133,6 +145,68 @@ void TestSavePanel::confirmedLocation()
         });
     QVERIFY(seen.found);
     QCOMPARE(result, QDir(folder.path()).absoluteFilePath(expected));
+}
+
+void TestSavePanel::overwriteQuestion_data()
+{
+    // Files already in the folder, the name typed, and the file the dialog
+    // asks about replacing (none: no question).
+    QTest::addColumn<QStringList>("earlier");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("askedAbout");
+    QTest::newRow("the typed name exists, the saved one does not")
+        << QStringList{QStringLiteral("notes.txt")} << QStringLiteral("notes.txt") << QString();
+    QTest::newRow("the saved name exists")
+        << QStringList{QStringLiteral("notes.txt"), QStringLiteral("notes.txt.json")}
+        << QStringLiteral("notes.txt") << QStringLiteral("notes.txt.json");
+    QTest::newRow("an export of that name exists")
+        << QStringList{QStringLiteral("mine.json")} << QStringLiteral("mine.json")
+        << QStringLiteral("mine.json");
+}
+
+void TestSavePanel::overwriteQuestion()
+{
+    QFETCH(QStringList, earlier);
+    QFETCH(QString, typed);
+    QFETCH(QString, askedAbout);
+    QTemporaryDir folder;
+    for (const QString &name : earlier) {
+        QFile file(folder.filePath(name));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+    }
+
+    // The question is a dialog of its own, opened from within the panel's.
+    QString asked;
+    QTimer question;
+    question.setInterval(10);
+    QObject::connect(&question, &QTimer::timeout, [&] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (box == nullptr || !box->isVisible())
+            return;
+        asked = box->text();
+        box->button(QMessageBox::Yes)->click();
+    });
+    question.start();
+
+    Seen seen;
+    const auto result = runPanel(
+        {QStringLiteral("Wendlecast from Photos.json"), folder.path(), message}, seen,
+        [typed](QFileDialog &dialog) {
+            typeName(dialog, typed);
+            dialog.findChild<QDialogButtonBox *>(QStringLiteral("buttonBox"))
+                ->button(QDialogButtonBox::Save)
+                ->click();
+        });
+    QVERIFY(seen.found);
+    const QString saved = askedAbout.isEmpty() ? typed + QStringLiteral(".json") : askedAbout;
+    QCOMPARE(result, QDir(folder.path()).absoluteFilePath(saved));
+    if (askedAbout.isEmpty()) {
+        QCOMPARE(asked, QString());
+    } else {
+        QVERIFY2(asked.contains(askedAbout), qPrintable(asked));
+        // Asked about that file and no other.
+        QVERIFY2(!asked.contains(askedAbout + QStringLiteral(".json")), qPrintable(asked));
+    }
 }
 
 void TestSavePanel::cancelGivesNothing()
