@@ -9,6 +9,7 @@
 #include "WendlecastFile.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QFuture>
 #include <QPointer>
 #include <QSet>
@@ -214,7 +215,8 @@ void ImporterModel::openDiskAccessSettings()
         folder = library;
     else if (FileSystem::exists(pictures))
         folder = pictures;
-    m_services.workspace->openUrl(QUrl::fromLocalFile(folder));
+    setUnshownFolder(m_services.workspace->openUrl(QUrl::fromLocalFile(folder)) ? QString()
+                                                                                : folder);
 }
 
 void ImporterModel::save()
@@ -323,8 +325,16 @@ void ImporterModel::finishSave(const QList<Row> &chosenRows, const QString &dest
 
 void ImporterModel::showInFinder()
 {
-    if (m_savedTo)
-        m_services.workspace->revealFile(*m_savedTo);
+    if (!m_savedTo)
+        return;
+    setUnshownFolder({});
+    // The answer can come seconds later, when the user may have moved on.
+    const QString folder = QFileInfo(*m_savedTo).absolutePath();
+    m_services.workspace->revealFile(
+        *m_savedTo, [guard = QPointer<ImporterModel>(this), folder, stage = m_stage](bool shown) {
+            if (guard && guard->m_stage == stage)
+                guard->setUnshownFolder(shown ? QString() : folder);
+        });
 }
 
 void ImporterModel::setStage(const Stage &stage)
@@ -332,6 +342,8 @@ void ImporterModel::setStage(const Stage &stage)
     if (m_stage == stage)
         return;
     m_stage = stage;
+    // The folder belongs to the screen that could not show it.
+    setUnshownFolder({});
     emit stageChanged();
 }
 
@@ -373,6 +385,14 @@ void ImporterModel::setUnmatched(qint64 count)
         return;
     m_unmatched = count;
     emit unmatchedChanged();
+}
+
+void ImporterModel::setUnshownFolder(const QString &folder)
+{
+    if (m_unshownFolder == folder)
+        return;
+    m_unshownFolder = folder;
+    emit unshownFolderChanged();
 }
 
 #include "moc_ImporterModel.cpp"

@@ -33,6 +33,10 @@ class ImporterModel : public QObject {
     Q_PROPERTY(qint64 savedNames READ savedNames NOTIFY savedNamesChanged)
     Q_PROPERTY(qint64 savedPhotos READ savedPhotos NOTIFY savedPhotosChanged)
     Q_PROPERTY(qint64 unmatched READ unmatched NOTIFY unmatchedChanged)
+    // The folder the user has to go to alone, because the desktop could not
+    // show it (no file manager): the saved file's, or the one Open Settings
+    // tried. Empty when it could, and again once the stage changes.
+    Q_PROPERTY(QString unshownFolder READ unshownFolder NOTIFY unshownFolderChanged)
 
     // Derived from the rows on every read, never stored.
     Q_PROPERTY(int chosenCount READ chosenCount NOTIFY selectionChanged)
@@ -84,6 +88,7 @@ public:
     [[nodiscard]] qint64 savedNames() const { return m_savedNames; }
     [[nodiscard]] qint64 savedPhotos() const { return m_savedPhotos; }
     [[nodiscard]] qint64 unmatched() const { return m_unmatched; }
+    [[nodiscard]] QString unshownFolder() const { return m_unshownFolder; }
 
     // The included rows whose trimmed name is not empty, in row order.
     [[nodiscard]] QList<Row> chosen() const;
@@ -112,6 +117,7 @@ signals:
     void savedNamesChanged();
     void savedPhotosChanged();
     void unmatchedChanged();
+    void unshownFolderChanged();
     void selectionChanged();
 
 private:
@@ -131,6 +137,7 @@ private:
     void setSavedNames(qint64 count);
     void setSavedPhotos(qint64 count);
     void setUnmatched(qint64 count);
+    void setUnshownFolder(const QString &folder);
 
     PlatformServices m_services;
     Stage m_stage;
@@ -140,4 +147,5 @@ private:
     qint64 m_savedNames = 0;
     qint64 m_savedPhotos = 0;
     qint64 m_unmatched = 0;
+    QString m_unshownFolder;
 };
