@@ -34,40 +34,48 @@ struct Seen {
     bool messageAboveFiles = false;
 };
 
+// Calls `act` once with the first modal dialog of type T that is up.
+template <typename T> void whenUp(QTimer &poll, std::function<void(T &)> act)
+{
+    poll.setInterval(10);
+    QObject::connect(&poll, &QTimer::timeout, [&poll, act = std::move(act)] {
+        auto *dialog = qobject_cast<T *>(QApplication::activeModalWidget());
+        if (dialog == nullptr || !dialog->isVisible())
+            return;
+        poll.stop();
+        act(*dialog);
+    });
+    poll.start();
+}
+
 // Runs the panel; `answer` plays the user once the dialog is up.
 std::optional<QString> runPanel(const SavePanel::Settings &settings, Seen &seen,
                                 const std::function<void(QFileDialog &)> &answer)
 {
     QTimer poll;
-    poll.setInterval(10);
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-        auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
-        if (dialog == nullptr || !dialog->isVisible())
-            return;
-        poll.stop();
+    whenUp<QFileDialog>(poll, [&](QFileDialog &dialog) {
         seen.found = true;
-        seen.mode = dialog->acceptMode();
-        seen.modal = dialog->isModal();
-        seen.qtDrawn = dialog->testOption(QFileDialog::DontUseNativeDialog);
-        seen.filters = dialog->nameFilters();
-        seen.suffix = dialog->defaultSuffix();
-        seen.folder = dialog->directory().absolutePath();
-        if (auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit")))
+        seen.mode = dialog.acceptMode();
+        seen.modal = dialog.isModal();
+        seen.qtDrawn = dialog.testOption(QFileDialog::DontUseNativeDialog);
+        seen.filters = dialog.nameFilters();
+        seen.suffix = dialog.defaultSuffix();
+        seen.folder = dialog.directory().absolutePath();
+        if (auto *name = dialog.findChild<QLineEdit *>(QStringLiteral("fileNameEdit")))
             seen.fileName = name->text();
-        auto *label = dialog->findChild<QLabel *>(QStringLiteral("message"));
-        auto *files = dialog->findChild<QWidget *>(QStringLiteral("listView"));
+        auto *label = dialog.findChild<QLabel *>(QStringLiteral("message"));
+        auto *files = dialog.findChild<QWidget *>(QStringLiteral("listView"));
         if (label != nullptr && label->isVisible() && files != nullptr) {
             seen.message = label->text();
-            seen.messageAboveFiles = label->mapTo(dialog, QPoint(0, label->height())).y()
-                                     <= files->mapTo(dialog, QPoint(0, 0)).y();
+            seen.messageAboveFiles = label->mapTo(&dialog, QPoint(0, label->height())).y()
+                                     <= files->mapTo(&dialog, QPoint(0, 0)).y();
         }
         if (!seen.message.isEmpty()) {
             QDir().mkpath(QStringLiteral(WENDLECAST_SCREENSHOTS));
-            dialog->grab().save(QStringLiteral(WENDLECAST_SCREENSHOTS "/savepanel.png"));
+            dialog.grab().save(QStringLiteral(WENDLECAST_SCREENSHOTS "/savepanel.png"));
         }
-        answer(*dialog);
+        answer(dialog);
     });
-    poll.start();
     return FileDialogSavePanel().run(settings);
 }
 
@@ -178,15 +186,10 @@ void TestSavePanel::overwriteQuestion()
     // The question is a dialog of its own, opened from within the panel's.
     QString asked;
     QTimer question;
-    question.setInterval(10);
-    QObject::connect(&question, &QTimer::timeout, [&] {
-        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-        if (box == nullptr || !box->isVisible())
-            return;
-        asked = box->text();
-        box->button(QMessageBox::Yes)->click();
+    whenUp<QMessageBox>(question, [&](QMessageBox &box) {
+        asked = box.text();
+        box.button(QMessageBox::Yes)->click();
     });
-    question.start();
 
     Seen seen;
     const auto result = runPanel(
