@@ -6,7 +6,7 @@
 
 namespace RowNote {
 
-std::optional<QString> text(const ImporterModel::Row &row)
+std::optional<QString> text(const ImporterRow &row)
 {
     QStringList parts;
     const QString &fullName = row.person.fullName;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ImporterModel.h"
+#include "ImporterRow.h"
 
 #include <QString>
 
@@ -13,6 +13,6 @@ namespace RowNote {
 // "In Photos: {fullName}" where the trimmed name differs from the full name,
 // "Shown less in People & Pets" for hidden people, joined by " · "; nothing
 // when neither applies.
-[[nodiscard]] std::optional<QString> text(const ImporterModel::Row &row);
+[[nodiscard]] std::optional<QString> text(const ImporterRow &row);
 
 } // namespace RowNote

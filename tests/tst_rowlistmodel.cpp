@@ -6,7 +6,7 @@
 
 namespace {
 
-ImporterModel::Row row(qint64 id, const QString &name, bool include = true)
+ImporterRow row(qint64 id, const QString &name, bool include = true)
 {
     ApplePerson person{id,    u"Anna Berg"_qs,      name, ApplePerson::Kind::dog,
                        false, {u"p1"_qs, u"p2"_qs}, {}};
@@ -122,7 +122,7 @@ void TestRowListModel::setAllAnnouncesChangedRange()
     QCOMPARE(changed.at(1).at(0).toModelIndex(), m_model->index(0));
     QCOMPARE(changed.at(1).at(1).toModelIndex(), m_model->index(2));
     QCOMPARE(roles(changed.at(1)), QList<int>{RowListModel::IncludeRole});
-    for (const ImporterModel::Row &r : m_model->rowList())
+    for (const ImporterRow &r : m_model->rowList())
         QCOMPARE(r.include, false);
     QCOMPARE(reset.size(), 0);
 }

@@ -5,10 +5,12 @@
 #include "FakeWorkspace.h"
 #include "FileSystem.h"
 #include "ImporterModel.h"
+#include "RowListModel.h"
 #include "LibraryFixture.h"
 #include "Unprivileged.h"
 #include "WendlecastFile.h"
 
+#include <QAbstractItemModelTester>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QElapsedTimer>
@@ -212,7 +214,9 @@ void TestSaveReliability::fullDisk()
     const QList<QByteArray> lines = child.readAllStandardOutput().split('\n');
     QVERIFY(lines.size() >= 2);
     QCOMPARE(QString::fromUtf8(lines.at(0)), u"Failed"_qs);
-    QCOMPARE(QString::fromUtf8(lines.at(1)), qt_error_string(EFBIG));
+    QCOMPARE(QString::fromUtf8(lines.at(1)),
+             u"Couldn't save “%1” in “%2”: %3."_qs.arg(fileName, QFileInfo(dir.path()).fileName(),
+                                                       qt_error_string(EFBIG)));
     QCOMPARE(contents(destination), earlier);
     QCOMPARE(entries(dir.path()), QStringList{fileName});
 }
@@ -332,6 +336,8 @@ void TestSaveReliability::destinations()
     auto panel = std::make_shared<FakeSavePanel>();
     panel->answer = destination;
     ImporterModel model(PlatformServices{photos, panel, std::make_shared<FakeWorkspace>()});
+    const QAbstractItemModelTester tester(model.rows(),
+                                          QAbstractItemModelTester::FailureReportingMode::QtTest);
     model.read();
     QVERIFY(waitFor([&] { return model.stage() == Case::List; }));
     model.save();
@@ -345,7 +351,9 @@ void TestSaveReliability::destinations()
         QCOMPARE(entries(QFileInfo(destination).path()),
                  QStringList{QFileInfo(destination).fileName()});
     } else {
-        QCOMPARE(model.stageMessage(), u"Filename refers to a directory"_qs);
+        QCOMPARE(model.stageMessage(),
+                 u"Couldn't save “Wendlecast” in “%1”: Filename refers to a directory."_qs.arg(
+                     QFileInfo(dir.path()).fileName()));
         QVERIFY(!model.savedFile());
         QVERIFY(QFileInfo(destination).isDir());
         QCOMPARE(entries(destination), QStringList{u"inside.json"_qs});

@@ -14,7 +14,7 @@ Card {
     readonly property real savedPhotos: importer.savedPhotos // qmllint disable type
     readonly property real unmatched: importer.unmatched // qmllint disable type
     // Always the name the save panel proposed, whatever the user typed there.
-    readonly property string proposedFileName: "Wendlecast from Photos.json"
+    readonly property string proposedFileName: screen.importer.proposedFileName
 
     SymbolLabel {
         Layout.fillWidth: true

@@ -39,6 +39,10 @@
 <context>
     <name>FailedScreen</name>
     <message>
+        <source>Back to List</source>
+        <translation>Zurück zur Liste</translation>
+    </message>
+    <message>
         <source>Try Again</source>
         <translation>Erneut versuchen</translation>
     </message>
