@@ -6,6 +6,7 @@
 #include "RowListModel.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QFuture>
 #include <QFutureWatcher>
 #include <QHash>
@@ -220,7 +221,8 @@ void ImporterModel::openDiskAccessSettings()
         folder = library;
     else if (FileSystem::exists(pictures))
         folder = pictures;
-    m_services.workspace->openUrl(QUrl::fromLocalFile(folder));
+    setUnshownFolder(m_services.workspace->openUrl(QUrl::fromLocalFile(folder)) ? QString()
+                                                                                : folder);
 }
 
 void ImporterModel::save()
@@ -285,8 +287,16 @@ void ImporterModel::backToList()
 
 void ImporterModel::showInFinder()
 {
-    if (m_savedTo)
-        m_services.workspace->revealFile(*m_savedTo);
+    if (!m_savedTo)
+        return;
+    setUnshownFolder({});
+    // The answer can come seconds later, when the user may have moved on.
+    const QString folder = QFileInfo(*m_savedTo).absolutePath();
+    m_services.workspace->revealFile(
+        *m_savedTo, [guard = QPointer<ImporterModel>(this), folder, stage = m_stage](bool shown) {
+            if (guard && guard->m_stage == stage)
+                guard->setUnshownFolder(shown ? QString() : folder);
+        });
 }
 
 void ImporterModel::setStage(const Stage &stage, bool saveFailed)
@@ -295,6 +305,8 @@ void ImporterModel::setStage(const Stage &stage, bool saveFailed)
         return;
     m_stage = stage;
     m_saveFailed = saveFailed;
+    // The folder belongs to the screen that could not show it.
+    setUnshownFolder({});
     emit stageChanged();
 }
 
@@ -336,6 +348,14 @@ void ImporterModel::setUnmatched(qint64 count)
         return;
     m_unmatched = count;
     emit unmatchedChanged();
+}
+
+void ImporterModel::setUnshownFolder(const QString &folder)
+{
+    if (m_unshownFolder == folder)
+        return;
+    m_unshownFolder = folder;
+    emit unshownFolderChanged();
 }
 
 #include "moc_ImporterModel.cpp"

@@ -33,8 +33,8 @@ public:
 
 class UnavailableWorkspace : public Workspace {
 public:
-    void revealFile(const QString &) override {}
-    void openUrl(const QUrl &) override {}
+    void revealFile(const QString &, Shown shown) override { shown(false); }
+    bool openUrl(const QUrl &) override { return false; }
 };
 
 } // namespace
