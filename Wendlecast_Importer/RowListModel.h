@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ImporterModel.h"
+#include "SharedNames.h"
 
 #include <QAbstractListModel>
 #include <QList>
@@ -51,9 +52,13 @@ public:
 
 private:
     void numberPhotos();
+    // Tells the rows that go into the export under `name`, but `except`,
+    // that their notes may have changed.
+    void announceNotesOfRowsNamed(const QString &name, int except);
 
     QList<ImporterModel::Row> m_rows;
     QList<qint32> m_photoKeys;      // all rows' keys, row after row
     QList<qsizetype> m_photoStarts; // where each row's keys begin, plus the end
     qsizetype m_distinctPhotos = 0;
+    SharedNames m_sharedNames;
 };

@@ -129,23 +129,23 @@ void TestPeopleList::rows_data()
     QTest::newRow("renamed in Photos") << "Max"
                                        << "person.svg"
                                        << "Person"
-                                       << "In Photos: Maximilian Weber"
+                                       << "In Photos: \u2068Maximilian Weber\u2069"
                                        << "2 photos" << true;
     QTest::newRow("dog") << "Rex"
                          << "dog.svg"
                          << "Dog"
                          << ""
-                         << "1 photos" << true;
+                         << "1 photo" << true;
     QTest::newRow("other") << "Pip"
                            << "pawprint.svg"
                            << "Other"
                            << ""
-                           << "1 photos" << true;
+                           << "1 photo" << true;
     QTest::newRow("hidden cat") << "Mia"
                                 << "cat.svg"
                                 << "Cat"
                                 << "Shown less in People & Pets"
-                                << "1 photos" << false;
+                                << "1 photo" << false;
 }
 
 void TestPeopleList::rows()
@@ -280,7 +280,7 @@ void TestPeopleList::renamingThroughTheList()
         QCOMPARE(harness.listRow(anna), row);
     }
     QVERIFY(note->isVisible());
-    QCOMPARE(text(note), QStringLiteral("In Photos: Anna"));
+    QCOMPARE(text(note), QStringLiteral("In Photos: \u2068Anna\u2069"));
 
     // Only blanks around the Photos name: no note.
     QTest::keyClick(harness.window(), Qt::Key_A, Qt::ControlModifier);
@@ -368,7 +368,7 @@ void TestPeopleList::namesAndNotesArePlainText()
     QQuickItem *row = harness.listRow(0);
     QCOMPARE(text(harness.find(QStringLiteral("nameField"), row)), displayName);
     QQuickItem *note = harness.find(QStringLiteral("note"), row);
-    const QString expected = QStringLiteral("In Photos: ") + fullName;
+    const QString expected = QStringLiteral("In Photos: \u2068") + fullName + QChar(u'\u2069');
     QCOMPARE(text(note), expected);
     QCOMPARE(note->property("textFormat").toInt(), int(Qt::PlainText));
     // Drawn as those characters: as wide as the plain text, tags and all.

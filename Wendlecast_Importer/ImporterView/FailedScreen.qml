@@ -21,7 +21,7 @@ Card {
     }
 
     RowLayout {
-        Button {
+        StandardButton {
             id: tryAgain
             objectName: "tryAgain"
             text: qsTr("Try Again")

@@ -68,12 +68,15 @@
         <translation>Alle auswählen</translation>
     </message>
     <message>
-        <source>%1 chosen · %2 photos</source>
-        <translation>%1 ausgewählt · %2 Fotos</translation>
-    </message>
-    <message>
         <source>Save for iPhone…</source>
         <translation>Für iPhone sichern …</translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 chosen · %Ln photo(s)</source>
+        <translation>
+            <numerusform>%1 ausgewählt · %Ln Foto</numerusform>
+            <numerusform>%1 ausgewählt · %Ln Fotos</numerusform>
+        </translation>
     </message>
 </context>
 <context>
@@ -98,9 +101,12 @@
         <source>Name</source>
         <translation>Name</translation>
     </message>
-    <message>
-        <source>%1 photos</source>
-        <translation>%1 Fotos</translation>
+    <message numerus="yes">
+        <source>%Ln photo(s)</source>
+        <translation>
+            <numerusform>%Ln Foto</numerusform>
+            <numerusform>%Ln Fotos</numerusform>
+        </translation>
     </message>
 </context>
 <context>
@@ -111,18 +117,36 @@
     </message>
 </context>
 <context>
+    <name>RowNote</name>
+    <message>
+        <source>In Photos: %1</source>
+        <translation>In Fotos: %1</translation>
+    </message>
+    <message>
+        <source>Shown less in People &amp; Pets</source>
+        <translation>In Personen &amp; Haustiere seltener gezeigt</translation>
+    </message>
+    <message>
+        <source>Contains a line break</source>
+        <translation>Enthält einen Zeilenumbruch</translation>
+    </message>
+    <message>
+        <source>Contains an invisible character</source>
+        <translation>Enthält ein unsichtbares Zeichen</translation>
+    </message>
+    <message numerus="yes">
+        <source>Saved together with %n other row(s) named the same</source>
+        <translation>
+            <numerusform>Zusammen mit %n weiteren Zeile gleichen Namens gesichert</numerusform>
+            <numerusform>Zusammen mit %n weiteren Zeilen gleichen Namens gesichert</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
     <name>SavedScreen</name>
     <message>
         <source>Saved for your iPhone</source>
         <translation>Für dein iPhone gesichert</translation>
-    </message>
-    <message>
-        <source>%1 people and pets · %2 photos</source>
-        <translation>%1 Personen und Haustiere · %2 Fotos</translation>
-    </message>
-    <message>
-        <source>%1 photos aren&apos;t in iCloud Photos, so they stay out.</source>
-        <translation>%1 Fotos sind nicht in iCloud-Fotos und bleiben deshalb außen vor.</translation>
     </message>
     <message>
         <source>On your iPhone, open Wendlecast.</source>
@@ -139,6 +163,27 @@
     <message>
         <source>Start Over</source>
         <translation>Neu beginnen</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n people and pets</source>
+        <translation>
+            <numerusform>%n Person oder Haustier</numerusform>
+            <numerusform>%n Personen und Haustiere</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%Ln photo(s)</source>
+        <translation>
+            <numerusform>%Ln Foto</numerusform>
+            <numerusform>%Ln Fotos</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%Ln photo(s) aren&apos;t in iCloud Photos, so they stay out.</source>
+        <translation>
+            <numerusform>%Ln Foto ist nicht in iCloud-Fotos und bleibt deshalb außen vor.</numerusform>
+            <numerusform>%Ln Fotos sind nicht in iCloud-Fotos und bleiben deshalb außen vor.</numerusform>
+        </translation>
     </message>
 </context>
 <context>
