@@ -51,21 +51,6 @@ void hostileLibrary(AppHarness &harness)
     library.close();
 }
 
-int rowNamed(const ImporterModel *model, const QString &name)
-{
-    const QList<ImporterModel::Row> &rows = model->rowList();
-    for (qsizetype i = 0; i < rows.size(); ++i) {
-        if (rows.at(i).name == name)
-            return int(i);
-    }
-    return -1;
-}
-
-QString text(QQuickItem *item)
-{
-    return item ? item->property("text").toString() : QStringLiteral("<missing>");
-}
-
 // The columns of `area` in which something is drawn on the row's background.
 QPair<int, int> inkColumns(const QImage &image, const QRect &area, QColor background)
 {
@@ -127,7 +112,7 @@ void TestHostileNames::cleanup()
 
 QQuickItem *TestHostileNames::rowOf(const QString &name) const
 {
-    return m_harness->listRow(rowNamed(m_harness->model(), name));
+    return m_harness->listRow(m_harness->rowNamed(name));
 }
 
 void TestHostileNames::rowsShowWhatIsSaved_data()
@@ -156,18 +141,18 @@ void TestHostileNames::rowsShowWhatIsSaved()
 
     QQuickItem *row = rowOf(name);
     QVERIFY(row);
-    QCOMPARE(text(m_harness->find(QStringLiteral("nameField"), row)), field);
+    QCOMPARE(AppHarness::text(m_harness->find(QStringLiteral("nameField"), row)), field);
     QQuickItem *noteLabel = m_harness->find(QStringLiteral("note"), row);
     QCOMPARE(noteLabel->isVisible(), !note.isEmpty());
     if (!note.isEmpty())
-        QCOMPARE(text(noteLabel), note);
+        QCOMPARE(AppHarness::text(noteLabel), note);
     if (QByteArray(QTest::currentDataTag()) == "line break")
         m_harness->screenshot(QStringLiteral("list-hostile-names"));
 }
 
 void TestHostileNames::editingKeepsWhatTheMarksStandFor()
 {
-    const int anna = rowNamed(m_harness->model(), withBreak);
+    const int anna = m_harness->rowNamed(withBreak);
     QQuickItem *row = m_harness->listRow(anna);
     QQuickItem *field = m_harness->find(QStringLiteral("nameField"), row);
     QQuickWindow *window = m_harness->window();
@@ -178,7 +163,7 @@ void TestHostileNames::editingKeepsWhatTheMarksStandFor()
     QTest::keyClick(window, Qt::Key_End);
     QTest::keyClick(window, Qt::Key_S);
     QCOMPARE(m_harness->model()->rowList().at(anna).name, QStringLiteral("Anna\nBergs"));
-    QCOMPARE(text(field), QStringLiteral("Anna\u23CEBergs"));
+    QCOMPARE(AppHarness::text(field), QStringLiteral("Anna\u23CEBergs"));
     QCOMPARE(field->property("cursorPosition").toInt(), 10);
 
     // Deleting the mark deletes the line break, and the note lets it go.
@@ -187,8 +172,8 @@ void TestHostileNames::editingKeepsWhatTheMarksStandFor()
         QTest::keyClick(window, Qt::Key_Right);
     QTest::keyClick(window, Qt::Key_Delete);
     QCOMPARE(m_harness->model()->rowList().at(anna).name, QStringLiteral("AnnaBergs"));
-    QCOMPARE(text(field), QStringLiteral("AnnaBergs"));
-    QCOMPARE(text(m_harness->find(QStringLiteral("note"), row)),
+    QCOMPARE(AppHarness::text(field), QStringLiteral("AnnaBergs"));
+    QCOMPARE(AppHarness::text(m_harness->find(QStringLiteral("note"), row)),
              QStringLiteral("In Photos: \u2068Anna\u23CEBerg\u2069"));
 }
 
@@ -223,7 +208,7 @@ void TestHostileNames::longNamesShowBothEnds()
     QVERIFY(shown->property("truncated").toBool());
     QCOMPARE(shown->property("elide").toInt(), int(Qt::ElideMiddle));
     QCOMPARE(field->property("color").value<QColor>().alpha(), 0);
-    QCOMPARE(text(field), longName);
+    QCOMPARE(AppHarness::text(field), longName);
 
     // Pointing at it shows the whole name.
     const QPointF centre = field->mapToScene(QPointF(field->width() / 2, field->height() / 2));
@@ -238,7 +223,7 @@ void TestHostileNames::longNamesShowBothEnds()
     QVERIFY(!shown->isVisible());
     QVERIFY(!tip->property("visible").toBool());
     QCOMPARE(field->property("color").value<QColor>().alpha(), 255);
-    QCOMPARE(text(field), longName);
+    QCOMPARE(AppHarness::text(field), longName);
     m_harness->screenshot(QStringLiteral("list-long-name-edited"));
 }
 

@@ -7,6 +7,9 @@ Rectangle {
     id: ring
 
     property bool shown: false
+    // Set inside a row drawn at reduced opacity: only the text colour keeps
+    // its contrast once dimmed with the row.
+    property bool dimmed: false
     // The corner radius of the control it surrounds.
     property real controlRadius: 3
 
@@ -15,7 +18,7 @@ Rectangle {
     radius: controlRadius + 3
     color: "transparent"
     border.width: 2
-    border.color: Style.focusRing(palette)
+    border.color: dimmed ? palette.text : Style.focusRing(palette)
     visible: shown
     z: 10
 }

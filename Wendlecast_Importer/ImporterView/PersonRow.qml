@@ -52,6 +52,7 @@ Control {
         TickBox {
             id: tick
             objectName: "tick"
+            dimmed: !row.include
             checked: row.include
             onToggled: row.model.include = checked
             Accessible.name: row.name
@@ -144,6 +145,7 @@ Control {
 
                 FocusRing {
                     shown: nameField.activeFocus
+                    dimmed: !row.include
                 }
             }
 

@@ -50,8 +50,8 @@ QtObject {
         return isDark(palette) ? "#32d74b" : "#1b8a35"
     }
 
-    // WCAG's relative luminance and contrast ratio, which the focus ring
-    // and the tick box's border are held to against what surrounds them.
+    // WCAG's relative luminance and contrast ratio, which the focus ring is
+    // held to against what surrounds it.
     function luminance(c) {
         const channel = v => v <= 0.03928 ? v / 12.92 : Math.pow((v + 0.055) / 1.055, 2.4)
         return 0.2126 * channel(c.r) + 0.7152 * channel(c.g) + 0.0722 * channel(c.b)
@@ -82,12 +82,6 @@ QtObject {
     function focusRing(palette) {
         return standingOut(palette.highlight,
                            [palette.window, palette.base, palette.alternateBase], 3.5)
-    }
-
-    // The border of an unticked tick box, which must not melt into the row.
-    function controlBorder(palette) {
-        return standingOut(mix(palette.text, palette.base, 0.5),
-                           [palette.base, palette.alternateBase], 3.2)
     }
 
     function divider(palette) {

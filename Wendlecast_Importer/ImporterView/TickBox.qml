@@ -3,9 +3,14 @@ import QtQuick.Controls
 
 // A tick box without a visible label, drawn so that it stands out from the
 // row in light and dark palettes alike: Fusion draws an unticked box in the
-// base colour with a border that disappears on dark rows.
+// base colour with a border that disappears on dark rows. An unticked box
+// sits in a row dimmed to 0.45, so its border is the text colour, the one
+// that keeps 3:1 against the row once dimmed.
 CheckBox {
     id: control
+
+    // Whether the row around it is drawn at reduced opacity.
+    property bool dimmed: false
 
     text: ""
     spacing: 0
@@ -20,7 +25,7 @@ CheckBox {
         color: control.checked ? control.palette.highlight : control.palette.base
         border.width: 1
         border.color: control.checked ? Qt.darker(control.palette.highlight, 1.25)
-                                      : Style.controlBorder(control.palette)
+                                      : control.palette.text
 
         Symbol {
             anchors.centerIn: parent
@@ -33,6 +38,7 @@ CheckBox {
 
         FocusRing {
             shown: control.visualFocus
+            dimmed: control.dimmed
         }
     }
 }
