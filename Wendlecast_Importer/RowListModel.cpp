@@ -1,10 +1,10 @@
 #include "RowListModel.h"
 
+#include "FacePicture.h"
 #include "Names.h"
 #include "RowNote.h"
 
 #include <QHash>
-#include <QStringView>
 
 RowListModel::RowListModel(QObject *parent)
     : QAbstractListModel(parent)
@@ -13,14 +13,14 @@ RowListModel::RowListModel(QObject *parent)
 
 int RowListModel::rowCount(const QModelIndex &parent) const
 {
-    return parent.isValid() ? 0 : int(m_rows.size());
+    return parent.isValid() ? 0 : int(m_table.rows.size());
 }
 
 QVariant RowListModel::data(const QModelIndex &index, int role) const
 {
     if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
         return {};
-    const ImporterModel::Row &row = m_rows.at(index.row());
+    const ImporterRow &row = m_table.rows.at(index.row());
     switch (role) {
     case IdRole:
         return row.id();
@@ -35,6 +35,8 @@ QVariant RowListModel::data(const QModelIndex &index, int role) const
         return qint64(row.person.photos.size());
     case NoteRole:
         return RowNote::text(row, m_sharedNames.othersNamedAlike(row)).value_or(QString());
+    case FaceRole:
+        return row.person.face ? FacePicture::source(*row.person.face) : QString();
     default:
         return {};
     }
@@ -73,65 +75,38 @@ QHash<int, QByteArray> RowListModel::roleNames() const
         {KindRole, "kind"},
         {PhotoCountRole, "photoCount"},
         {NoteRole, "note"},
+        {FaceRole, "face"},
     };
 }
 
-void RowListModel::setRows(QList<ImporterModel::Row> rows)
+void RowListModel::setRows(QList<ImporterRow> rows)
 {
+    setNumberedRows(NumberedRows::from(std::move(rows)));
+}
+
+void RowListModel::setNumberedRows(NumberedRows rows)
+{
+    // A swap, so that the old rows are freed after the views have let go.
     beginResetModel();
-    m_rows = std::move(rows);
-    numberPhotos();
-    m_sharedNames.count(m_rows);
+    std::swap(m_table, rows);
+    m_sharedNames.count(m_table.rows);
     endResetModel();
-}
-
-std::span<const qint32> RowListModel::photoKeys(qsizetype row) const
-{
-    const qsizetype begin = m_photoStarts.at(row);
-    return {m_photoKeys.constData() + begin, size_t(m_photoStarts.at(row + 1) - begin)};
-}
-
-void RowListModel::numberPhotos()
-{
-    qsizetype references = 0;
-    for (const ImporterModel::Row &row : m_rows)
-        references += row.person.photos.size();
-
-    m_photoKeys.clear();
-    m_photoKeys.reserve(references);
-    m_photoStarts.clear();
-    m_photoStarts.reserve(m_rows.size() + 1);
-    // Views into the rows' own texts; the table lives only for this call.
-    QHash<QStringView, qint32> numbers;
-    numbers.reserve(references);
-    for (const ImporterModel::Row &row : m_rows) {
-        m_photoStarts.append(m_photoKeys.size());
-        for (const QString &photo : row.person.photos) {
-            // One lookup per photo: a new entry starts at 0 and takes the next number.
-            qint32 &number = numbers[photo];
-            if (number == 0)
-                number = qint32(numbers.size());
-            m_photoKeys.append(number - 1);
-        }
-    }
-    m_photoStarts.append(m_photoKeys.size());
-    m_distinctPhotos = numbers.size();
 }
 
 void RowListModel::setName(int row, const QString &name)
 {
-    if (row < 0 || row >= m_rows.size() || m_rows.at(row).name == name)
+    if (row < 0 || row >= m_table.rows.size() || m_table.rows.at(row).name == name)
         return;
-    const QString before = Names::trimmedBlanksAndBreaks(m_rows.at(row).name);
-    m_sharedNames.remove(m_rows.at(row));
-    m_rows[row].name = name;
-    m_sharedNames.add(m_rows.at(row));
+    const QString before = Names::trimmedBlanksAndBreaks(m_table.rows.at(row).name);
+    m_sharedNames.remove(m_table.rows.at(row));
+    m_table.rows[row].name = name;
+    m_sharedNames.add(m_table.rows.at(row));
     const QModelIndex changed = index(row);
     // The note compares the name with the one in Photos, so it follows.
     emit dataChanged(changed, changed, {NameRole, NoteRole});
     // Rows named as this one was, or is now, gain or lose a namesake.
     const QString after = Names::trimmedBlanksAndBreaks(name);
-    if (m_rows.at(row).include && before != after) {
+    if (m_table.rows.at(row).include && before != after) {
         announceNotesOfRowsNamed(before, row);
         announceNotesOfRowsNamed(after, row);
     }
@@ -139,13 +114,13 @@ void RowListModel::setName(int row, const QString &name)
 
 void RowListModel::setInclude(int row, bool include)
 {
-    if (row < 0 || row >= m_rows.size() || m_rows.at(row).include == include)
+    if (row < 0 || row >= m_table.rows.size() || m_table.rows.at(row).include == include)
         return;
-    m_sharedNames.remove(m_rows.at(row));
-    m_rows[row].include = include;
-    m_sharedNames.add(m_rows.at(row));
+    m_sharedNames.remove(m_table.rows.at(row));
+    m_table.rows[row].include = include;
+    m_sharedNames.add(m_table.rows.at(row));
     const QModelIndex changed = index(row);
-    const QString name = Names::trimmedBlanksAndBreaks(m_rows.at(row).name);
+    const QString name = Names::trimmedBlanksAndBreaks(m_table.rows.at(row).name);
     const qsizetype others = m_sharedNames.rowsNamed(name) - (include ? 1 : 0);
     if (name.isEmpty() || others <= 0) {
         emit dataChanged(changed, changed, {IncludeRole});
@@ -163,10 +138,10 @@ void RowListModel::setAllIncluded(bool include)
     // make every view recount the selection once per row.
     qsizetype first = -1;
     qsizetype last = -1;
-    for (qsizetype i = 0; i < m_rows.size(); ++i) {
-        if (m_rows.at(i).include == include)
+    for (qsizetype i = 0; i < m_table.rows.size(); ++i) {
+        if (m_table.rows.at(i).include == include)
             continue;
-        m_rows[i].include = include;
+        m_table.rows[i].include = include;
         if (first < 0)
             first = i;
         last = i;
@@ -174,18 +149,18 @@ void RowListModel::setAllIncluded(bool include)
     if (first < 0)
         return;
     const bool sharedBefore = m_sharedNames.anyShared();
-    m_sharedNames.count(m_rows);
+    m_sharedNames.count(m_table.rows);
     emit dataChanged(index(int(first)), index(int(last)), {IncludeRole});
     if (sharedBefore || m_sharedNames.anyShared())
-        emit dataChanged(index(0), index(int(m_rows.size() - 1)), {NoteRole});
+        emit dataChanged(index(0), index(int(m_table.rows.size() - 1)), {NoteRole});
 }
 
 void RowListModel::announceNotesOfRowsNamed(const QString &name, int except)
 {
     if (name.isEmpty())
         return;
-    for (qsizetype i = 0; i < m_rows.size(); ++i) {
-        const ImporterModel::Row &row = m_rows.at(i);
+    for (qsizetype i = 0; i < m_table.rows.size(); ++i) {
+        const ImporterRow &row = m_table.rows.at(i);
         if (i != except && row.include && Names::trimmedBlanksAndBreaks(row.name) == name)
             emit dataChanged(index(int(i)), index(int(i)), {NoteRole});
     }

@@ -8,7 +8,7 @@
 
 namespace RowNote {
 
-std::optional<QString> text(const ImporterModel::Row &row, qsizetype othersNamedAlike)
+std::optional<QString> text(const ImporterRow &row, qsizetype othersNamedAlike)
 {
     QStringList parts;
     const QString &fullName = row.person.fullName;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ImporterModel.h"
+#include "ImporterRow.h"
 
 #include <QString>
 
@@ -18,7 +18,6 @@ namespace RowNote {
 // rows named the same" for a chosen row whose trimmed name `othersNamedAlike`
 // other chosen rows share. Nothing when no part applies. Names inside the
 // note are isolated and marked, and the parts are translated.
-[[nodiscard]] std::optional<QString> text(const ImporterModel::Row &row,
-                                          qsizetype othersNamedAlike = 0);
+[[nodiscard]] std::optional<QString> text(const ImporterRow &row, qsizetype othersNamedAlike = 0);
 
 } // namespace RowNote

@@ -7,22 +7,22 @@
 namespace {
 
 // The name a row goes into the export under, or nothing if it stays out.
-QString exportedName(const ImporterModel::Row &row)
+QString exportedName(const ImporterRow &row)
 {
     return row.include ? Names::trimmedBlanksAndBreaks(row.name) : QString();
 }
 
 } // namespace
 
-void SharedNames::count(const QList<ImporterModel::Row> &rows)
+void SharedNames::count(const QList<ImporterRow> &rows)
 {
     m_counts.clear();
     m_shared = 0;
-    for (const ImporterModel::Row &row : rows)
+    for (const ImporterRow &row : rows)
         add(row);
 }
 
-void SharedNames::add(const ImporterModel::Row &row)
+void SharedNames::add(const ImporterRow &row)
 {
     const QString name = exportedName(row);
     if (name.isEmpty())
@@ -31,7 +31,7 @@ void SharedNames::add(const ImporterModel::Row &row)
         ++m_shared;
 }
 
-void SharedNames::remove(const ImporterModel::Row &row)
+void SharedNames::remove(const ImporterRow &row)
 {
     const QString name = exportedName(row);
     const auto found = m_counts.find(name);
@@ -43,7 +43,7 @@ void SharedNames::remove(const ImporterModel::Row &row)
         m_counts.erase(found);
 }
 
-qsizetype SharedNames::othersNamedAlike(const ImporterModel::Row &row) const
+qsizetype SharedNames::othersNamedAlike(const ImporterRow &row) const
 {
     const QString name = exportedName(row);
     return name.isEmpty() ? 0 : std::max<qsizetype>(m_counts.value(name) - 1, 0);

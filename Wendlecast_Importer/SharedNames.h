@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ImporterModel.h"
+#include "ImporterRow.h"
 
 #include <QHash>
 #include <QList>
@@ -11,13 +11,13 @@
 class SharedNames {
 public:
     // The chosen rows' trimmed names; an unchosen row counts for nothing.
-    void count(const QList<ImporterModel::Row> &rows);
-    void add(const ImporterModel::Row &row);
-    void remove(const ImporterModel::Row &row);
+    void count(const QList<ImporterRow> &rows);
+    void add(const ImporterRow &row);
+    void remove(const ImporterRow &row);
 
     // How many other chosen rows share the row's trimmed name; 0 for a row
     // that is not chosen.
-    [[nodiscard]] qsizetype othersNamedAlike(const ImporterModel::Row &row) const;
+    [[nodiscard]] qsizetype othersNamedAlike(const ImporterRow &row) const;
     // How many chosen rows have this trimmed name.
     [[nodiscard]] qsizetype rowsNamed(const QString &name) const { return m_counts.value(name); }
     // Whether any trimmed name is shared by two or more chosen rows.

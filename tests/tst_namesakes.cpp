@@ -11,7 +11,7 @@
 // notes say so, and follow every edit of any of them.
 namespace {
 
-ImporterModel::Row row(qint64 id, const QString &name, ApplePerson::Kind kind, bool include = true)
+ImporterRow row(qint64 id, const QString &name, ApplePerson::Kind kind, bool include = true)
 {
     const ApplePerson person{id, QString(), name, kind, false, {u"p%1"_qs.arg(id)}, {}};
     return {person, name, include};

@@ -11,7 +11,7 @@ namespace {
 constexpr char16_t fsi = u'\u2068';
 constexpr char16_t pdi = u'\u2069';
 
-ImporterModel::Row row(const QString &fullName, const QString &name, bool hidden = false)
+ImporterRow row(const QString &fullName, const QString &name, bool hidden = false)
 {
     const ApplePerson person{1,         fullName, u"Display"_qs, ApplePerson::Kind::person, hidden,
                              {u"p"_qs}, {}};

@@ -14,7 +14,7 @@ Card {
     readonly property real savedPhotos: importer.savedPhotos // qmllint disable type
     readonly property real unmatched: importer.unmatched // qmllint disable type
     // Always the name the save panel proposed, whatever the user typed there.
-    readonly property string proposedFileName: "Wendlecast from Photos.json"
+    readonly property string proposedFileName: screen.importer.proposedFileName
 
     SymbolLabel {
         Layout.fillWidth: true
@@ -77,5 +77,18 @@ Card {
             text: qsTr("Start Over")
             onClicked: screen.importer.read()
         }
+    }
+
+    // Where to look when no file manager could show the file.
+    Label {
+        objectName: "unshownFolder"
+        Layout.fillWidth: true
+        visible: screen.importer.unshownFolder !== ""
+        text: qsTr("No file manager could show the file. It's in the folder “%1”.")
+                  .arg(screen.importer.unshownFolder)
+        textFormat: Text.PlainText
+        wrapMode: Text.Wrap
+        font: Style.body
+        color: Style.secondary(palette)
     }
 }

@@ -31,9 +31,17 @@
         <source>Try Again</source>
         <translation>Erneut versuchen</translation>
     </message>
+    <message>
+        <source>No file manager could open the folder. It&apos;s at “%1”.</source>
+        <translation>Kein Dateimanager konnte den Ordner öffnen. Er liegt unter „%1“.</translation>
+    </message>
 </context>
 <context>
     <name>FailedScreen</name>
+    <message>
+        <source>Back to List</source>
+        <translation>Zurück zur Liste</translation>
+    </message>
     <message>
         <source>Try Again</source>
         <translation>Erneut versuchen</translation>
@@ -184,6 +192,10 @@
             <numerusform>%Ln Foto ist nicht in iCloud-Fotos und bleibt deshalb außen vor.</numerusform>
             <numerusform>%Ln Fotos sind nicht in iCloud-Fotos und bleiben deshalb außen vor.</numerusform>
         </translation>
+    </message>
+    <message>
+        <source>No file manager could show the file. It&apos;s in the folder “%1”.</source>
+        <translation>Kein Dateimanager konnte die Datei zeigen. Sie liegt im Ordner „%1“.</translation>
     </message>
 </context>
 <context>
