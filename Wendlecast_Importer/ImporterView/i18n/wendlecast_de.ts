@@ -48,6 +48,13 @@
     </message>
 </context>
 <context>
+    <name>FileDialogSavePanel</name>
+    <message>
+        <source>JSON (*.json)</source>
+        <translation>JSON-Dateien (*.json)</translation>
+    </message>
+</context>
+<context>
     <name>ImporterView</name>
     <message>
         <source>Bring your people to Wendlecast</source>
@@ -148,6 +155,13 @@
             <numerusform>Zusammen mit %n weiteren Zeile gleichen Namens gesichert</numerusform>
             <numerusform>Zusammen mit %n weiteren Zeilen gleichen Namens gesichert</numerusform>
         </translation>
+    </message>
+</context>
+<context>
+    <name>SaveFlow</name>
+    <message>
+        <source>Save it in the iCloud Drive folder Wendlecast backs up to — your iPhone picks it up from there.</source>
+        <translation>Sichere die Datei im Ordner in iCloud Drive, in den Wendlecast sichert – dein iPhone holt sie dort ab.</translation>
     </message>
 </context>
 <context>
