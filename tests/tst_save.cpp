@@ -325,8 +325,8 @@ void TestSave::modelDestroyedWhileMapping()
 void TestSave::modelDestroyedWhileWriting_data()
 {
     // How long the worker runs on after the mapping before the model goes:
-    // from before the name tables to past the write, which ends after about
-    // half a second here.
+    // from before the name tables to past the write, which under the
+    // sanitizers ends some hundreds of milliseconds after the mapping.
     QTest::addColumn<int>("afterMs");
     for (const int ms : {0, 50, 250, 1000})
         QTest::addRow("%d ms", ms) << ms;
