@@ -5,9 +5,11 @@
 #include "PhotosDatabase.h"
 #include "RowListModel.h"
 
+#include <QFileInfo>
 #include <QFuture>
 #include <QFutureWatcher>
 #include <QHash>
+#include <QPointer>
 #include <QPromise>
 #include <QThreadPool>
 #include <QUrl>
@@ -225,7 +227,8 @@ void ImporterModel::openDiskAccessSettings()
         folder = library;
     else if (FileSystem::exists(pictures))
         folder = pictures;
-    m_services.workspace->openUrl(QUrl::fromLocalFile(folder));
+    setUnshownFolder(m_services.workspace->openUrl(QUrl::fromLocalFile(folder)) ? QString()
+                                                                                : folder);
 }
 
 void ImporterModel::save()
@@ -293,8 +296,16 @@ void ImporterModel::backToList()
 
 void ImporterModel::showInFinder()
 {
-    if (m_savedTo)
-        m_services.workspace->revealFile(*m_savedTo);
+    if (!m_savedTo)
+        return;
+    setUnshownFolder({});
+    // The answer can come seconds later, when the user may have moved on.
+    const QString folder = QFileInfo(*m_savedTo).absolutePath();
+    m_services.workspace->revealFile(
+        *m_savedTo, [guard = QPointer<ImporterModel>(this), folder, stage = m_stage](bool shown) {
+            if (guard && guard->m_stage == stage)
+                guard->setUnshownFolder(shown ? QString() : folder);
+        });
 }
 
 void ImporterModel::setStage(const Stage &stage, bool saveFailed)
@@ -303,6 +314,8 @@ void ImporterModel::setStage(const Stage &stage, bool saveFailed)
         return;
     m_stage = stage;
     m_saveFailed = saveFailed;
+    // The folder belongs to the screen that could not show it.
+    setUnshownFolder({});
     emit stageChanged();
 }
 
@@ -344,6 +357,14 @@ void ImporterModel::setUnmatched(qint64 count)
         return;
     m_unmatched = count;
     emit unmatchedChanged();
+}
+
+void ImporterModel::setUnshownFolder(const QString &folder)
+{
+    if (m_unshownFolder == folder)
+        return;
+    m_unshownFolder = folder;
+    emit unshownFolderChanged();
 }
 
 #include "moc_ImporterModel.cpp"

@@ -41,6 +41,10 @@ class ImporterModel : public QObject {
     Q_PROPERTY(qint64 savedNames READ savedNames NOTIFY savedNamesChanged)
     Q_PROPERTY(qint64 savedPhotos READ savedPhotos NOTIFY savedPhotosChanged)
     Q_PROPERTY(qint64 unmatched READ unmatched NOTIFY unmatchedChanged)
+    // The folder the user has to go to alone, because the desktop could not
+    // show it (no file manager): the saved file's, or the one Open Settings
+    // tried. Empty when it could, and again once the stage changes.
+    Q_PROPERTY(QString unshownFolder READ unshownFolder NOTIFY unshownFolderChanged)
     Q_PROPERTY(QString proposedFileName READ proposedFileName CONSTANT)
 
     // Derived from the rows on every read, never stored.
@@ -87,6 +91,7 @@ public:
     [[nodiscard]] qint64 savedNames() const { return m_savedNames; }
     [[nodiscard]] qint64 savedPhotos() const { return m_savedPhotos; }
     [[nodiscard]] qint64 unmatched() const { return m_unmatched; }
+    [[nodiscard]] QString unshownFolder() const { return m_unshownFolder; }
     [[nodiscard]] static QString proposedFileName() { return SaveFlow::proposedFileName(); }
 
     // The included rows whose trimmed name is not empty, in row order.
@@ -118,6 +123,7 @@ signals:
     void savedNamesChanged();
     void savedPhotosChanged();
     void unmatchedChanged();
+    void unshownFolderChanged();
     void selectionChanged();
 
 private:
@@ -142,6 +148,7 @@ private:
     void setSavedNames(qint64 count);
     void setSavedPhotos(qint64 count);
     void setUnmatched(qint64 count);
+    void setUnshownFolder(const QString &folder);
 
     PlatformServices m_services;
     Stage m_stage;
@@ -152,6 +159,7 @@ private:
     qint64 m_savedNames = 0;
     qint64 m_savedPhotos = 0;
     qint64 m_unmatched = 0;
+    QString m_unshownFolder;
     // Cleared when the model goes; a save asks it before it writes.
     std::shared_ptr<std::atomic<bool>> m_alive = std::make_shared<std::atomic<bool>>(true);
 };

@@ -1,5 +1,6 @@
 #include "RowListModel.h"
 
+#include "FacePicture.h"
 #include "RowNote.h"
 
 #include <QHash>
@@ -33,6 +34,8 @@ QVariant RowListModel::data(const QModelIndex &index, int role) const
         return qint64(row.person.photos.size());
     case NoteRole:
         return RowNote::text(row).value_or(QString());
+    case FaceRole:
+        return row.person.face ? FacePicture::source(*row.person.face) : QString();
     default:
         return {};
     }
@@ -71,6 +74,7 @@ QHash<int, QByteArray> RowListModel::roleNames() const
         {KindRole, "kind"},
         {PhotoCountRole, "photoCount"},
         {NoteRole, "note"},
+        {FaceRole, "face"},
     };
 }
 

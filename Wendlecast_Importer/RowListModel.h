@@ -23,6 +23,7 @@ public:
         KindRole, // "person", "cat", "dog" or "other"
         PhotoCountRole,
         NoteRole, // the row's note, or an empty text
+        FaceRole, // the image source of the person's face, or an empty text
     };
     Q_ENUM(Role)
 

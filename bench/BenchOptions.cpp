@@ -56,6 +56,9 @@ Options Options::parse(const QStringList &arguments)
     }
     if ((!options.library.isEmpty() || !options.keep.isEmpty()) && options.scales.size() > 1)
         options.error = QStringLiteral("--library and --keep take one scale at most");
+    if (!options.keep.isEmpty() && options.realistic && options.narrow)
+        options.error = QStringLiteral("--keep takes one library: add --libraries realistic "
+                                       "or --libraries narrow");
     if (!options.library.isEmpty() && !options.keep.isEmpty())
         options.error = QStringLiteral("--library and --keep exclude each other");
     return options;

@@ -184,6 +184,12 @@ void printReading(const Figures &f, const Table &table)
     table.row("`PhotosDatabase::people`, warm", ms(f.peopleMs),
               "raw step, whole file cached " + ms(f.peopleCachedFloorMs),
               ratio(f.peopleMs / f.peopleCachedFloorMs), "(the reader's own cost)");
+    table.row("`PhotosDatabase::people`, warm", ms(f.peopleMs),
+              "three table scans " + ms(f.scanFloorMs), ratio(f.peopleMs / f.scanFloorMs),
+              "(a reader that scans each table)");
+    table.row("`PhotosDatabase::people`, cold", ms(f.peopleColdMs),
+              "three table scans " + ms(f.scanFloorColdMs),
+              ratio(f.peopleColdMs / f.scanFloorColdMs), "(a reader that scans each table)");
     if (f.smallPeopleMs > 0) {
         table.row("`PhotosDatabase::people`, 16 photos, warm", ms(f.smallPeopleMs), "", "",
                   "no slower than today");
@@ -309,6 +315,8 @@ void printScaling(const QList<Figures> &series, std::FILE *out)
         {"raw step, whole file cached", &Figures::peopleCachedFloorMs},
         {"`PhotosDatabase::people`, cold", &Figures::peopleColdMs},
         {"raw-step floor, cold", &Figures::peopleFloorColdMs},
+        {"three table scans, warm", &Figures::scanFloorMs},
+        {"three table scans, cold", &Figures::scanFloorColdMs},
         {"`rowsFor`", &Figures::rowsForMs},
         {"`setRows`", &Figures::setRowsMs},
         {"`chosen`", &Figures::chosenMs},
@@ -369,6 +377,8 @@ QJsonObject Figures::json() const
         {"people_cached_floor_ms", &Figures::peopleCachedFloorMs},
         {"people_cold_ms", &Figures::peopleColdMs},
         {"people_floor_cold_ms", &Figures::peopleFloorColdMs},
+        {"scan_floor_ms", &Figures::scanFloorMs},
+        {"scan_floor_cold_ms", &Figures::scanFloorColdMs},
         {"resident_after_eviction", &Figures::residentAfterEviction},
     };
     static const Count readingCounts[] = {

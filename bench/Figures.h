@@ -31,6 +31,10 @@ struct Figures {
     double peopleCachedFloorMs = 0; // a page cache as large as the file
     double peopleColdMs = 0;
     double peopleFloorColdMs = 0;
+    // Each table scanned once in file order, joined nothing: the floor of
+    // a reader that joins in memory.
+    double scanFloorMs = 0;
+    double scanFloorColdMs = 0;
     // The largest share of the database still cached right after an
     // eviction: near 0 when the cold figures are truly cold.
     double residentAfterEviction = 0;

@@ -46,6 +46,16 @@ QByteArray oneQuery(const QString &database)
                                  probed(database, QStringLiteral("ZPERSON")));
 }
 
+// The three table scans with the face table's own link columns.
+qint64 scanTables(const QString &database)
+{
+    const QSet<QString> face = probed(database, QStringLiteral("ZDETECTEDFACE"));
+    const bool modern = face.contains(QStringLiteral("ZPERSONFORFACE"));
+    return RawFloors::scanTables(database, modern ? "ZPERSONFORFACE" : "ZPERSON",
+                                 face.contains(QStringLiteral("ZASSETFORFACE")) ? "ZASSETFORFACE"
+                                                                                : "ZASSET");
+}
+
 QStringList photoList(const QList<ImporterModel::Row> &rows)
 {
     QStringList photos;
@@ -141,7 +151,7 @@ QList<ApplePerson> reading(const QString &library, const Options &options, Figur
     QList<ApplePerson> people = PhotosDatabase::people(library);
     // A page cache that holds the whole file: the best any cache setting gives.
     const qint64 wholeFileKiB = figures.databaseBytes / 1024 + 1024;
-    std::vector<double> reader, floor, cachedFloor, readerCold, floorCold;
+    std::vector<double> reader, floor, cachedFloor, scans, readerCold, floorCold, scansCold;
     std::vector<QList<ApplePerson>> kept; // freed after the runs, not inside one
     // Interleaved run by run, so that a change in the machine's load moves
     // every figure alike and the ratios hold.
@@ -150,8 +160,10 @@ QList<ApplePerson> reading(const QString &library, const Options &options, Figur
         reader.push_back(Stopwatch::once([&] { kept.push_back(PhotosDatabase::people(library)); }));
         cachedFloor.push_back(
             Stopwatch::once([&] { (void)RawFloors::stepQuery(database, query, wholeFileKiB); }));
+        scans.push_back(Stopwatch::once([&] { (void)scanTables(database); }));
         floorCold.push_back(
             cold(database, figures, [&] { (void)RawFloors::stepQuery(database, query); }));
+        scansCold.push_back(cold(database, figures, [&] { (void)scanTables(database); }));
         readerCold.push_back(
             cold(database, figures, [&] { kept.push_back(PhotosDatabase::people(library)); }));
     }
@@ -160,6 +172,8 @@ QList<ApplePerson> reading(const QString &library, const Options &options, Figur
     figures.peopleCachedFloorMs = Stopwatch::median(cachedFloor);
     figures.peopleColdMs = Stopwatch::median(readerCold);
     figures.peopleFloorColdMs = Stopwatch::median(floorCold);
+    figures.scanFloorMs = Stopwatch::median(scans);
+    figures.scanFloorColdMs = Stopwatch::median(scansCold);
     kept.clear();
     figures.people = people.size();
     for (const ApplePerson &person : people)

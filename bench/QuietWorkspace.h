@@ -6,6 +6,6 @@
 // does may open a window of another program.
 class QuietWorkspace : public Workspace {
 public:
-    void revealFile(const QString &) override {}
-    void openUrl(const QUrl &) override {}
+    void revealFile(const QString &, Shown shown) override { shown(false); }
+    bool openUrl(const QUrl &) override { return false; }
 };

@@ -95,8 +95,8 @@ void prepare(Library &library, const SyntheticLibrary::Config &config, const Opt
     library.path = options.keep.isEmpty()
                        ? library.folder.filePath(QStringLiteral("Photos Library.photoslibrary"))
                        : options.keep;
-    std::fprintf(stderr, "importer_bench: writing the %s library at ×%g…\n",
-                 qPrintable(figures.library), figures.scale);
+    std::fprintf(stderr, "importer_bench: writing the %s library (%lld photos)…\n",
+                 qPrintable(figures.library), static_cast<long long>(config.assets));
     figures.generateMs = Stopwatch::once(
         [&] { figures.summary = SyntheticLibrary::write(library.path, config); });
 }
@@ -161,7 +161,8 @@ int run(const Options &options)
     QList<Figures> realistic, narrow;
     for (const double scale : options.scales) {
         for (const bool isNarrow : {false, true}) {
-            if (!(isNarrow ? options.narrow : options.realistic))
+            // A given library is measured once, with every figure.
+            if (!(isNarrow ? options.narrow && options.library.isEmpty() : options.realistic))
                 continue;
             const QString kind = isNarrow ? QStringLiteral("narrow") : QStringLiteral("realistic");
             const Figures figures = measureLibrary(kind, scale, options);

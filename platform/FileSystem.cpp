@@ -70,6 +70,31 @@ bool canOpenForReading(const QString &path)
     return ::close(fd) == 0;
 }
 
+std::optional<QByteArray> readRegularFile(const QString &path, qint64 limit)
+{
+    // O_NONBLOCK: a FIFO in the file's place must not hang the reader; the
+    // type and the size come from the opened file itself, so a file swapped
+    // after a check cannot slip through.
+    const QByteArray native = QFile::encodeName(path);
+    const int fd = ::open(native.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0)
+        return std::nullopt;
+    QFile file;
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return std::nullopt;
+    }
+    struct stat status {};
+    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode) || status.st_size > limit)
+        return std::nullopt;
+    // One byte past the size, so that a file that grew beyond the limit
+    // meanwhile is refused too.
+    QByteArray bytes = file.read(qint64(status.st_size) + 1);
+    if (bytes.size() > limit || file.error() != QFileDevice::NoError)
+        return std::nullopt;
+    return bytes;
+}
+
 bool makeFolder(const QString &path)
 {
     return QDir().mkpath(path);

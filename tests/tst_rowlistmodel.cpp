@@ -65,6 +65,15 @@ void TestRowListModel::showsEachRole()
     QCOMPARE(m_model->data(second, RowListModel::KindRole).toString(), u"dog"_qs);
     QCOMPARE(m_model->data(second, RowListModel::PhotoCountRole).toInt(), 2);
     QCOMPARE(m_model->data(second, RowListModel::NoteRole).toString(), u"In Photos: Anna Berg"_qs);
+    QCOMPARE(names.value(RowListModel::FaceRole), "face");
+    QCOMPARE(m_model->data(second, RowListModel::FaceRole).toString(), QString());
+
+    // A person with a face names its picture for the image provider.
+    ImporterRow withFace = row(10, u"Dora"_qs);
+    withFace.person.face = ApplePerson::Face{u"ABC-1"_qs, 0.25, 0.5, 0.125, 6};
+    m_model->setRows({withFace});
+    QCOMPARE(m_model->data(m_model->index(0), RowListModel::FaceRole).toString(),
+             u"image://faces/ABC-1/0.25/0.5/0.125/6"_qs);
 }
 
 void TestRowListModel::nameEditAnnouncesOneRow()

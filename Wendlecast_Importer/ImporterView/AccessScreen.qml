@@ -60,6 +60,19 @@ Card {
         }
     }
 
+    // Where to go when no file manager could open the folder.
+    Label {
+        objectName: "unshownFolder"
+        Layout.fillWidth: true
+        visible: screen.importer.unshownFolder !== ""
+        text: qsTr("No file manager could open the folder. It's at “%1”.")
+                  .arg(screen.importer.unshownFolder)
+        textFormat: Text.PlainText
+        wrapMode: Text.Wrap
+        font: Style.body
+        color: Style.secondary(palette)
+    }
+
     Shortcut {
         sequences: ["Return", "Enter"]
         onActivated: openSettings.clicked()

@@ -79,4 +79,17 @@ Card {
             onClicked: screen.importer.read()
         }
     }
+
+    // Where to look when no file manager could show the file.
+    Label {
+        objectName: "unshownFolder"
+        Layout.fillWidth: true
+        visible: screen.importer.unshownFolder !== ""
+        text: qsTr("No file manager could show the file. It's in the folder “%1”.")
+                  .arg(screen.importer.unshownFolder)
+        textFormat: Text.PlainText
+        wrapMode: Text.Wrap
+        font: Style.body
+        color: Style.secondary(palette)
+    }
 }

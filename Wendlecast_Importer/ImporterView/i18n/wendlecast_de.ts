@@ -31,6 +31,10 @@
         <source>Try Again</source>
         <translation>Erneut versuchen</translation>
     </message>
+    <message>
+        <source>No file manager could open the folder. It&apos;s at “%1”.</source>
+        <translation>Kein Dateimanager konnte den Ordner öffnen. Er liegt unter „%1“.</translation>
+    </message>
 </context>
 <context>
     <name>FailedScreen</name>
@@ -143,6 +147,10 @@
     <message>
         <source>Start Over</source>
         <translation>Neu beginnen</translation>
+    </message>
+    <message>
+        <source>No file manager could show the file. It&apos;s in the folder “%1”.</source>
+        <translation>Kein Dateimanager konnte die Datei zeigen. Sie liegt im Ordner „%1“.</translation>
     </message>
 </context>
 <context>
