@@ -6,6 +6,7 @@
 #include "TextSet.h"
 #include "WendlecastFile.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QFileInfo>
 #include <QHash>
@@ -25,9 +26,11 @@ const QString photosAccessRefused = QStringLiteral(
 const QString noCloudIdentifiers = QStringLiteral(
     "None of these photos are in iCloud Photos on this Mac, so the iPhone couldn't find them. Is "
     "iCloud Photos on (Photos → Settings → iCloud)?");
-const QString savePanelMessage = QStringLiteral(
-    "Save it in the iCloud Drive folder Wendlecast backs up to — your iPhone picks it up from "
-    "there.");
+// Shown in the save panel, so translated with the screens' texts when the
+// panel opens.
+const char *const savePanelMessage = QT_TRANSLATE_NOOP(
+    "SaveFlow", "Save it in the iCloud Drive folder Wendlecast backs up to — "
+                "your iPhone picks it up from there.");
 
 // "Couldn't save “file” in “folder”" and then the reason: a bare system
 // text such as "Permission denied" does not say which file it is about.
@@ -113,7 +116,8 @@ QString proposedFileName()
 
 SavePanel::Settings panelSettings()
 {
-    return {proposedFileName(), WendlecastFile::suggestedFolder(), savePanelMessage};
+    return {proposedFileName(), WendlecastFile::suggestedFolder(),
+            QCoreApplication::translate("SaveFlow", savePanelMessage)};
 }
 
 Outcome run(PhotosService &service, const QList<ImporterRow> &chosen, const QString &destination,

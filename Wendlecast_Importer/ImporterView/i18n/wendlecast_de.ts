@@ -48,6 +48,13 @@
     </message>
 </context>
 <context>
+    <name>FileDialogSavePanel</name>
+    <message>
+        <source>JSON (*.json)</source>
+        <translation>JSON-Dateien (*.json)</translation>
+    </message>
+</context>
+<context>
     <name>ImporterView</name>
     <message>
         <source>Bring your people to Wendlecast</source>
@@ -116,6 +123,13 @@
     <message>
         <source>Reading People &amp; Pets…</source>
         <translation>Personen &amp; Haustiere werden gelesen …</translation>
+    </message>
+</context>
+<context>
+    <name>SaveFlow</name>
+    <message>
+        <source>Save it in the iCloud Drive folder Wendlecast backs up to — your iPhone picks it up from there.</source>
+        <translation>Sichere die Datei im Ordner in iCloud Drive, in den Wendlecast sichert – dein iPhone holt sie dort ab.</translation>
     </message>
 </context>
 <context>
