@@ -81,16 +81,17 @@ QHash<int, QByteArray> RowListModel::roleNames() const
 
 void RowListModel::setRows(QList<ImporterRow> rows)
 {
-    setNumberedRows(NumberedRows::from(std::move(rows)));
+    [[maybe_unused]] const NumberedRows old = setNumberedRows(NumberedRows::from(std::move(rows)));
 }
 
-void RowListModel::setNumberedRows(NumberedRows rows)
+NumberedRows RowListModel::setNumberedRows(NumberedRows rows)
 {
-    // A swap, so that the old rows are freed after the views have let go.
+    // A swap: the old rows are let go only after the views have.
     beginResetModel();
     std::swap(m_table, rows);
     m_sharedNames.count(m_table.rows);
     endResetModel();
+    return rows;
 }
 
 void RowListModel::setName(int row, const QString &name)

@@ -40,7 +40,9 @@ public:
     // Replaces every row: the one change announced as a reset. Numbers the
     // photos here; a reading numbers them on its worker and hands them over.
     void setRows(QList<ImporterRow> rows);
-    void setNumberedRows(NumberedRows rows);
+    // Returns the rows it replaced, so that the caller decides where their
+    // memory is given back.
+    [[nodiscard]] NumberedRows setNumberedRows(NumberedRows rows);
     void setName(int row, const QString &name);
     void setInclude(int row, bool include);
     // Writes every row and announces the changed ones.
