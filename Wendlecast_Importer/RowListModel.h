@@ -2,6 +2,7 @@
 
 #include "ImporterRow.h"
 #include "NumberedRows.h"
+#include "SharedNames.h"
 
 #include <QAbstractListModel>
 #include <QList>
@@ -55,5 +56,10 @@ public:
     [[nodiscard]] qsizetype distinctPhotoCount() const { return m_table.distinctPhotos; }
 
 private:
+    // Tells the rows that go into the export under `name`, but `except`,
+    // that their notes may have changed.
+    void announceNotesOfRowsNamed(const QString &name, int except);
+
     NumberedRows m_table;
+    SharedNames m_sharedNames;
 };
