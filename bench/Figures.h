@@ -25,6 +25,7 @@ struct Figures {
     qint64 queryRows = 0;
     qint64 people = 0;
     qint64 photoReferences = 0;
+    qint64 peopleWithFace = 0; // the reader found a face to show
     bool readerAgrees = false;
     double peopleMs = 0;
     double peopleFloorMs = 0;       // default SQLite settings

@@ -176,8 +176,10 @@ QList<ApplePerson> reading(const QString &library, const Options &options, Figur
     figures.scanFloorColdMs = Stopwatch::median(scansCold);
     kept.clear();
     figures.people = people.size();
-    for (const ApplePerson &person : people)
+    for (const ApplePerson &person : people) {
         figures.photoReferences += person.photos.size();
+        figures.peopleWithFace += person.face.has_value() ? 1 : 0;
+    }
     figures.readerAgrees = !options.library.isEmpty() || agrees(people, figures.summary);
     return people;
 }
