@@ -192,7 +192,8 @@ void printReading(const Figures &f, const Table &table)
               "three table scans " + ms(f.scanFloorColdMs),
               ratio(f.peopleColdMs / f.scanFloorColdMs), "(a reader that scans each table)");
     if (f.smallPeopleMs > 0) {
-        table.row("`PhotosDatabase::people`, 16 photos, warm", ms(f.smallPeopleMs), "", "",
+        table.row("`PhotosDatabase::people`, 16 photos, warm", ms(f.smallPeopleMs),
+                  "raw step " + ms(f.smallFloorMs), ratio(f.smallPeopleMs / f.smallFloorMs),
                   "no slower than today");
         table.row("`PhotosDatabase::people`, 16 photos, cold", ms(f.smallPeopleColdMs), "", "",
                   "no slower than today");
@@ -392,6 +393,7 @@ QJsonObject Figures::json() const
     static const Time times[] = {
         {"people_16_photos_ms", &Figures::smallPeopleMs},
         {"people_16_photos_cold_ms", &Figures::smallPeopleColdMs},
+        {"people_16_photos_floor_ms", &Figures::smallFloorMs},
         {"rows_for_ms", &Figures::rowsForMs},
         {"set_rows_ms", &Figures::setRowsMs},
         {"chosen_ms", &Figures::chosenMs},

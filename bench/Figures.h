@@ -43,6 +43,7 @@ struct Figures {
     // A library of 16 photos on the same schema, warm and cold.
     double smallPeopleMs = 0;
     double smallPeopleColdMs = 0;
+    double smallFloorMs = 0; // the one query stepped on it, warm
 
     double rowsForMs = 0;
     double setRowsMs = 0; // the list taking the rows, numbering their photos
