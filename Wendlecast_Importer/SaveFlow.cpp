@@ -6,11 +6,14 @@
 #include "TextSet.h"
 #include "WendlecastFile.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QFileInfo>
 #include <QHash>
 #include <QStringList>
 
+#include <algorithm>
+#include <cmath>
 #include <exception>
 #include <new>
 
@@ -23,9 +26,11 @@ const QString photosAccessRefused = QStringLiteral(
 const QString noCloudIdentifiers = QStringLiteral(
     "None of these photos are in iCloud Photos on this Mac, so the iPhone couldn't find them. Is "
     "iCloud Photos on (Photos → Settings → iCloud)?");
-const QString savePanelMessage = QStringLiteral(
-    "Save it in the iCloud Drive folder Wendlecast backs up to — your iPhone picks it up from "
-    "there.");
+// Shown in the save panel, so translated with the screens' texts when the
+// panel opens.
+const char *const savePanelMessage = QT_TRANSLATE_NOOP(
+    "SaveFlow", "Save it in the iCloud Drive folder Wendlecast backs up to — "
+                "your iPhone picks it up from there.");
 
 // "Couldn't save “file” in “folder”" and then the reason: a bare system
 // text such as "Permission denied" does not say which file it is about.
@@ -47,46 +52,50 @@ Failed failedBecause(const QString &destination, const QString &reason)
     return {message};
 }
 
-// The photos of every chosen row, in row order, duplicates included.
-QStringList photosOf(const QList<ImporterRow> &chosen)
+// The distinct photos of the chosen rows, in the order they first come.
+QStringList distinctPhotosOf(const QList<ImporterRow> &chosen)
 {
     qsizetype references = 0;
     for (const ImporterRow &row : chosen)
         references += row.person.photos.size();
+    TextSet seen(references);
     QStringList photos;
     photos.reserve(references);
-    for (const ImporterRow &row : chosen)
-        photos.append(row.person.photos);
+    for (const ImporterRow &row : chosen) {
+        for (const QString &photo : row.person.photos) {
+            if (seen.insert(photo).fresh)
+                photos.append(photo);
+        }
+    }
     return photos;
 }
 
-// Counted as the chosen photos left without an entry, so that a service
-// answering for photos it was not asked about cannot make it negative.
-qint64 unmatchedOf(const QStringList &photos, const QHash<QString, QString> &cloudIdentifiers)
-{
-    TextSet unmatched;
-    for (const QString &photo : photos) {
-        if (!cloudIdentifiers.contains(photo))
-            unmatched.insert(photo);
-    }
-    return unmatched.size();
-}
-
 Outcome save(PhotosService &service, const QList<ImporterRow> &chosen, const QString &destination,
-             const std::function<void(double)> &progress, const std::function<bool()> &stillWanted)
+             const Progress &progress, const std::function<bool()> &stillWanted)
 {
     if (!CloudIdentity::authorize(service))
         return Failed{photosAccessRefused};
 
-    const QStringList photos = photosOf(chosen);
-    const QHash<QString, QString> cloudIdentifiers = CloudIdentity::map(service, photos, progress);
+    // Counted here rather than inside the mapping, so that its progress can
+    // be told in photos.
+    const QStringList photos = distinctPhotosOf(chosen);
+    const qsizetype total = photos.size();
+    const QHash<QString, QString> cloudIdentifiers = CloudIdentity::map(
+        service, photos, [&](double fraction) {
+            if (progress)
+                progress(qsizetype(std::llround(fraction * double(total))), total);
+        });
     ExportTables tables = ExportTables::build(chosen, cloudIdentifiers);
     const qint64 photoCount = tables.distinctPhotos();
     if (photoCount == 0)
         return Failed{noCloudIdentifiers};
 
-    const Saved saved{destination, tables.tags.size(), photoCount,
-                      unmatchedOf(photos, cloudIdentifiers)};
+    // Counted as the chosen photos left without an entry, so that a service
+    // answering for photos it was not asked about cannot make it negative.
+    const qint64 unmatched = std::count_if(
+        photos.cbegin(), photos.cend(),
+        [&](const QString &photo) { return !cloudIdentifiers.contains(photo); });
+    const Saved saved{destination, tables.tags.size(), photoCount, unmatched};
     WendlecastFile file;
     file.made = QDateTime::currentDateTimeUtc();
     file.tags = std::move(tables.tags);
@@ -107,11 +116,12 @@ QString proposedFileName()
 
 SavePanel::Settings panelSettings()
 {
-    return {proposedFileName(), WendlecastFile::suggestedFolder(), savePanelMessage};
+    return {proposedFileName(), WendlecastFile::suggestedFolder(),
+            QCoreApplication::translate("SaveFlow", savePanelMessage)};
 }
 
 Outcome run(PhotosService &service, const QList<ImporterRow> &chosen, const QString &destination,
-            const std::function<void(double)> &progress, const std::function<bool()> &stillWanted)
+            const Progress &progress, const std::function<bool()> &stillWanted)
 {
     try {
         return save(service, chosen, destination, progress, stillWanted);

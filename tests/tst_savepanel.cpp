@@ -1,4 +1,5 @@
 #include "FileDialogSavePanel.h"
+#include "SaveFlow.h"
 
 #include <QApplication>
 #include <QDialogButtonBox>
@@ -9,9 +10,11 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QTranslator>
 
 #include <functional>
 
@@ -96,6 +99,7 @@ private slots:
     void overwriteQuestion_data();
     void overwriteQuestion();
     void cancelGivesNothing();
+    void inGerman();
 };
 
 void TestSavePanel::showsTheSettings()
@@ -223,6 +227,30 @@ void TestSavePanel::cancelGivesNothing()
             dialog.reject();
         });
     QVERIFY(seen.found);
+    QCOMPARE(result, std::nullopt);
+}
+
+void TestSavePanel::inGerman()
+{
+    // The table the window loads for a German desktop, and the settings a
+    // save hands the panel.
+    QTranslator german;
+    QVERIFY(german.load(QStringLiteral(":/i18n/wendlecast_de.qm")));
+    QCoreApplication::installTranslator(&german);
+    const auto uninstall = qScopeGuard([&] { QCoreApplication::removeTranslator(&german); });
+    QTemporaryDir home;
+    const QByteArray previousHome = qgetenv("HOME");
+    qputenv("HOME", QFile::encodeName(home.path()));
+    const auto restoreHome = qScopeGuard([&] { qputenv("HOME", previousHome); });
+
+    Seen seen;
+    const auto result = runPanel(SaveFlow::panelSettings(), seen,
+                                 [](QFileDialog &dialog) { dialog.reject(); });
+    QVERIFY(seen.found);
+    QCOMPARE(seen.message, QStringLiteral("Sichere die Datei im Ordner in iCloud Drive, in den "
+                                          "Wendlecast sichert – dein iPhone holt sie dort ab."));
+    QCOMPARE(seen.filters, QStringList{QStringLiteral("JSON-Dateien (*.json)")});
+    QCOMPARE(seen.fileName, QStringLiteral("Wendlecast from Photos.json"));
     QCOMPARE(result, std::nullopt);
 }
 
