@@ -1,0 +1,342 @@
+#include "PeopleScan.h"
+
+#include "Names.h"
+#include "PhotosSchema.h"
+#include "SqliteConnection.h"
+#include "SqliteError.h"
+#include "SqliteStatement.h"
+#include "TextSet.h"
+
+#include <QHash>
+#include <QSet>
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <optional>
+#include <vector>
+
+namespace PeopleScan {
+
+namespace {
+
+struct Probed {
+    QSet<QString> face;
+    QSet<QString> person;
+    QString assetTable;
+    QSet<QString> asset;
+
+    [[nodiscard]] bool faceHas(const char *column) const
+    {
+        return face.contains(QLatin1StringView(column));
+    }
+    [[nodiscard]] bool personHas(const char *column) const
+    {
+        return person.contains(QLatin1StringView(column));
+    }
+    [[nodiscard]] bool assetHas(const char *column) const
+    {
+        return asset.contains(QLatin1StringView(column));
+    }
+    [[nodiscard]] bool faceHasGeometry() const
+    {
+        return faceHas("ZCENTERX") && faceHas("ZCENTERY") && faceHas("ZSIZE");
+    }
+};
+
+// The face table first and the person table second, so that a library
+// without either names the same table as it always has.
+Probed probe(sqlite3 *connection)
+{
+    Probed probed;
+    probed.face = PhotosSchema::columns(connection, QStringLiteral("ZDETECTEDFACE"));
+    probed.person = PhotosSchema::columns(connection, QStringLiteral("ZPERSON"));
+    probed.assetTable = PhotosSchema::assetTable(connection);
+    probed.asset = PhotosSchema::columns(connection, probed.assetTable);
+    return probed;
+}
+
+// The three statements, from fixed pieces chosen by the probed columns.
+// NOT INDEXED keeps each a walk through its table's pages in file order,
+// whatever indexes the library has.
+QByteArray personStatement(const Probed &probed)
+{
+    QByteArray sql = "SELECT p.Z_PK, IFNULL(p.ZFULLNAME, ''), IFNULL(p.ZDISPLAYNAME, ''), ";
+    sql += probed.personHas("ZDETECTIONTYPE") ? "IFNULL(p.ZDETECTIONTYPE, 1)" : "1";
+    sql += ", ";
+    sql += probed.personHas("ZTYPE") ? "IFNULL(p.ZTYPE, 0)" : "0";
+    sql += ", ";
+    sql += probed.personHas("ZKEYFACE") ? "p.ZKEYFACE" : "NULL";
+    sql += "\nFROM ZPERSON p NOT INDEXED"
+           "\nWHERE (IFNULL(p.ZFULLNAME, '') != '' OR IFNULL(p.ZDISPLAYNAME, '') != '')";
+    if (probed.personHas("ZMERGETARGETPERSON"))
+        sql += " AND p.ZMERGETARGETPERSON IS NULL";
+    return sql;
+}
+
+QByteArray faceStatement(const Probed &probed)
+{
+    const QByteArray person = probed.faceHas("ZPERSONFORFACE") ? "f.ZPERSONFORFACE" : "f.ZPERSON";
+    QByteArray sql = "SELECT f.Z_PK, " + person + ", ";
+    sql += probed.faceHas("ZASSETFORFACE") ? "f.ZASSETFORFACE" : "f.ZASSET";
+    sql += ", ";
+    sql += probed.faceHasGeometry() ? "f.ZCENTERX, f.ZCENTERY, f.ZSIZE" : "NULL, NULL, NULL";
+    sql += "\nFROM ZDETECTEDFACE f NOT INDEXED\nWHERE " + person + " IS NOT NULL";
+    if (probed.faceHas("ZHIDDEN"))
+        sql += " AND IFNULL(f.ZHIDDEN, 0) = 0";
+    if (probed.faceHas("ZASSETVISIBLE"))
+        sql += " AND IFNULL(f.ZASSETVISIBLE, 1) = 1";
+    if (probed.faceHas("ZISINTRASH"))
+        sql += " AND IFNULL(f.ZISINTRASH, 0) = 0";
+    return sql;
+}
+
+// ZUUID, ZTRASHEDSTATE and ZHIDDEN are used unprobed: without them the
+// statement does not prepare, and the engine names the missing column.
+QByteArray assetStatement(const Probed &probed)
+{
+    QByteArray sql = "SELECT a.Z_PK, a.ZUUID, ";
+    sql += probed.assetHas("ZORIENTATION") ? "IFNULL(a.ZORIENTATION, 1)" : "1";
+    sql += ", ";
+    sql += probed.assetHas("ZHASADJUSTMENTS") ? "IFNULL(a.ZHASADJUSTMENTS, 0) != 0" : "0";
+    sql += "\nFROM " + probed.assetTable.toUtf8()
+           + " a NOT INDEXED"
+             "\nWHERE IFNULL(a.ZTRASHEDSTATE, 0) = 0 AND IFNULL(a.ZHIDDEN, 0) = 0";
+    return sql;
+}
+
+SqliteStatement prepared(const SqliteConnection &connection, const QByteArray &sql)
+{
+    SqliteStatement statement = SqliteStatement::prepare(connection.get(), sql);
+    if (!statement)
+        throw SqliteError(connection.errorMessage());
+    return statement;
+}
+
+// Calls `row` for each row of the statement; an engine error ends the attempt.
+template <typename Row>
+void forEachRow(const SqliteConnection &connection, const SqliteStatement &statement, Row &&row)
+{
+    for (;;) {
+        const int stepped = sqlite3_step(statement.get());
+        if (stepped == SQLITE_DONE)
+            return;
+        if (stepped != SQLITE_ROW)
+            throw SqliteError(connection.errorMessage());
+        row(statement.get());
+    }
+}
+
+// Saturates rather than dropping the high bits, so that a stored 2^32 + 1
+// stays "5 or more" and a stored -2^32 stays negative.
+qint32 int32Column(sqlite3_stmt *statement, int column)
+{
+    const qint64 value = sqlite3_column_int64(statement, column);
+    return qint32(std::clamp<qint64>(value, std::numeric_limits<qint32>::min(),
+                                     std::numeric_limits<qint32>::max()));
+}
+
+// A link as the join "= Z_PK" compares it: an integer, or a real of integral
+// value. Text and blobs in a link column equal no key.
+std::optional<qint64> keyColumn(sqlite3_stmt *statement, int column)
+{
+    switch (sqlite3_column_type(statement, column)) {
+    case SQLITE_INTEGER:
+        return sqlite3_column_int64(statement, column);
+    case SQLITE_FLOAT: {
+        const double value = sqlite3_column_double(statement, column);
+        // 2^63 itself is out of range; the bound is exact as a double.
+        if (std::floor(value) == value && value >= -9223372036854775808.0
+            && value < 9223372036854775808.0)
+            return qint64(value);
+        return std::nullopt;
+    }
+    default:
+        return std::nullopt;
+    }
+}
+
+std::optional<double> numberColumn(sqlite3_stmt *statement, int column)
+{
+    const int type = sqlite3_column_type(statement, column);
+    if (type != SQLITE_INTEGER && type != SQLITE_FLOAT)
+        return std::nullopt;
+    const double value = sqlite3_column_double(statement, column);
+    return std::isfinite(value) ? std::optional<double>(value) : std::nullopt;
+}
+
+struct Person {
+    ApplePerson record;
+    std::optional<qint64> keyFace;
+    TextSet photos;                             // views of the texts in record.photos
+    std::optional<ApplePerson::Face> firstFace; // the first usable one in key order
+};
+
+struct Face {
+    qint64 key = 0;
+    qint64 asset = 0;
+    qsizetype person = 0; // index into the persons
+    // Where the face is, when the library says; a face without it is never drawn.
+    bool placed = false;
+    double centerX = 0;
+    double centerY = 0;
+    double size = 0;
+};
+
+struct Photo {
+    QString uuid;
+    int orientation = 1;
+    bool edited = false;
+};
+
+class Reading {
+public:
+    explicit Reading(const SqliteConnection &connection)
+        : m_connection(connection)
+    {
+    }
+
+    [[nodiscard]] QList<ApplePerson> people() &&
+    {
+        const Probed probed = probe(m_connection.get());
+        // Prepared before anything is read: a library without a column that
+        // is used unprobed fails at once.
+        const SqliteStatement persons = prepared(m_connection, personStatement(probed));
+        const SqliteStatement faces = prepared(m_connection, faceStatement(probed));
+        const SqliteStatement photos = prepared(m_connection, assetStatement(probed));
+        readPersons(persons);
+        readFaces(faces);
+        readPhotos(photos);
+        join();
+        return result();
+    }
+
+private:
+    void readPersons(const SqliteStatement &statement)
+    {
+        forEachRow(m_connection, statement, [this](sqlite3_stmt *row) {
+            Person person;
+            person.record.id = sqlite3_column_int64(row, 0);
+            person.record.fullName = Names::trimmedBlanks(SqliteStatement::text(row, 1));
+            person.record.displayName = Names::trimmedBlanks(SqliteStatement::text(row, 2));
+            person.record.kind = ApplePerson::kindFromDetectionType(int32Column(row, 3));
+            person.record.hidden = ApplePerson::hiddenFromType(int32Column(row, 4));
+            person.keyFace = keyColumn(row, 5);
+            m_persons.push_back(std::move(person));
+        });
+        std::sort(m_persons.begin(), m_persons.end(),
+                  [](const Person &a, const Person &b) { return a.record.id < b.record.id; });
+        m_personIndex.reserve(qsizetype(m_persons.size()));
+        for (size_t i = 0; i < m_persons.size(); ++i)
+            m_personIndex.insert(m_persons[i].record.id, qsizetype(i));
+    }
+
+    void readFaces(const SqliteStatement &statement)
+    {
+        forEachRow(m_connection, statement, [this](sqlite3_stmt *row) {
+            const std::optional<qint64> person = keyColumn(row, 1);
+            const std::optional<qint64> asset = keyColumn(row, 2);
+            if (!person || !asset)
+                return;
+            const auto found = m_personIndex.constFind(*person);
+            if (found == m_personIndex.cend())
+                return;
+            Face face;
+            face.key = sqlite3_column_int64(row, 0);
+            face.asset = *asset;
+            face.person = *found;
+            const std::optional<double> x = numberColumn(row, 3);
+            const std::optional<double> y = numberColumn(row, 4);
+            const std::optional<double> size = numberColumn(row, 5);
+            if (x && y && size && *size > 0) {
+                face.placed = true;
+                face.centerX = *x;
+                face.centerY = *y;
+                face.size = *size;
+            }
+            m_faces.push_back(face);
+            m_wantedPhotos.insert(*asset);
+        });
+        if (!std::is_sorted(m_faces.cbegin(), m_faces.cend(), byKey))
+            std::stable_sort(m_faces.begin(), m_faces.end(), byKey);
+    }
+
+    void readPhotos(const SqliteStatement &statement)
+    {
+        m_photos.reserve(m_wantedPhotos.size());
+        forEachRow(m_connection, statement, [this](sqlite3_stmt *row) {
+            const qint64 key = sqlite3_column_int64(row, 0);
+            if (!m_wantedPhotos.contains(key))
+                return;
+            Photo photo;
+            photo.uuid = SqliteStatement::text(row, 1);
+            if (photo.uuid.isEmpty())
+                return;
+            const qint64 orientation = sqlite3_column_int64(row, 2);
+            photo.orientation = orientation >= 1 && orientation <= 8 ? int(orientation) : 1;
+            photo.edited = sqlite3_column_int(row, 3) != 0;
+            m_photos.insert(key, std::move(photo));
+        });
+        m_wantedPhotos = {};
+    }
+
+    void join()
+    {
+        for (const Face &face : m_faces) {
+            const auto photo = m_photos.constFind(face.asset);
+            if (photo == m_photos.cend())
+                continue;
+            Person &person = m_persons[size_t(face.person)];
+            // The copy shares the text with the photo's, so the set's view
+            // stays valid for as long as the record lists it.
+            if (person.photos.insert(photo->uuid).fresh)
+                person.record.photos.append(photo->uuid);
+            if (!face.placed || photo->edited)
+                continue;
+            const ApplePerson::Face drawn{photo->uuid, face.centerX, face.centerY, face.size,
+                                          photo->orientation};
+            if (person.keyFace == face.key)
+                person.record.face = drawn;
+            else if (!person.firstFace)
+                person.firstFace = drawn;
+        }
+    }
+
+    [[nodiscard]] QList<ApplePerson> result()
+    {
+        QList<ApplePerson> records;
+        for (Person &person : m_persons) {
+            if (person.record.photos.isEmpty())
+                continue;
+            if (!person.record.face)
+                person.record.face = std::move(person.firstFace);
+            records.append(std::move(person.record));
+        }
+        // Ascending keys going in, so equal counts keep them.
+        std::stable_sort(records.begin(), records.end(),
+                         [](const ApplePerson &a, const ApplePerson &b) {
+                             return a.photos.size() > b.photos.size();
+                         });
+        return records;
+    }
+
+    static bool byKey(const Face &a, const Face &b) { return a.key < b.key; }
+
+    const SqliteConnection &m_connection;
+    std::vector<Person> m_persons;
+    QHash<qint64, qsizetype> m_personIndex;
+    std::vector<Face> m_faces;
+    QSet<qint64> m_wantedPhotos;
+    QHash<qint64, Photo> m_photos;
+};
+
+} // namespace
+
+QList<ApplePerson> read(const SqliteConnection &connection)
+{
+    return Reading(connection).people();
+}
+
+} // namespace PeopleScan
