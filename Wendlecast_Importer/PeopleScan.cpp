@@ -15,7 +15,9 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <numeric>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace PeopleScan {
@@ -170,14 +172,13 @@ std::optional<double> numberColumn(sqlite3_stmt *statement, int column)
 struct Person {
     ApplePerson record;
     std::optional<qint64> keyFace;
-    TextSet photos;                             // views of the texts in record.photos
-    std::optional<ApplePerson::Face> firstFace; // the first usable one in key order
+    bool keyFaceChosen = false;
 };
 
 struct Face {
     qint64 key = 0;
     qint64 asset = 0;
-    qsizetype person = 0; // index into the persons
+    qint32 person = 0; // index into the persons
     // Where the face is, when the library says; a face without it is never drawn.
     bool placed = false;
     double centerX = 0;
@@ -186,9 +187,10 @@ struct Face {
 };
 
 struct Photo {
-    QString uuid;
+    QString uuid; // empty: the photo does not qualify
     int orientation = 1;
     bool edited = false;
+    qint32 text = -1; // the same number for photos of the same identifier
 };
 
 class Reading {
@@ -209,6 +211,7 @@ public:
         readPersons(persons);
         readFaces(faces);
         readPhotos(photos);
+        numberTexts();
         join();
         return result();
     }
@@ -230,7 +233,7 @@ private:
                   [](const Person &a, const Person &b) { return a.record.id < b.record.id; });
         m_personIndex.reserve(qsizetype(m_persons.size()));
         for (size_t i = 0; i < m_persons.size(); ++i)
-            m_personIndex.insert(m_persons[i].record.id, qsizetype(i));
+            m_personIndex.insert(m_persons[i].record.id, qint32(i));
     }
 
     void readFaces(const SqliteStatement &statement)
@@ -257,62 +260,90 @@ private:
                 face.size = *size;
             }
             m_faces.push_back(face);
-            m_wantedPhotos.insert(*asset);
+            m_photoKeys.push_back(*asset);
         });
-        if (!std::is_sorted(m_faces.cbegin(), m_faces.cend(), byKey))
-            std::stable_sort(m_faces.begin(), m_faces.end(), byKey);
+        // Sorted keys stand in for a hash of the photos the faces are on.
+        std::sort(m_photoKeys.begin(), m_photoKeys.end());
+        m_photoKeys.erase(std::unique(m_photoKeys.begin(), m_photoKeys.end()), m_photoKeys.end());
+        m_photos.resize(m_photoKeys.size());
     }
 
     void readPhotos(const SqliteStatement &statement)
     {
-        m_photos.reserve(m_wantedPhotos.size());
         forEachRow(m_connection, statement, [this](sqlite3_stmt *row) {
-            const qint64 key = sqlite3_column_int64(row, 0);
-            if (!m_wantedPhotos.contains(key))
+            const qsizetype index = photoIndex(sqlite3_column_int64(row, 0));
+            if (index < 0)
                 return;
-            Photo photo;
+            Photo &photo = m_photos[size_t(index)];
             photo.uuid = SqliteStatement::text(row, 1);
-            if (photo.uuid.isEmpty())
-                return;
             const qint64 orientation = sqlite3_column_int64(row, 2);
             photo.orientation = orientation >= 1 && orientation <= 8 ? int(orientation) : 1;
             photo.edited = sqlite3_column_int(row, 3) != 0;
-            m_photos.insert(key, std::move(photo));
         });
-        m_wantedPhotos = {};
     }
 
+    // A record lists an identifier once, even when two photos share it.
+    void numberTexts()
+    {
+        TextSet texts(qsizetype(m_photos.size()));
+        for (Photo &photo : m_photos) {
+            if (!photo.uuid.isEmpty())
+                photo.text = qint32(texts.insert(photo.uuid).number);
+        }
+        m_textCount = texts.size();
+    }
+
+    // Each person's faces in key order: the photos in the order of their
+    // first face, and the face that stands for the person.
     void join()
     {
-        for (const Face &face : m_faces) {
-            const auto photo = m_photos.constFind(face.asset);
-            if (photo == m_photos.cend())
+        std::vector<qint32> listedBy(size_t(m_textCount), -1);
+        for (const Face &face : facesByPerson()) {
+            const qsizetype index = photoIndex(face.asset);
+            const Photo &photo = m_photos[size_t(index)];
+            if (photo.uuid.isEmpty())
                 continue;
-            Person &person = m_persons[size_t(face.person)];
-            // The copy shares the text with the photo's, so the set's view
-            // stays valid for as long as the record lists it.
-            if (person.photos.insert(photo->uuid).fresh)
-                person.record.photos.append(photo->uuid);
-            if (!face.placed || photo->edited)
-                continue;
-            const ApplePerson::Face drawn{photo->uuid, face.centerX, face.centerY, face.size,
-                                          photo->orientation};
-            if (person.keyFace == face.key)
-                person.record.face = drawn;
-            else if (!person.firstFace)
-                person.firstFace = drawn;
+            ApplePerson &record = m_persons[size_t(face.person)].record;
+            if (std::exchange(listedBy[size_t(photo.text)], face.person) != face.person)
+                record.photos.append(photo.uuid);
+            if (face.placed && !photo.edited)
+                consider(m_persons[size_t(face.person)], face, photo);
         }
+    }
+
+    // The key face wins; until it comes, the first usable face stands in.
+    static void consider(Person &person, const Face &face, const Photo &photo)
+    {
+        const bool isKey = person.keyFace == face.key;
+        if (!isKey && (person.record.face || person.keyFaceChosen))
+            return;
+        person.record.face = ApplePerson::Face{photo.uuid, face.centerX, face.centerY, face.size,
+                                               photo.orientation};
+        person.keyFaceChosen = isKey;
+    }
+
+    // Stable: within a person the faces keep their key order.
+    [[nodiscard]] std::vector<Face> facesByPerson()
+    {
+        if (!std::is_sorted(m_faces.cbegin(), m_faces.cend(), byKey))
+            std::stable_sort(m_faces.begin(), m_faces.end(), byKey);
+        std::vector<size_t> start(m_persons.size() + 1, 0);
+        for (const Face &face : m_faces)
+            ++start[size_t(face.person) + 1];
+        std::partial_sum(start.begin(), start.end(), start.begin());
+        std::vector<Face> sorted(m_faces.size());
+        for (const Face &face : m_faces)
+            sorted[start[size_t(face.person)]++] = face;
+        m_faces = {};
+        return sorted;
     }
 
     [[nodiscard]] QList<ApplePerson> result()
     {
         QList<ApplePerson> records;
         for (Person &person : m_persons) {
-            if (person.record.photos.isEmpty())
-                continue;
-            if (!person.record.face)
-                person.record.face = std::move(person.firstFace);
-            records.append(std::move(person.record));
+            if (!person.record.photos.isEmpty())
+                records.append(std::move(person.record));
         }
         // Ascending keys going in, so equal counts keep them.
         std::stable_sort(records.begin(), records.end(),
@@ -322,14 +353,22 @@ private:
         return records;
     }
 
+    // The photo's place among the photos faces are on, or -1.
+    [[nodiscard]] qsizetype photoIndex(qint64 key) const
+    {
+        const auto found = std::lower_bound(m_photoKeys.cbegin(), m_photoKeys.cend(), key);
+        return found != m_photoKeys.cend() && *found == key ? found - m_photoKeys.cbegin() : -1;
+    }
+
     static bool byKey(const Face &a, const Face &b) { return a.key < b.key; }
 
     const SqliteConnection &m_connection;
     std::vector<Person> m_persons;
-    QHash<qint64, qsizetype> m_personIndex;
+    QHash<qint64, qint32> m_personIndex;
     std::vector<Face> m_faces;
-    QSet<qint64> m_wantedPhotos;
-    QHash<qint64, Photo> m_photos;
+    std::vector<qint64> m_photoKeys; // ascending, each once
+    std::vector<Photo> m_photos;     // beside m_photoKeys
+    qsizetype m_textCount = 0;
 };
 
 } // namespace
