@@ -193,6 +193,56 @@ struct Photo {
     qint32 text = -1; // the same number for photos of the same identifier
 };
 
+// Numbers the photos that faces are on, 0 to count() - 1. Photo keys are
+// rowids, dense on every real library, so a table indexed by key serves;
+// keys spread too far for one are sorted and searched instead.
+class PhotoNumbers {
+public:
+    PhotoNumbers() = default;
+    // Every face's photo key, in any order, repeats included.
+    explicit PhotoNumbers(std::vector<qint64> keys)
+    {
+        if (keys.empty())
+            return;
+        const auto [low, high] = std::minmax_element(keys.cbegin(), keys.cend());
+        m_first = *low;
+        // Unsigned, so that the span of INT64_MIN to INT64_MAX cannot overflow.
+        const quint64 span = quint64(*high) - quint64(*low);
+        if (span < 4 * quint64(keys.size()) + 1024) {
+            m_byKey.assign(size_t(span) + 1, -1);
+            for (const qint64 key : keys) {
+                qint32 &number = m_byKey[size_t(quint64(key) - quint64(m_first))];
+                if (number < 0)
+                    number = qint32(m_count++);
+            }
+            return;
+        }
+        std::sort(keys.begin(), keys.end());
+        keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
+        m_sorted = std::move(keys);
+        m_count = qsizetype(m_sorted.size());
+    }
+
+    [[nodiscard]] qsizetype count() const { return m_count; }
+
+    // The key's number, or -1 when no face is on that photo.
+    [[nodiscard]] qsizetype numberOf(qint64 key) const
+    {
+        if (m_sorted.empty()) {
+            const quint64 offset = quint64(key) - quint64(m_first);
+            return offset < m_byKey.size() ? m_byKey[size_t(offset)] : -1;
+        }
+        const auto found = std::lower_bound(m_sorted.cbegin(), m_sorted.cend(), key);
+        return found != m_sorted.cend() && *found == key ? found - m_sorted.cbegin() : -1;
+    }
+
+private:
+    qint64 m_first = 0;
+    qsizetype m_count = 0;
+    std::vector<qint32> m_byKey;  // key - m_first -> number, or -1
+    std::vector<qint64> m_sorted; // when the keys are too spread for m_byKey
+};
+
 class Reading {
 public:
     explicit Reading(const SqliteConnection &connection)
@@ -262,16 +312,14 @@ private:
             m_faces.push_back(face);
             m_photoKeys.push_back(*asset);
         });
-        // Sorted keys stand in for a hash of the photos the faces are on.
-        std::sort(m_photoKeys.begin(), m_photoKeys.end());
-        m_photoKeys.erase(std::unique(m_photoKeys.begin(), m_photoKeys.end()), m_photoKeys.end());
-        m_photos.resize(m_photoKeys.size());
+        m_photoNumbers = PhotoNumbers(std::move(m_photoKeys));
+        m_photos.resize(size_t(m_photoNumbers.count()));
     }
 
     void readPhotos(const SqliteStatement &statement)
     {
         forEachRow(m_connection, statement, [this](sqlite3_stmt *row) {
-            const qsizetype index = photoIndex(sqlite3_column_int64(row, 0));
+            const qsizetype index = m_photoNumbers.numberOf(sqlite3_column_int64(row, 0));
             if (index < 0)
                 return;
             Photo &photo = m_photos[size_t(index)];
@@ -299,8 +347,7 @@ private:
     {
         std::vector<qint32> listedBy(size_t(m_textCount), -1);
         for (const Face &face : facesByPerson()) {
-            const qsizetype index = photoIndex(face.asset);
-            const Photo &photo = m_photos[size_t(index)];
+            const Photo &photo = m_photos[size_t(m_photoNumbers.numberOf(face.asset))];
             if (photo.uuid.isEmpty())
                 continue;
             ApplePerson &record = m_persons[size_t(face.person)].record;
@@ -331,6 +378,9 @@ private:
         for (const Face &face : m_faces)
             ++start[size_t(face.person) + 1];
         std::partial_sum(start.begin(), start.end(), start.begin());
+        // At most one photo per face: room enough that no list grows twice.
+        for (size_t person = 0; person < m_persons.size(); ++person)
+            m_persons[person].record.photos.reserve(qsizetype(start[person + 1] - start[person]));
         std::vector<Face> sorted(m_faces.size());
         for (const Face &face : m_faces)
             sorted[start[size_t(face.person)]++] = face;
@@ -353,21 +403,15 @@ private:
         return records;
     }
 
-    // The photo's place among the photos faces are on, or -1.
-    [[nodiscard]] qsizetype photoIndex(qint64 key) const
-    {
-        const auto found = std::lower_bound(m_photoKeys.cbegin(), m_photoKeys.cend(), key);
-        return found != m_photoKeys.cend() && *found == key ? found - m_photoKeys.cbegin() : -1;
-    }
-
     static bool byKey(const Face &a, const Face &b) { return a.key < b.key; }
 
     const SqliteConnection &m_connection;
     std::vector<Person> m_persons;
     QHash<qint64, qint32> m_personIndex;
     std::vector<Face> m_faces;
-    std::vector<qint64> m_photoKeys; // ascending, each once
-    std::vector<Photo> m_photos;     // beside m_photoKeys
+    std::vector<qint64> m_photoKeys; // of every face, until they are numbered
+    PhotoNumbers m_photoNumbers;
+    std::vector<Photo> m_photos; // by number
     qsizetype m_textCount = 0;
 };
 

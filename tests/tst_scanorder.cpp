@@ -72,12 +72,21 @@ void fill(LibraryFixture &library, quint32 seed)
                         {u"ZTRASHEDSTATE"_qs, sort == 1 ? 1 : 0},
                         {u"ZHIDDEN"_qs, sort == 2 ? QVariant(1) : QVariant()}});
     }
+    // Photo keys spread far apart, as no library has them, on some faces of one seed.
+    const qint64 spread = seed == 3 ? Q_INT64_C(1) << 40 : 0;
+    if (spread != 0) {
+        for (qint64 key = 1; key <= 5; ++key)
+            library.insert(library.assetTable(),
+                           {{u"Z_PK"_qs, key * spread}, {u"ZUUID"_qs, u"far-%1"_qs.arg(key)}});
+    }
     for (const qint64 key : shuffledKeys(900, random)) {
         const int sort = random.bounded(30);
         // A few faces of no one, of no photo, or of a person or photo that is not there.
         const QVariant person =
             sort == 0 ? QVariant() : QVariant(persons[random.bounded(40)] + (sort == 1 ? 1000 : 0));
-        const QVariant asset = sort == 2 ? QVariant() : QVariant(1 + random.bounded(310));
+        QVariant asset = sort == 2 ? QVariant() : QVariant(1 + random.bounded(310));
+        if (spread != 0 && sort == 6)
+            asset = spread * (1 + random.bounded(5));
         QVariantMap face = {{u"Z_PK"_qs, key},
                             {modern ? u"ZPERSONFORFACE"_qs : u"ZPERSON"_qs, person},
                             {modern ? u"ZASSETFORFACE"_qs : u"ZASSET"_qs, asset}};
