@@ -201,16 +201,9 @@ qint64 LibraryFixture::insert(const QString &table, const QVariantMap &values)
         names << it.key();
         marks << QStringLiteral("?");
     }
-    const QByteArray sql = "INSERT INTO " + table.toUtf8() + " (" + names.join(", ").toUtf8()
-                           + ") VALUES (" + marks.join(", ").toUtf8() + ")";
-    SqliteStatement statement = SqliteStatement::prepare(m_db.get(), sql);
-    if (!statement)
-        fail(m_db.get(), "prepare insert");
-    int index = 1;
-    for (const QVariant &value : values)
-        bind(statement.get(), index++, value);
-    if (sqlite3_step(statement.get()) != SQLITE_DONE)
-        fail(m_db.get(), "insert");
+    run("INSERT INTO " + table.toUtf8() + " (" + names.join(", ").toUtf8() + ") VALUES ("
+            + marks.join(", ").toUtf8() + ")",
+        values.values());
     return sqlite3_last_insert_rowid(m_db.get());
 }
 
@@ -221,17 +214,20 @@ void LibraryFixture::update(const QString &table, qint64 key, const QVariantMap 
     QStringList assignments;
     for (auto it = values.cbegin(); it != values.cend(); ++it)
         assignments << it.key() + QStringLiteral(" = ?");
-    const QByteArray sql = "UPDATE " + table.toUtf8() + " SET " + assignments.join(", ").toUtf8()
-                           + " WHERE Z_PK = ?";
+    run("UPDATE " + table.toUtf8() + " SET " + assignments.join(", ").toUtf8() + " WHERE Z_PK = ?",
+        values.values() << key);
+}
+
+void LibraryFixture::run(const QByteArray &sql, const QVariantList &values)
+{
     SqliteStatement statement = SqliteStatement::prepare(m_db.get(), sql);
     if (!statement)
-        fail(m_db.get(), "prepare update");
+        fail(m_db.get(), "prepare");
     int index = 1;
     for (const QVariant &value : values)
         bind(statement.get(), index++, value);
-    bind(statement.get(), index, key);
     if (sqlite3_step(statement.get()) != SQLITE_DONE)
-        fail(m_db.get(), "update");
+        fail(m_db.get(), sql.constData());
 }
 
 void LibraryFixture::exec(const QByteArray &sql)

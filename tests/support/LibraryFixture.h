@@ -77,6 +77,8 @@ public:
 
 private:
     void create();
+    // One statement with its values bound in order.
+    void run(const QByteArray &sql, const QVariantList &values);
 
     QString m_library;
     Schema m_schema;
