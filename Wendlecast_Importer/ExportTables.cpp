@@ -1,9 +1,7 @@
 #include "ExportTables.h"
 
 #include "Names.h"
-
-#include <QSet>
-#include <QStringView>
+#include "TextSet.h"
 
 #include <algorithm>
 
@@ -31,11 +29,11 @@ bool codePointLess(const QString &a, const QString &b)
 
 } // namespace
 
-ExportTables ExportTables::build(const QList<ImporterModel::Row> &chosen,
+ExportTables ExportTables::build(const QList<ImporterRow> &chosen,
                                  const QHash<QString, QString> &cloudIdentifiers)
 {
     ExportTables tables;
-    for (const ImporterModel::Row &row : chosen) {
+    for (const ImporterRow &row : chosen) {
         const QString name = Names::trimmedBlanksAndBreaks(row.name);
         // The file never holds an empty name.
         if (name.isEmpty())
@@ -70,8 +68,7 @@ qint64 ExportTables::distinctPhotos() const
     qsizetype references = 0;
     for (const QStringList &list : tags)
         references += list.size();
-    QSet<QStringView> distinct;
-    distinct.reserve(references);
+    TextSet distinct(references);
     for (const QStringList &list : tags) {
         for (const QString &identifier : list)
             distinct.insert(identifier);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ImporterModel.h"
+#include "ImporterRow.h"
 
 #include <QHash>
 #include <QList>
@@ -16,7 +16,7 @@ struct ExportTables {
 
     // Rows in order; a name is the row's trimmed name. Rows whose names trim
     // alike merge; names left without a cloud identifier are dropped.
-    [[nodiscard]] static ExportTables build(const QList<ImporterModel::Row> &chosen,
+    [[nodiscard]] static ExportTables build(const QList<ImporterRow> &chosen,
                                             const QHash<QString, QString> &cloudIdentifiers);
 
     // The number of distinct cloud identifiers over all names.

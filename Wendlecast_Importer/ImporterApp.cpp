@@ -1,8 +1,12 @@
 #include "ImporterApp.h"
 
+#include "FaceImageProvider.h"
+#include "FacePicture.h"
+#include "ImporterModel.h"
 #include "SqliteConnection.h"
 
 #include <QCoreApplication>
+#include <QImageReader>
 #include <QLocale>
 #include <QObject>
 #include <QQuickWindow>
@@ -17,6 +21,13 @@ QQuickWindow *ImporterApp::start()
     if (m_translator.load(QLocale(), QStringLiteral("wendlecast"), QStringLiteral("_"),
                           QStringLiteral(":/i18n")))
         QCoreApplication::installTranslator(&m_translator);
+
+    // The only pictures the program decodes from outside are the library's
+    // small renders; none of them needs more than a few megabytes.
+    QImageReader::setAllocationLimit(64);
+    // The engine owns the provider.
+    m_engine.addImageProvider(QLatin1String(FacePicture::providerName),
+                              new FaceImageProvider(ImporterModel::libraryLocation()));
 
     // A reading still running when the window closes would keep the process
     // alive until the thread pool let it go.

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QQmlApplicationEngine>
-#include <QSize>
 #include <QTranslator>
 
 class QQuickWindow;
@@ -10,9 +9,6 @@ class QQuickWindow;
 // importer screen. Creating it does nothing; start() opens the window.
 class ImporterApp {
 public:
-    static constexpr QSize idealSize{620, 740};
-    static constexpr QSize minimumSize{560, 620};
-
     ImporterApp() = default;
     ImporterApp(const ImporterApp &) = delete;
     ImporterApp &operator=(const ImporterApp &) = delete;
@@ -23,7 +19,6 @@ public:
     QQuickWindow *start();
 
     [[nodiscard]] QQuickWindow *window() const { return m_window; }
-    [[nodiscard]] QQmlApplicationEngine &engine() { return m_engine; }
 
 private:
     QTranslator m_translator;

@@ -1,60 +1,26 @@
 #include "ImporterModel.h"
 
-#include "CloudIdentity.h"
-#include "ExportTables.h"
 #include "FileSystem.h"
 #include "Names.h"
 #include "PhotosDatabase.h"
 #include "RowListModel.h"
-#include "WendlecastFile.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QFuture>
-#include <QPointer>
-#include <QSet>
-#include <QStringView>
+#include <QFutureWatcher>
+#include <QHash>
 #include <QUrl>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
-#include <exception>
+#include <new>
 #include <vector>
 
 namespace {
 
 const QString noOneNamed = QStringLiteral("No one is named in Photos yet. Name people and pets in "
                                           "Photos → People & Pets, then try again.");
-const QString photosAccessRefused = QStringLiteral(
-    "Wendlecast Importer needs access to Photos to find the same photos on your iPhone. Turn it on "
-    "in System Settings → Privacy & Security → Photos, then try again.");
-const QString noCloudIdentifiers = QStringLiteral(
-    "None of these photos are in iCloud Photos on this Mac, so the iPhone couldn't find them. Is "
-    "iCloud Photos on (Photos → Settings → iCloud)?");
-const QString proposedFileName = QStringLiteral("Wendlecast from Photos.json");
-const QString savePanelMessage = QStringLiteral(
-    "Save it in the iCloud Drive folder Wendlecast backs up to — your iPhone picks it up from "
-    "there.");
-
-// Runs `apply` on the main thread with the worker's result, unless the model
-// is gone by then. The continuation's context is the application rather than
-// the model: Qt 6.4 asserts on a context destroyed while the worker runs.
-// then() runs the continuation at once, inside the call that started the
-// work, when the worker has already finished; queueing it once more makes
-// the outcome always arrive after that call has returned.
-template <typename T, typename Apply>
-void whenDone(QFuture<T> future, ImporterModel *model, Apply apply)
-{
-    future.then(QCoreApplication::instance(), [guard = QPointer<ImporterModel>(model),
-                                               apply = std::move(apply)](T result) mutable {
-        QMetaObject::invokeMethod(
-            QCoreApplication::instance(),
-            [guard, apply = std::move(apply), result = std::move(result)]() mutable {
-                if (guard)
-                    apply(*guard, std::move(result));
-            },
-            Qt::QueuedConnection);
-    });
-}
 
 bool isChosen(const ImporterModel::Row &row)
 {
@@ -62,6 +28,29 @@ bool isChosen(const ImporterModel::Row &row)
 }
 
 } // namespace
+
+template <typename T, typename Apply, typename Otherwise>
+void ImporterModel::whenDone(QFuture<T> future, Apply apply, Otherwise otherwise)
+{
+    // A watcher of its own per job, since overlapping readings each apply
+    // their outcome. As the model's child it goes with the model, and a
+    // finished job's outcome is posted to it rather than delivered at once,
+    // even when the job ended before the watcher was attached.
+    auto *watcher = new QFutureWatcher<T>(this);
+    connect(watcher, &QFutureWatcherBase::finished, this,
+            [this, watcher, apply = std::move(apply), otherwise = std::move(otherwise)] {
+                watcher->deleteLater();
+                T outcome = [&] {
+                    try {
+                        return watcher->result();
+                    } catch (...) {
+                        return otherwise(std::current_exception());
+                    }
+                }();
+                (this->*apply)(std::move(outcome));
+            });
+    watcher->setFuture(std::move(future));
+}
 
 ImporterModel::ImporterModel(QObject *parent)
     : ImporterModel(PlatformServices::current(), parent)
@@ -77,7 +66,10 @@ ImporterModel::ImporterModel(PlatformServices services, QObject *parent)
     connect(m_rows, &QAbstractItemModel::dataChanged, this, &ImporterModel::selectionChanged);
 }
 
-ImporterModel::~ImporterModel() = default;
+ImporterModel::~ImporterModel()
+{
+    *m_alive = false;
+}
 
 const QList<ImporterModel::Row> &ImporterModel::rowList() const
 {
@@ -167,18 +159,32 @@ QString ImporterModel::libraryLocation()
 ImporterModel::Reading ImporterModel::readLibrary(const QString &library)
 {
     try {
-        return PhotosDatabase::people(library);
-    } catch (const PhotosDatabase::Failure &failure) {
-        if (failure.which() == PhotosDatabase::Failure::noAccess)
+        // The rows and their photo numbers are made here, off the main
+        // thread, so that the list takes them in one swap.
+        return NumberedRows::from(rowsFor(PhotosDatabase::people(library)));
+    } catch (...) {
+        return readingFailed(std::current_exception());
+    }
+}
+
+ImporterModel::Reading ImporterModel::readingFailed(const std::exception_ptr &error)
+{
+    using Failure = PhotosDatabase::Failure;
+    try {
+        std::rethrow_exception(error);
+    } catch (const Failure &failure) {
+        if (failure.which() == Failure::noAccess)
             return Stage{Stage::Case::NeedsDiskAccess, {}};
         return Stage::failed(failure.description());
-    } catch (const std::exception &error) {
-        return Stage::failed(QString::fromUtf8(error.what()));
+    } catch (const std::bad_alloc &) {
+        return Stage::failed(
+            Failure(Failure::unreadable, QStringLiteral("out of memory")).description());
+    } catch (const std::exception &thrown) {
+        return Stage::failed(QString::fromUtf8(thrown.what()));
     } catch (...) {
         // Without this the stage would stay at reading for good.
-        return Stage::failed(PhotosDatabase::Failure(PhotosDatabase::Failure::unreadable,
-                                                     QStringLiteral("unknown error"))
-                                 .description());
+        return Stage::failed(
+            Failure(Failure::unreadable, QStringLiteral("unknown error")).description());
     }
 }
 
@@ -187,16 +193,17 @@ void ImporterModel::read()
     setStage(Stage{Stage::Case::Reading, {}});
     // No cancel and no wait: overlapping readings each apply their outcome,
     // so the one that ends last decides.
-    whenDone(QtConcurrent::run(&ImporterModel::readLibrary, libraryLocation()), this,
-             [](ImporterModel &model, Reading reading) { model.applyReading(std::move(reading)); });
+    whenDone(QtConcurrent::run(&ImporterModel::readLibrary, libraryLocation()),
+             &ImporterModel::applyReading, &ImporterModel::readingFailed);
 }
 
 void ImporterModel::applyReading(Reading reading)
 {
-    if (auto *people = std::get_if<QList<ApplePerson>>(&reading)) {
+    if (auto *rows = std::get_if<NumberedRows>(&reading)) {
+        const bool noOne = rows->rows.isEmpty();
         // The rows change before the stage, so the list screen finds them ready.
-        m_rows->setRows(rowsFor(*people));
-        setStage(rowList().isEmpty() ? Stage::failed(noOneNamed) : Stage{Stage::Case::List, {}});
+        m_rows->setNumberedRows(std::move(*rows));
+        setStage(noOne ? Stage::failed(noOneNamed) : Stage{Stage::Case::List, {}});
     } else {
         setStage(std::get<Stage>(reading));
     }
@@ -214,7 +221,8 @@ void ImporterModel::openDiskAccessSettings()
         folder = library;
     else if (FileSystem::exists(pictures))
         folder = pictures;
-    m_services.workspace->openUrl(QUrl::fromLocalFile(folder));
+    setUnshownFolder(m_services.workspace->openUrl(QUrl::fromLocalFile(folder)) ? QString()
+                                                                                : folder);
 }
 
 void ImporterModel::save()
@@ -225,113 +233,80 @@ void ImporterModel::save()
     if (chosenRows.isEmpty())
         return;
 
-    const SavePanel::Settings settings{proposedFileName, WendlecastFile::suggestedFolder(),
-                                       savePanelMessage};
-    const std::optional<QString> destination = m_services.savePanel->run(settings);
+    const std::optional<QString> destination = m_services.savePanel->run(SaveFlow::panelSettings());
     if (!destination || destination->isEmpty())
         return;
 
     setStage(Stage{Stage::Case::Saving, {}});
     setProgress(0);
 
-    std::shared_ptr<PhotosService> service = m_services.photos;
-    whenDone(QtConcurrent::run([service] { return CloudIdentity::authorize(*service); }), this,
-             [chosenRows = std::move(chosenRows), destination = *destination](ImporterModel &model,
-                                                                              bool granted) {
-                 model.mapPhotos(granted, chosenRows, destination);
-             });
-}
-
-void ImporterModel::mapPhotos(bool granted, const QList<Row> &chosenRows,
-                              const QString &destination)
-{
-    if (!granted) {
-        setStage(Stage::failed(photosAccessRefused));
-        return;
-    }
-
-    qsizetype references = 0;
-    for (const Row &row : chosenRows)
-        references += row.person.photos.size();
-    QStringList photoList;
-    photoList.reserve(references);
-    for (const Row &row : chosenRows)
-        photoList.append(row.person.photos);
-
-    // The worker shares the service, so it may outlive the model; each
-    // progress step holds the model only weakly.
-    std::shared_ptr<PhotosService> service = m_services.photos;
-    auto mapping = QtConcurrent::run([service, photoList, weak = QPointer<ImporterModel>(this)] {
-        return CloudIdentity::map(*service, photoList, [weak](double fraction) {
-            QMetaObject::invokeMethod(
-                QCoreApplication::instance(),
-                [weak, fraction] {
-                    if (weak)
-                        weak->setProgress(fraction);
-                },
-                Qt::QueuedConnection);
+    // The worker shares the service and the flag, so it may outlive the
+    // model; the flag is read on the main thread, where the model dies.
+    const std::shared_ptr<PhotosService> service = m_services.photos;
+    const std::shared_ptr<std::atomic<bool>> alive = m_alive;
+    const auto progress = [this, alive](double fraction) {
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [this, alive, fraction] {
+                if (*alive)
+                    setProgress(fraction);
+            },
+            Qt::QueuedConnection);
+    };
+    auto saving = QtConcurrent::run(
+        [service, alive, progress, chosenRows = std::move(chosenRows), destination = *destination] {
+            return SaveFlow::run(*service, chosenRows, destination, progress,
+                                 [&alive] { return alive->load(); });
         });
-    });
-    whenDone(std::move(mapping), this,
-             [chosenRows, destination, photoList](ImporterModel &model,
-                                                  QHash<QString, QString> cloudIdentifiers) {
-                 model.finishSave(chosenRows, destination, photoList, cloudIdentifiers);
+    whenDone(std::move(saving), &ImporterModel::applySave,
+             [destination = *destination](const std::exception_ptr &error) -> SaveFlow::Outcome {
+                 return SaveFlow::failure(destination, error);
              });
 }
 
-void ImporterModel::finishSave(const QList<Row> &chosenRows, const QString &destination,
-                               const QStringList &photoList,
-                               const QHash<QString, QString> &cloudIdentifiers)
+void ImporterModel::applySave(SaveFlow::Outcome outcome)
 {
-    ExportTables tables = ExportTables::build(chosenRows, cloudIdentifiers);
-    const qint64 photoCount = tables.distinctPhotos();
-    if (photoCount == 0) {
-        setStage(Stage::failed(noCloudIdentifiers));
+    if (const auto *failed = std::get_if<SaveFlow::Failed>(&outcome)) {
+        setStage(Stage::failed(failed->message), true);
         return;
     }
-
-    const qint64 nameCount = tables.tags.size();
-    WendlecastFile file;
-    file.made = QDateTime::currentDateTimeUtc();
-    file.tags = std::move(tables.tags);
-    file.kinds = std::move(tables.kinds);
-    try {
-        file.write(destination);
-    } catch (const FileSystem::Failure &failure) {
-        setStage(Stage::failed(failure.description()));
-        return;
-    } catch (const std::exception &error) {
-        setStage(Stage::failed(QString::fromUtf8(error.what())));
-        return;
-    }
-
-    // Counted as the chosen photos left without an entry, so that a service
-    // answering for photos it was not asked about cannot make it negative.
-    QSet<QStringView> unmatchedPhotos;
-    for (const QString &photo : photoList) {
-        if (!cloudIdentifiers.contains(photo))
-            unmatchedPhotos.insert(photo);
-    }
-
+    const auto &saved = std::get<SaveFlow::Saved>(outcome);
     // The saved screen reads the results when the stage changes, so it goes last.
-    setSavedTo(destination);
-    setSavedNames(nameCount);
-    setSavedPhotos(photoCount);
-    setUnmatched(unmatchedPhotos.size());
+    setSavedTo(saved.file);
+    setSavedNames(saved.names);
+    setSavedPhotos(saved.photos);
+    setUnmatched(saved.unmatched);
     setStage(Stage{Stage::Case::Saved, {}});
+}
+
+void ImporterModel::backToList()
+{
+    if (m_stage.which == Stage::Case::Failed && m_saveFailed)
+        setStage(Stage{Stage::Case::List, {}});
 }
 
 void ImporterModel::showInFinder()
 {
-    if (m_savedTo)
-        m_services.workspace->revealFile(*m_savedTo);
+    if (!m_savedTo)
+        return;
+    setUnshownFolder({});
+    // The answer can come seconds later, when the user may have moved on.
+    const QString folder = QFileInfo(*m_savedTo).absolutePath();
+    m_services.workspace->revealFile(
+        *m_savedTo, [guard = QPointer<ImporterModel>(this), folder, stage = m_stage](bool shown) {
+            if (guard && guard->m_stage == stage)
+                guard->setUnshownFolder(shown ? QString() : folder);
+        });
 }
 
-void ImporterModel::setStage(const Stage &stage)
+void ImporterModel::setStage(const Stage &stage, bool saveFailed)
 {
-    if (m_stage == stage)
+    if (m_stage == stage && m_saveFailed == saveFailed)
         return;
     m_stage = stage;
+    m_saveFailed = saveFailed;
+    // The folder belongs to the screen that could not show it.
+    setUnshownFolder({});
     emit stageChanged();
 }
 
@@ -373,6 +348,14 @@ void ImporterModel::setUnmatched(qint64 count)
         return;
     m_unmatched = count;
     emit unmatchedChanged();
+}
+
+void ImporterModel::setUnshownFolder(const QString &folder)
+{
+    if (m_unshownFolder == folder)
+        return;
+    m_unshownFolder = folder;
+    emit unshownFolderChanged();
 }
 
 #include "moc_ImporterModel.cpp"

@@ -1,20 +1,26 @@
 #pragma once
 
 #include "ApplePerson.h"
+#include "ImporterRow.h"
+#include "NumberedRows.h"
 #include "PlatformServices.h"
+#include "SaveFlow.h"
 
-#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QString>
-#include <QStringList>
 #include <QtQml/qqmlregistration.h>
 
+#include <atomic>
+#include <exception>
+#include <memory>
 #include <optional>
 #include <variant>
 
 class RowListModel;
 Q_MOC_INCLUDE("RowListModel.h")
+
+template <typename T> class QFuture;
 
 // The one object that holds the window's state: the stage, the rows, the
 // save's progress and results. Lives on the main thread; slow work runs on
@@ -27,12 +33,19 @@ class ImporterModel : public QObject {
     // the message a failed stage carries.
     Q_PROPERTY(StageCase stage READ stage NOTIFY stageChanged)
     Q_PROPERTY(QString stageMessage READ stageMessage NOTIFY stageChanged)
+    // True while the failed stage is a save's: the rows are the user's still.
+    Q_PROPERTY(bool saveFailed READ saveFailed NOTIFY stageChanged)
     Q_PROPERTY(RowListModel *rows READ rows CONSTANT)
     Q_PROPERTY(double progress READ progress NOTIFY progressChanged)
     Q_PROPERTY(QString savedTo READ savedTo NOTIFY savedToChanged)
     Q_PROPERTY(qint64 savedNames READ savedNames NOTIFY savedNamesChanged)
     Q_PROPERTY(qint64 savedPhotos READ savedPhotos NOTIFY savedPhotosChanged)
     Q_PROPERTY(qint64 unmatched READ unmatched NOTIFY unmatchedChanged)
+    // The folder the user has to go to alone, because the desktop could not
+    // show it (no file manager): the saved file's, or the one Open Settings
+    // tried. Empty when it could, and again once the stage changes.
+    Q_PROPERTY(QString unshownFolder READ unshownFolder NOTIFY unshownFolderChanged)
+    Q_PROPERTY(QString proposedFileName READ proposedFileName CONSTANT)
 
     // Derived from the rows on every read, never stored.
     Q_PROPERTY(int chosenCount READ chosenCount NOTIFY selectionChanged)
@@ -58,14 +71,7 @@ public:
         friend bool operator==(const Stage &, const Stage &) = default;
     };
 
-    struct Row {
-        ApplePerson person;
-        QString name; // exactly as typed, untrimmed
-        bool include = true;
-
-        [[nodiscard]] qint64 id() const { return person.id; }
-        friend bool operator==(const Row &, const Row &) = default;
-    };
+    using Row = ImporterRow;
 
     // Takes the platform services installed in PlatformServices.
     explicit ImporterModel(QObject *parent = nullptr);
@@ -74,6 +80,7 @@ public:
 
     [[nodiscard]] StageCase stage() const { return m_stage.which; }
     [[nodiscard]] QString stageMessage() const { return m_stage.message; }
+    [[nodiscard]] bool saveFailed() const { return m_saveFailed; }
     [[nodiscard]] Stage currentStage() const { return m_stage; }
     [[nodiscard]] RowListModel *rows() const { return m_rows; }
     [[nodiscard]] const QList<Row> &rowList() const;
@@ -84,6 +91,8 @@ public:
     [[nodiscard]] qint64 savedNames() const { return m_savedNames; }
     [[nodiscard]] qint64 savedPhotos() const { return m_savedPhotos; }
     [[nodiscard]] qint64 unmatched() const { return m_unmatched; }
+    [[nodiscard]] QString unshownFolder() const { return m_unshownFolder; }
+    [[nodiscard]] static QString proposedFileName() { return SaveFlow::proposedFileName(); }
 
     // The included rows whose trimmed name is not empty, in row order.
     [[nodiscard]] QList<Row> chosen() const;
@@ -103,6 +112,8 @@ public:
     Q_INVOKABLE void openDiskAccessSettings();
     Q_INVOKABLE void setAll(bool include);
     Q_INVOKABLE void save();
+    // From a failed save, back to the rows as the user left them.
+    Q_INVOKABLE void backToList();
     Q_INVOKABLE void showInFinder();
 
 signals:
@@ -112,32 +123,42 @@ signals:
     void savedNamesChanged();
     void savedPhotosChanged();
     void unmatchedChanged();
+    void unshownFolderChanged();
     void selectionChanged();
 
 private:
-    // What one reading hands back: the people, or the stage its failure leads to.
-    using Reading = std::variant<QList<ApplePerson>, Stage>;
+    // What one reading hands back: the numbered rows, or the stage its
+    // failure leads to.
+    using Reading = std::variant<NumberedRows, Stage>;
     [[nodiscard]] static Reading readLibrary(const QString &library);
+    [[nodiscard]] static Reading readingFailed(const std::exception_ptr &error);
     void applyReading(Reading reading);
+    void applySave(SaveFlow::Outcome outcome);
 
-    // The save flow after the panel, one step per wait.
-    void mapPhotos(bool granted, const QList<Row> &chosen, const QString &destination);
-    void finishSave(const QList<Row> &chosen, const QString &destination,
-                    const QStringList &photoList, const QHash<QString, QString> &cloudIdentifiers);
+    // Hands the worker's outcome to `apply` on the main thread once it is
+    // done, never inside the call that started it; a model destroyed first
+    // gets nothing. `otherwise` makes an outcome of what the worker let escape.
+    template <typename T, typename Apply, typename Otherwise>
+    void whenDone(QFuture<T> future, Apply apply, Otherwise otherwise);
 
-    void setStage(const Stage &stage);
+    void setStage(const Stage &stage, bool saveFailed = false);
     void setProgress(double progress);
     void setSavedTo(const QString &location);
     void setSavedNames(qint64 count);
     void setSavedPhotos(qint64 count);
     void setUnmatched(qint64 count);
+    void setUnshownFolder(const QString &folder);
 
     PlatformServices m_services;
     Stage m_stage;
+    bool m_saveFailed = false;
     RowListModel *m_rows = nullptr; // owned as a child
     double m_progress = 0;
     std::optional<QString> m_savedTo;
     qint64 m_savedNames = 0;
     qint64 m_savedPhotos = 0;
     qint64 m_unmatched = 0;
+    QString m_unshownFolder;
+    // Cleared when the model goes; workers ask it before they write or report.
+    std::shared_ptr<std::atomic<bool>> m_alive = std::make_shared<std::atomic<bool>>(true);
 };

@@ -1,9 +1,9 @@
 #include "RowListModel.h"
 
-#include "ImporterView.h"
+#include "FacePicture.h"
+#include "RowNote.h"
 
 #include <QHash>
-#include <QStringView>
 
 RowListModel::RowListModel(QObject *parent)
     : QAbstractListModel(parent)
@@ -12,14 +12,14 @@ RowListModel::RowListModel(QObject *parent)
 
 int RowListModel::rowCount(const QModelIndex &parent) const
 {
-    return parent.isValid() ? 0 : int(m_rows.size());
+    return parent.isValid() ? 0 : int(m_table.rows.size());
 }
 
 QVariant RowListModel::data(const QModelIndex &index, int role) const
 {
     if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
         return {};
-    const ImporterModel::Row &row = m_rows.at(index.row());
+    const ImporterRow &row = m_table.rows.at(index.row());
     switch (role) {
     case IdRole:
         return row.id();
@@ -33,7 +33,9 @@ QVariant RowListModel::data(const QModelIndex &index, int role) const
     case PhotoCountRole:
         return qint64(row.person.photos.size());
     case NoteRole:
-        return ImporterView::note(row).value_or(QString());
+        return RowNote::text(row).value_or(QString());
+    case FaceRole:
+        return row.person.face ? FacePicture::source(*row.person.face) : QString();
     default:
         return {};
     }
@@ -72,55 +74,28 @@ QHash<int, QByteArray> RowListModel::roleNames() const
         {KindRole, "kind"},
         {PhotoCountRole, "photoCount"},
         {NoteRole, "note"},
+        {FaceRole, "face"},
     };
 }
 
-void RowListModel::setRows(QList<ImporterModel::Row> rows)
+void RowListModel::setRows(QList<ImporterRow> rows)
 {
+    setNumberedRows(NumberedRows::from(std::move(rows)));
+}
+
+void RowListModel::setNumberedRows(NumberedRows rows)
+{
+    // A swap, so that the old rows are freed after the views have let go.
     beginResetModel();
-    m_rows = std::move(rows);
-    numberPhotos();
+    std::swap(m_table, rows);
     endResetModel();
-}
-
-std::span<const qint32> RowListModel::photoKeys(qsizetype row) const
-{
-    const qsizetype begin = m_photoStarts.at(row);
-    return {m_photoKeys.constData() + begin, size_t(m_photoStarts.at(row + 1) - begin)};
-}
-
-void RowListModel::numberPhotos()
-{
-    qsizetype references = 0;
-    for (const ImporterModel::Row &row : m_rows)
-        references += row.person.photos.size();
-
-    m_photoKeys.clear();
-    m_photoKeys.reserve(references);
-    m_photoStarts.clear();
-    m_photoStarts.reserve(m_rows.size() + 1);
-    // Views into the rows' own texts; the table lives only for this call.
-    QHash<QStringView, qint32> numbers;
-    numbers.reserve(references);
-    for (const ImporterModel::Row &row : m_rows) {
-        m_photoStarts.append(m_photoKeys.size());
-        for (const QString &photo : row.person.photos) {
-            // One lookup per photo: a new entry starts at 0 and takes the next number.
-            qint32 &number = numbers[photo];
-            if (number == 0)
-                number = qint32(numbers.size());
-            m_photoKeys.append(number - 1);
-        }
-    }
-    m_photoStarts.append(m_photoKeys.size());
-    m_distinctPhotos = numbers.size();
 }
 
 void RowListModel::setName(int row, const QString &name)
 {
-    if (row < 0 || row >= m_rows.size() || m_rows.at(row).name == name)
+    if (row < 0 || row >= m_table.rows.size() || m_table.rows.at(row).name == name)
         return;
-    m_rows[row].name = name;
+    m_table.rows[row].name = name;
     const QModelIndex changed = index(row);
     // The note compares the name with the one in Photos, so it follows.
     emit dataChanged(changed, changed, {NameRole, NoteRole});
@@ -128,9 +103,9 @@ void RowListModel::setName(int row, const QString &name)
 
 void RowListModel::setInclude(int row, bool include)
 {
-    if (row < 0 || row >= m_rows.size() || m_rows.at(row).include == include)
+    if (row < 0 || row >= m_table.rows.size() || m_table.rows.at(row).include == include)
         return;
-    m_rows[row].include = include;
+    m_table.rows[row].include = include;
     const QModelIndex changed = index(row);
     emit dataChanged(changed, changed, {IncludeRole});
 }
@@ -141,10 +116,10 @@ void RowListModel::setAllIncluded(bool include)
     // make every view recount the selection once per row.
     qsizetype first = -1;
     qsizetype last = -1;
-    for (qsizetype i = 0; i < m_rows.size(); ++i) {
-        if (m_rows.at(i).include == include)
+    for (qsizetype i = 0; i < m_table.rows.size(); ++i) {
+        if (m_table.rows.at(i).include == include)
             continue;
-        m_rows[i].include = include;
+        m_table.rows[i].include = include;
         if (first < 0)
             first = i;
         last = i;

@@ -1,12 +1,11 @@
 #pragma once
 
-#include "ImporterModel.h"
+#include "ImporterRow.h"
+#include "NumberedRows.h"
 
 #include <QAbstractListModel>
 #include <QList>
 #include <QtQml/qqmlregistration.h>
-
-#include <span>
 
 // The importer model's rows as the people list sees them. An edit of one
 // row is announced for that row and its changed roles only, never as a
@@ -24,6 +23,7 @@ public:
         KindRole, // "person", "cat", "dog" or "other"
         PhotoCountRole,
         NoteRole, // the row's note, or an empty text
+        FaceRole, // the image source of the person's face, or an empty text
     };
     Q_ENUM(Role)
 
@@ -35,25 +35,23 @@ public:
     [[nodiscard]] Qt::ItemFlags flags(const QModelIndex &index) const override;
     [[nodiscard]] QHash<int, QByteArray> roleNames() const override;
 
-    [[nodiscard]] const QList<ImporterModel::Row> &rowList() const { return m_rows; }
-    // Replaces every row: the one change announced as a reset.
-    void setRows(QList<ImporterModel::Row> rows);
+    [[nodiscard]] const QList<ImporterRow> &rowList() const { return m_table.rows; }
+    // Replaces every row: the one change announced as a reset. Numbers the
+    // photos here; a reading numbers them on its worker and hands them over.
+    void setRows(QList<ImporterRow> rows);
+    void setNumberedRows(NumberedRows rows);
     void setName(int row, const QString &name);
     void setInclude(int row, bool include);
     // Writes every row and announces the changed ones.
     void setAllIncluded(bool include);
 
-    // Each row's photos as small keys, one per distinct identifier over all
-    // rows, numbered from 0 to distinctPhotoCount() - 1. Photos never change
-    // once the rows are set, so counting distinct photos needs no hashing.
-    [[nodiscard]] std::span<const qint32> photoKeys(qsizetype row) const;
-    [[nodiscard]] qsizetype distinctPhotoCount() const { return m_distinctPhotos; }
+    // Each row's photos as small keys (see NumberedRows).
+    [[nodiscard]] std::span<const qint32> photoKeys(qsizetype row) const
+    {
+        return m_table.keysOf(row);
+    }
+    [[nodiscard]] qsizetype distinctPhotoCount() const { return m_table.distinctPhotos; }
 
 private:
-    void numberPhotos();
-
-    QList<ImporterModel::Row> m_rows;
-    QList<qint32> m_photoKeys;      // all rows' keys, row after row
-    QList<qsizetype> m_photoStarts; // where each row's keys begin, plus the end
-    qsizetype m_distinctPhotos = 0;
+    NumberedRows m_table;
 };

@@ -10,6 +10,8 @@ Options Options::parse(const QStringList &arguments)
             options.help = true;
         } else if (argument == QLatin1String("--reading-only")) {
             options.readingOnly = true;
+        } else if (argument == QLatin1String("--json")) {
+            options.json = true;
         } else if (!hasValue) {
             options.error = QStringLiteral("%1 needs a value or is unknown").arg(argument);
         } else if (argument == QLatin1String("--scale")) {
@@ -31,6 +33,14 @@ Options Options::parse(const QStringList &arguments)
             options.seed = arguments.at(++i).toULongLong(&ok);
             if (!ok)
                 options.error = QStringLiteral("--seed takes a whole number");
+        } else if (argument == QLatin1String("--libraries")) {
+            const QStringList kinds = arguments.at(++i).split(QLatin1Char(','));
+            options.realistic = kinds.contains(QLatin1String("realistic"));
+            options.narrow = kinds.contains(QLatin1String("narrow"));
+            for (const QString &kind : kinds) {
+                if (kind != QLatin1String("realistic") && kind != QLatin1String("narrow"))
+                    options.error = QStringLiteral("--libraries takes realistic, narrow or both");
+            }
         } else if (argument == QLatin1String("--library")) {
             options.library = arguments.at(++i);
         } else if (argument == QLatin1String("--keep")) {
@@ -46,6 +56,9 @@ Options Options::parse(const QStringList &arguments)
     }
     if ((!options.library.isEmpty() || !options.keep.isEmpty()) && options.scales.size() > 1)
         options.error = QStringLiteral("--library and --keep take one scale at most");
+    if (!options.keep.isEmpty() && options.realistic && options.narrow)
+        options.error = QStringLiteral("--keep takes one library: add --libraries realistic "
+                                       "or --libraries narrow");
     if (!options.library.isEmpty() && !options.keep.isEmpty())
         options.error = QStringLiteral("--library and --keep exclude each other");
     return options;

@@ -16,6 +16,11 @@ struct Options {
     bool peakRun = false;
     QString peakLibrary;
     bool readingOnly = false; // only PhotosDatabase::people and its floor
+    bool json = false;        // every figure as one JSON object on stdout
+    // The libraries generated at each scale: the one on the macOS 14 schema
+    // (every figure) and the narrow one (the reading only).
+    bool realistic = true;
+    bool narrow = true;
     bool help = false;
     QString error;
 
@@ -29,6 +34,9 @@ struct Options {
         "  --seed    seed of the generated library (default 1)\n"
         "  --library read this library package instead of generating one\n"
         "  --reading-only  measure only the reading and its floor\n"
+        "  --libraries  realistic,narrow (default both): the macOS 14 schema with\n"
+        "            every index and wide rows, and/or the narrow schema (reading only)\n"
+        "  --json    print every figure as one JSON object on stdout (tables go to stderr)\n"
         "  --keep PATH  generate the library at PATH (a new folder) and leave it there\n"
         "  --peak-run PATH  read PATH once; print the result's heap bytes and the peak\n"
         "            resident KiB (what the benchmark runs in a child for its memory figure)\n";

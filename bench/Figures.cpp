@@ -59,12 +59,30 @@ const char *verdict(bool met)
     return met ? "met" : "**missed**";
 }
 
-void row(const std::string &what, const std::string &median, const std::string &against,
-         const std::string &ratioText, const std::string &target, const std::string &met)
-{
-    std::printf("| %s | %s | %s | %s | %s | %s |\n", what.c_str(), median.c_str(), against.c_str(),
-                ratioText.c_str(), target.c_str(), met.c_str());
-}
+// One table row: what, median, against, ratio, target, verdict.
+class Table {
+public:
+    explicit Table(std::FILE *out)
+        : m_out(out)
+    {
+        std::fprintf(m_out, "| What | Median | Against | Ratio | Target | Verdict |\n");
+        std::fprintf(m_out, "|---|---:|---:|---:|---|---|\n");
+    }
+    ~Table() { std::fprintf(m_out, "\n"); }
+    Table(const Table &) = delete;
+    Table &operator=(const Table &) = delete;
+
+    void row(const std::string &what, const std::string &median, const std::string &against = {},
+             const std::string &ratioText = {}, const std::string &target = {},
+             const std::string &met = {}) const
+    {
+        std::fprintf(m_out, "| %s | %s | %s | %s | %s | %s |\n", what.c_str(), median.c_str(),
+                     against.c_str(), ratioText.c_str(), target.c_str(), met.c_str());
+    }
+
+private:
+    std::FILE *m_out;
+};
 
 // Absolute targets are set for the library at scale 1.
 std::string atScaleOne(const Figures &figures, bool met)
@@ -95,108 +113,210 @@ QByteArray memoryTotal()
 
 } // namespace
 
-void printMachine(const Options &options)
+namespace {
+
+std::string loadAverage()
 {
-    std::printf("# importer_bench\n\n");
-    std::printf("- CPU: %s, %u hardware threads; memory %s\n", cpuModel().constData(),
-                std::thread::hardware_concurrency(), memoryTotal().constData());
-    std::printf("- System: %s, kernel %s\n", qPrintable(QSysInfo::prettyProductName()),
-                qPrintable(QSysInfo::kernelVersion()));
-    std::printf("- Build: %s, compiler %s; SQLite %s; Qt %s\n", WENDLECAST_BENCH_BUILD_TYPE,
-                __VERSION__, sqlite3_libversion(), qVersion());
-    std::printf("- Runs per figure: %d (the fast figures 3× as many); medians; seed %llu\n\n",
-                options.runs, static_cast<unsigned long long>(options.seed));
+    QFile info(QStringLiteral("/proc/loadavg"));
+    if (!info.open(QIODevice::ReadOnly))
+        return "unknown";
+    return info.readLine().split(' ').mid(0, 3).join(' ').toStdString();
 }
 
-void printFigures(const Figures &f, const Options &options)
+std::string mbPerS(double value)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%.0f MB/s", value);
+    return text;
+}
+
+// The stall targets: a frame at ×1, and never three frames at ×4.
+std::string stallVerdict(const Figures &f, double stallMs)
+{
+    if (f.scale == 1.0)
+        return verdict(stallMs <= 16);
+    if (f.scale == 4.0)
+        return verdict(stallMs <= 50);
+    return "(targets are for ×1 and ×4)";
+}
+
+void printLibrary(const Figures &f, const Options &options, std::FILE *out)
 {
     const auto &s = f.summary;
-    std::printf("## Scale ×%g\n\n", f.scale);
+    std::fprintf(out, "## Scale ×%g, %s library\n\n", f.scale, qPrintable(f.library));
     if (options.library.isEmpty()) {
-        std::printf("Library: %s photos, %s faces, %s persons (%s named, %s pets, %s merged, "
-                    "%s shown less), %s hidden or trashed photos, %s hidden or trashed faces, "
-                    "%s group photos; written in %s, %s.\n\n",
-                    grouped(s.assets).c_str(), grouped(s.faces).c_str(), grouped(s.persons).c_str(),
-                    grouped(s.namedPersons).c_str(), grouped(s.pets).c_str(),
-                    grouped(s.mergedPersons).c_str(), grouped(s.hiddenPersons).c_str(),
-                    grouped(s.hiddenOrTrashedAssets).c_str(),
-                    grouped(s.hiddenOrTrashedFaces).c_str(), grouped(s.groupPhotos).c_str(),
-                    ms(f.generateMs).c_str(), mib(double(f.databaseBytes)).c_str());
+        std::fprintf(out,
+                     "Library: %s photos, %s faces, %s persons (%s named, %s pets, %s merged, "
+                     "%s shown less), %s hidden or trashed photos, %s hidden or trashed faces, "
+                     "%s group photos; written in %s, %s.\n\n",
+                     grouped(s.assets).c_str(), grouped(s.faces).c_str(),
+                     grouped(s.persons).c_str(), grouped(s.namedPersons).c_str(),
+                     grouped(s.pets).c_str(), grouped(s.mergedPersons).c_str(),
+                     grouped(s.hiddenPersons).c_str(), grouped(s.hiddenOrTrashedAssets).c_str(),
+                     grouped(s.hiddenOrTrashedFaces).c_str(), grouped(s.groupPhotos).c_str(),
+                     ms(f.generateMs).c_str(), mib(double(f.databaseBytes)).c_str());
     } else {
-        std::printf("Library: %s (%s).\n\n", qPrintable(options.library),
-                    mib(double(f.databaseBytes)).c_str());
+        std::fprintf(out, "Library: %s (%s).\n\n", qPrintable(options.library),
+                     mib(double(f.databaseBytes)).c_str());
     }
-    std::printf("Read: %s query rows into %s people with %s photo references; the reader %s the "
-                "generator.\n\n",
-                grouped(f.queryRows).c_str(), grouped(f.people).c_str(),
-                grouped(f.photoReferences).c_str(),
-                options.library.isEmpty() ? (f.readerAgrees ? "agrees with" : "DISAGREES with")
-                                          : "was not checked against");
+    std::fprintf(out,
+                 "Read: %s query rows into %s people with %s photo references; the reader %s "
+                 "the generator. After each eviction at most %.1f %% of the file was still "
+                 "cached. Load average before the figures: %s.\n\n",
+                 grouped(f.queryRows).c_str(), grouped(f.people).c_str(),
+                 grouped(f.photoReferences).c_str(),
+                 options.library.isEmpty() ? (f.readerAgrees ? "agrees with" : "DISAGREES with")
+                                           : "was not checked against",
+                 f.residentAfterEviction * 100, loadAverage().c_str());
+}
 
-    std::printf("| What | Median | Against | Ratio | Target | Verdict |\n");
-    std::printf("|---|---:|---:|---:|---|---|\n");
-    const double peopleRatio = f.peopleMs / f.peopleFloorMs;
-    row("`PhotosDatabase::people`", ms(f.peopleMs), "raw step " + ms(f.peopleFloorMs),
-        ratio(peopleRatio), "≤ 1.15× the floor", verdict(peopleRatio <= 1.15));
-    const double cachedRatio = f.peopleMs / f.peopleCachedFloorMs;
-    row("`PhotosDatabase::people`", ms(f.peopleMs),
-        "raw step, whole file cached " + ms(f.peopleCachedFloorMs), ratio(cachedRatio),
-        "(the reader's own cost)", "");
-    row("`PhotosDatabase::people`", ms(f.peopleMs), "raw step " + ms(f.peopleFloorMs),
-        ratio(peopleRatio), "< 1× the floor (stretch)", verdict(peopleRatio < 1));
-    if (options.readingOnly) {
-        std::printf("\n");
-        std::fflush(stdout);
-        return;
+void printReading(const Figures &f, const Table &table)
+{
+    const double warm = f.peopleMs / f.peopleFloorMs;
+    const double cold = f.peopleColdMs / f.peopleFloorColdMs;
+    table.row("`PhotosDatabase::people`, warm", ms(f.peopleMs), "raw step " + ms(f.peopleFloorMs),
+              ratio(warm), "≤ 0.35× the floor (stretch 0.3×)",
+              std::string(verdict(warm <= 0.35)) + (warm <= 0.3 ? ", stretch met" : ""));
+    table.row("`PhotosDatabase::people`, cold", ms(f.peopleColdMs),
+              "raw step " + ms(f.peopleFloorColdMs), ratio(cold),
+              "≤ 0.35× the floor (stretch 0.3×)",
+              std::string(verdict(cold <= 0.35)) + (cold <= 0.3 ? ", stretch met" : ""));
+    table.row("`PhotosDatabase::people`, warm", ms(f.peopleMs),
+              "raw step, whole file cached " + ms(f.peopleCachedFloorMs),
+              ratio(f.peopleMs / f.peopleCachedFloorMs), "(the reader's own cost)");
+    table.row("`PhotosDatabase::people`, warm", ms(f.peopleMs),
+              "three table scans " + ms(f.scanFloorMs), ratio(f.peopleMs / f.scanFloorMs),
+              "(a reader that scans each table)");
+    table.row("`PhotosDatabase::people`, cold", ms(f.peopleColdMs),
+              "three table scans " + ms(f.scanFloorColdMs),
+              ratio(f.peopleColdMs / f.scanFloorColdMs), "(a reader that scans each table)");
+    if (f.smallPeopleMs > 0) {
+        table.row("`PhotosDatabase::people`, 16 photos, warm", ms(f.smallPeopleMs), "", "",
+                  "no slower than today");
+        table.row("`PhotosDatabase::people`, 16 photos, cold", ms(f.smallPeopleColdMs), "", "",
+                  "no slower than today");
     }
-    row("`rowsFor(people)`", ms(f.rowsForMs), "", "", "< 5 ms", atScaleOne(f, f.rowsForMs < 5));
-    row("`RowListModel::setRows` (the rows into the list)", ms(f.setRowsMs), "", "", "", "");
-    row("`chosen` (" + grouped(f.chosenRows) + " rows)", ms(f.chosenMs), "", "", "< 5 ms",
-        atScaleOne(f, f.chosenMs < 5));
-    row("`chosenPhotos` (" + grouped(f.photoReferences) + " references → " + grouped(f.chosenPhotos)
-            + ")",
-        ms(f.chosenPhotosMs), "", "", "< 5 ms", atScaleOne(f, f.chosenPhotosMs < 5));
-    row(std::string("`allChosen` (") + (f.allChosen ? "true" : "false") + ")", ms(f.allChosenMs),
-        "", "", "< 5 ms", atScaleOne(f, f.allChosenMs < 5));
+}
+
+void printModel(const Figures &f, const Table &table)
+{
+    table.row("`rowsFor(people)`", ms(f.rowsForMs), "", "", "< 5 ms",
+              atScaleOne(f, f.rowsForMs < 5));
+    table.row("`RowListModel::setRows` (the rows into the list)", ms(f.setRowsMs));
+    table.row("`chosen` (" + grouped(f.chosenRows) + " rows)", ms(f.chosenMs), "", "", "< 5 ms",
+              atScaleOne(f, f.chosenMs < 5));
+    table.row("`chosenPhotos` (" + grouped(f.photoReferences) + " references → "
+                  + grouped(f.chosenPhotos) + ")",
+              ms(f.chosenPhotosMs), "", "", "< 5 ms", atScaleOne(f, f.chosenPhotosMs < 5));
+    table.row(std::string("`allChosen` (") + (f.allChosen ? "true" : "false") + ")",
+              ms(f.allChosenMs), "", "", "< 5 ms", atScaleOne(f, f.allChosenMs < 5));
+}
+
+void printMapping(const Figures &f, const Table &table)
+{
     const double mapRatio = f.mapLocalMs / f.mapLocalFloorMs;
-    row("`CloudIdentity::map`, Linux service (" + grouped(f.mappingInput) + " ids, "
-            + grouped(f.distinctPhotos) + " distinct, " + grouped(f.mapped) + " mapped)",
-        ms(f.mapLocalMs), "one-statement look-ups " + ms(f.mapLocalFloorMs), ratio(mapRatio),
-        "≤ 2× the floor", verdict(mapRatio <= 2));
-    row("`CloudIdentity::map`, in-memory service (" + grouped(f.fakeIds) + " photos)",
-        ms(f.mapFakeMs), "", "", "< 50 ms", atScaleOne(f, f.mapFakeMs < 50));
-    row("`CloudIdentity::map`, in-memory service (all " + grouped(f.mappingInput) + " ids)",
-        ms(f.mapFakeAllMs), "", "", "", "");
-    row("`ExportTables::build` (" + grouped(f.tablePhotos) + " photos, " + grouped(f.tableNames)
-            + " names)",
-        ms(f.tablesMs), "", "", "", "");
-    row("`WendlecastFile::encoded` (" + mib(double(f.fileBytes)) + ")", ms(f.encodeMs), "", "", "",
-        "");
-    row("`WendlecastFile::write`, replacing the file", ms(f.writeMs), "", "", "", "");
-    row("name tables + file, together", ms(f.tablesAndWriteMs), "", "", "< 1 s",
-        atScaleOne(f, f.tablesAndWriteMs < 1000));
+    table.row("`CloudIdentity::map`, Linux service (" + grouped(f.mappingInput) + " ids, "
+                  + grouped(f.distinctPhotos) + " distinct, " + grouped(f.mapped) + " mapped)",
+              ms(f.mapLocalMs), "one-statement look-ups " + ms(f.mapLocalFloorMs), ratio(mapRatio),
+              "≤ 0.35× today's");
+    table.row("`CloudIdentity::map`, in-memory service (" + grouped(f.fakeIds) + " photos)",
+              ms(f.mapFakeMs), "", "", "< 50 ms", atScaleOne(f, f.mapFakeMs < 50));
+    table.row("`CloudIdentity::map`, in-memory service (all " + grouped(f.mappingInput) + " ids)",
+              ms(f.mapFakeAllMs));
+}
+
+void printExport(const Figures &f, const Table &table)
+{
+    table.row("`ExportTables::build` (" + grouped(f.tablePhotos) + " photos, "
+                  + grouped(f.tableNames) + " names)",
+              ms(f.tablesMs));
+    table.row("`WendlecastFile::encoded` (" + mib(double(f.fileBytes)) + ")", ms(f.encodeMs));
+    table.row("`WendlecastFile::encoded`, 64-character cloud ids (" + mib(double(f.longFileBytes))
+                  + ")",
+              ms(f.longEncodeMs), mbPerS(f.encodeMbPerS), "", "≥ 300 MB/s",
+              verdict(f.encodeMbPerS >= 300));
+    table.row("`WendlecastFile::write`, replacing the file", ms(f.writeMs));
+    table.row("name tables + file, together", ms(f.tablesAndWriteMs), "", "", "< 1 s",
+              atScaleOne(f, f.tablesAndWriteMs < 1000));
+}
+
+void printMemory(const Figures &f, const Table &table)
+{
     const double readBytes = double(f.readKiB) * 1024;
     const double idleBytes = double(f.idleKiB) * 1024;
     const double memoryRatio = (readBytes - idleBytes) / double(f.resultBytes);
-    row("peak resident, a run that only reads", mib(readBytes),
-        "result " + mib(double(f.resultBytes)) + " + idle process " + mib(idleBytes),
-        ratio(memoryRatio) + " of the result", "< 3× the result", verdict(memoryRatio < 3));
-    row("peak resident, a run that only reads", mib(readBytes), "", "", "< 200 MiB (stretch)",
-        atScaleOne(f, readBytes < 200.0 * 1024 * 1024));
-    std::printf("\n");
-    std::fflush(stdout);
+    table.row("peak resident, a run that only reads", mib(readBytes),
+              "result " + mib(double(f.resultBytes)) + " + idle process " + mib(idleBytes),
+              ratio(memoryRatio) + " of the result", "≤ 1.5× today's");
 }
 
-void printScaling(const QList<Figures> &series)
+void printStalls(const Figures &f, const Table &table)
+{
+    const WindowStalls &w = f.stalls;
+    if (!w.error.isEmpty()) {
+        table.row("window stalls", "not measured: " + w.error.toStdString());
+        return;
+    }
+    table.row("longest stall, reading → list", ms(w.readMs), "worst run " + ms(w.worstReadMs), "",
+              "≤ 16 ms at ×1, ≤ 50 ms at ×4", stallVerdict(f, w.worstReadMs));
+    table.row("longest stall, Select All (" + grouped(f.people) + " rows)", ms(w.selectAllMs),
+              "worst run " + ms(w.worstSelectAllMs), "", "≤ 16 ms at ×1, ≤ 50 ms at ×4",
+              stallVerdict(f, w.worstSelectAllMs));
+    table.row("longest stall, Unselect All", ms(w.unselectAllMs));
+    table.row("longest stall, save → saved, every row chosen", ms(w.saveMs),
+              "worst run " + ms(w.worstSaveMs), "", "≤ 16 ms at ×1, ≤ 50 ms at ×4",
+              stallVerdict(f, w.worstSaveMs));
+    table.row("the whole save, `save()` to the saved screen", ms(w.wholeSaveMs), "", "",
+              "no slower than today");
+}
+
+} // namespace
+
+void printMachine(const Options &options, std::FILE *out)
+{
+    std::fprintf(out, "# importer_bench\n\n");
+    std::fprintf(out, "- CPU: %s, %u hardware threads; memory %s\n", cpuModel().constData(),
+                 std::thread::hardware_concurrency(), memoryTotal().constData());
+    std::fprintf(out, "- System: %s, kernel %s; load average %s\n",
+                 qPrintable(QSysInfo::prettyProductName()), qPrintable(QSysInfo::kernelVersion()),
+                 loadAverage().c_str());
+    std::fprintf(out, "- Build: %s, compiler %s; SQLite %s; Qt %s\n", WENDLECAST_BENCH_BUILD_TYPE,
+                 __VERSION__, sqlite3_libversion(), qVersion());
+    std::fprintf(out, "- Runs per figure: %d (the fast figures 3× as many); medians; seed %llu\n\n",
+                 options.runs, static_cast<unsigned long long>(options.seed));
+}
+
+void printFigures(const Figures &f, const Options &options, std::FILE *out)
+{
+    printLibrary(f, options, out);
+    {
+        const Table table(out);
+        printReading(f, table);
+        if (!f.readingOnly) {
+            printModel(f, table);
+            printMapping(f, table);
+            printExport(f, table);
+            printMemory(f, table);
+            printStalls(f, table);
+        }
+    }
+    std::fflush(out);
+}
+
+void printScaling(const QList<Figures> &series, std::FILE *out)
 {
     struct Measure {
         const char *name;
         double Figures::*value;
     };
     const QList<Measure> measures = {
-        {"`PhotosDatabase::people`", &Figures::peopleMs},
-        {"raw-step floor", &Figures::peopleFloorMs},
+        {"`PhotosDatabase::people`, warm", &Figures::peopleMs},
+        {"raw-step floor, warm", &Figures::peopleFloorMs},
         {"raw step, whole file cached", &Figures::peopleCachedFloorMs},
+        {"`PhotosDatabase::people`, cold", &Figures::peopleColdMs},
+        {"raw-step floor, cold", &Figures::peopleFloorColdMs},
+        {"three table scans, warm", &Figures::scanFloorMs},
+        {"three table scans, cold", &Figures::scanFloorColdMs},
         {"`rowsFor`", &Figures::rowsForMs},
         {"`setRows`", &Figures::setRowsMs},
         {"`chosen`", &Figures::chosenMs},
@@ -208,27 +328,127 @@ void printScaling(const QList<Figures> &series)
         {"peak resident − idle (MiB)", &Figures::peakAboveIdleMiB},
     };
 
-    std::printf("## Growth over the series\n\n");
-    std::printf("Each step shows the cost's growth and, in brackets, its exponent against the "
-                "growth of the work (1.00 is linear).\n\n| What |");
+    std::fprintf(out, "## Growth over the series, %s library\n\n",
+                 qPrintable(series.first().library));
+    std::fprintf(out, "Each step shows the cost's growth and, in brackets, its exponent against "
+                      "the growth of the work (1.00 is linear).\n\n| What |");
     for (const Figures &f : series)
-        std::printf(" ×%g |", f.scale);
+        std::fprintf(out, " ×%g |", f.scale);
     for (qsizetype i = 1; i < series.size(); ++i)
-        std::printf(" ×%g → ×%g |", series[i - 1].scale, series[i].scale);
-    std::printf("\n|---|");
+        std::fprintf(out, " ×%g → ×%g |", series[i - 1].scale, series[i].scale);
+    std::fprintf(out, "\n|---|");
     for (qsizetype i = 0; i < series.size() * 2 - 1; ++i)
-        std::printf("---:|");
-    std::printf("\n");
+        std::fprintf(out, "---:|");
+    std::fprintf(out, "\n");
     for (const Measure &measure : measures) {
-        std::printf("| %s |", measure.name);
+        if (series.first().*measure.value == 0)
+            continue; // not measured on this library
+        std::fprintf(out, "| %s |", measure.name);
         for (const Figures &f : series)
-            std::printf(" %.3f |", f.*measure.value);
+            std::fprintf(out, " %.3f |", f.*measure.value);
         for (qsizetype i = 1; i < series.size(); ++i) {
             const double grew = series[i].*measure.value / series[i - 1].*measure.value;
             const double work = series[i].scale / series[i - 1].scale;
-            std::printf(" ×%.2f (%.2f) |", grew, std::log(grew) / std::log(work));
+            std::fprintf(out, " ×%.2f (%.2f) |", grew, std::log(grew) / std::log(work));
         }
-        std::printf("\n");
+        std::fprintf(out, "\n");
     }
-    std::printf("\n");
+    std::fprintf(out, "\n");
+}
+
+QJsonObject Figures::json() const
+{
+    struct Time {
+        const char *key;
+        double Figures::*value;
+    };
+    struct Count {
+        const char *key;
+        qint64 Figures::*value;
+    };
+    struct Stall {
+        const char *key;
+        double WindowStalls::*value;
+    };
+    static const Time readingTimes[] = {
+        {"generate_ms", &Figures::generateMs},
+        {"people_ms", &Figures::peopleMs},
+        {"people_floor_ms", &Figures::peopleFloorMs},
+        {"people_cached_floor_ms", &Figures::peopleCachedFloorMs},
+        {"people_cold_ms", &Figures::peopleColdMs},
+        {"people_floor_cold_ms", &Figures::peopleFloorColdMs},
+        {"scan_floor_ms", &Figures::scanFloorMs},
+        {"scan_floor_cold_ms", &Figures::scanFloorColdMs},
+        {"resident_after_eviction", &Figures::residentAfterEviction},
+    };
+    static const Count readingCounts[] = {
+        {"database_bytes", &Figures::databaseBytes},
+        {"query_rows", &Figures::queryRows},
+        {"people", &Figures::people},
+        {"photo_references", &Figures::photoReferences},
+    };
+    static const Time times[] = {
+        {"people_16_photos_ms", &Figures::smallPeopleMs},
+        {"people_16_photos_cold_ms", &Figures::smallPeopleColdMs},
+        {"rows_for_ms", &Figures::rowsForMs},
+        {"set_rows_ms", &Figures::setRowsMs},
+        {"chosen_ms", &Figures::chosenMs},
+        {"chosen_photos_ms", &Figures::chosenPhotosMs},
+        {"all_chosen_ms", &Figures::allChosenMs},
+        {"map_local_ms", &Figures::mapLocalMs},
+        {"map_local_floor_ms", &Figures::mapLocalFloorMs},
+        {"map_fake_ms", &Figures::mapFakeMs},
+        {"map_fake_all_ms", &Figures::mapFakeAllMs},
+        {"tables_ms", &Figures::tablesMs},
+        {"encode_ms", &Figures::encodeMs},
+        {"encode_long_ids_ms", &Figures::longEncodeMs},
+        {"encode_mb_per_s", &Figures::encodeMbPerS},
+        {"write_ms", &Figures::writeMs},
+        {"tables_and_write_ms", &Figures::tablesAndWriteMs},
+    };
+    static const Count counts[] = {
+        {"chosen_rows", &Figures::chosenRows},
+        {"chosen_photos", &Figures::chosenPhotos},
+        {"mapping_input", &Figures::mappingInput},
+        {"distinct_photos", &Figures::distinctPhotos},
+        {"mapped", &Figures::mapped},
+        {"file_bytes", &Figures::fileBytes},
+        {"encode_long_ids_bytes", &Figures::longFileBytes},
+        {"peak_idle_kib", &Figures::idleKiB},
+        {"peak_read_kib", &Figures::readKiB},
+        {"result_bytes", &Figures::resultBytes},
+    };
+    static const Stall stallTimes[] = {
+        {"stall_read_ms", &WindowStalls::readMs},
+        {"stall_read_worst_ms", &WindowStalls::worstReadMs},
+        {"stall_select_all_ms", &WindowStalls::selectAllMs},
+        {"stall_select_all_worst_ms", &WindowStalls::worstSelectAllMs},
+        {"stall_unselect_all_ms", &WindowStalls::unselectAllMs},
+        {"stall_save_ms", &WindowStalls::saveMs},
+        {"stall_save_worst_ms", &WindowStalls::worstSaveMs},
+        {"save_ms", &WindowStalls::wholeSaveMs},
+    };
+
+    QJsonObject o;
+    o.insert(QStringLiteral("scale"), scale);
+    o.insert(QStringLiteral("library"), library);
+    o.insert(QStringLiteral("assets"), double(summary.assets));
+    o.insert(QStringLiteral("faces"), double(summary.faces));
+    o.insert(QStringLiteral("persons"), double(summary.persons));
+    o.insert(QStringLiteral("reader_agrees"), readerAgrees);
+    const auto put = [&](const auto &table, const auto &owner) {
+        for (const auto &entry : table)
+            o.insert(QLatin1String(entry.key), double(owner.*entry.value));
+    };
+    put(readingTimes, *this);
+    put(readingCounts, *this);
+    if (readingOnly)
+        return o;
+    put(times, *this);
+    put(counts, *this);
+    if (stalls.error.isEmpty())
+        put(stallTimes, stalls);
+    else
+        o.insert(QStringLiteral("stall_error"), stalls.error);
+    return o;
 }

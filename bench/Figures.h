@@ -2,12 +2,22 @@
 
 #include "BenchOptions.h"
 #include "SyntheticLibrary.h"
+#include "WindowStalls.h"
 
+#include <QJsonObject>
 #include <QList>
+#include <QString>
 
-// Everything one scale of the benchmark measured; times in milliseconds.
+#include <cstdio>
+
+// Everything one library at one scale measured; times in milliseconds.
+// Warm figures read a library whose files are in the OS page cache; cold
+// ones evict them first.
 struct Figures {
     double scale = 1;
+    // "realistic" (the macOS 14 schema), "narrow", or "given" (--library).
+    QString library;
+    bool readingOnly = false; // only the reading and its floors were measured
     SyntheticLibrary::Summary summary;
     double generateMs = 0;
     qint64 databaseBytes = 0;
@@ -19,6 +29,19 @@ struct Figures {
     double peopleMs = 0;
     double peopleFloorMs = 0;       // default SQLite settings
     double peopleCachedFloorMs = 0; // a page cache as large as the file
+    double peopleColdMs = 0;
+    double peopleFloorColdMs = 0;
+    // Each table scanned once in file order, joined nothing: the floor of
+    // a reader that joins in memory.
+    double scanFloorMs = 0;
+    double scanFloorColdMs = 0;
+    // The largest share of the database still cached right after an
+    // eviction: near 0 when the cold figures are truly cold.
+    double residentAfterEviction = 0;
+
+    // A library of 16 photos on the same schema, warm and cold.
+    double smallPeopleMs = 0;
+    double smallPeopleColdMs = 0;
 
     double rowsForMs = 0;
     double setRowsMs = 0; // the list taking the rows, numbering their photos
@@ -46,14 +69,24 @@ struct Figures {
     double encodeMs = 0;
     double writeMs = 0;
     double tablesAndWriteMs = 0;
+    // The same photos with 64-character cloud identifiers, as iCloud
+    // Photos hands them out on a Mac.
+    qint64 longFileBytes = 0;
+    double longEncodeMs = 0;
+    double encodeMbPerS = 0; // of the long file, 10^6 bytes per second
 
     qint64 idleKiB = 0;
     qint64 readKiB = 0;
     qint64 resultBytes = 0;
     double peakAboveIdleMiB = 0;
+
+    WindowStalls stalls;
+
+    // Every figure under a stable key, for --json.
+    [[nodiscard]] QJsonObject json() const;
 };
 
-void printMachine(const Options &options);
-void printFigures(const Figures &figures, const Options &options);
+void printMachine(const Options &options, std::FILE *out);
+void printFigures(const Figures &figures, const Options &options, std::FILE *out);
 // How each cost grew against the work, over a series of scales.
-void printScaling(const QList<Figures> &series);
+void printScaling(const QList<Figures> &series, std::FILE *out);

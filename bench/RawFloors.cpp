@@ -56,6 +56,48 @@ qint64 stepQuery(const QString &database, const QByteArray &query, qint64 cacheK
     return sink == 0 ? -rows : rows;
 }
 
+qint64 scanTables(const QString &database, const QByteArray &personLink,
+                  const QByteArray &assetLink)
+{
+    const SqliteConnection connection = openReadOnly(database);
+    // NOT INDEXED: a scan in file order, never a walk of an index that
+    // fetches the rows by key.
+    const QByteArray statements[] = {
+        "SELECT Z_PK, ZFULLNAME, ZDISPLAYNAME, ZDETECTIONTYPE, ZTYPE FROM ZPERSON NOT INDEXED "
+        "WHERE (IFNULL(ZFULLNAME, '') != '' OR IFNULL(ZDISPLAYNAME, '') != '') "
+        "AND ZMERGETARGETPERSON IS NULL",
+        "SELECT " + personLink + ", " + assetLink + " FROM ZDETECTEDFACE NOT INDEXED WHERE "
+            + personLink
+            + " IS NOT NULL AND IFNULL(ZHIDDEN, 0) = 0 AND IFNULL(ZASSETVISIBLE, 1) = 1 "
+              "AND IFNULL(ZISINTRASH, 0) = 0",
+        "SELECT Z_PK, ZUUID FROM ZASSET NOT INDEXED "
+        "WHERE IFNULL(ZTRASHEDSTATE, 0) = 0 AND IFNULL(ZHIDDEN, 0) = 0",
+    };
+    qint64 rows = 0;
+    qint64 sink = 0;
+    for (const QByteArray &sql : statements) {
+        const SqliteStatement statement = SqliteStatement::prepare(connection.get(), sql);
+        if (!statement)
+            throw std::runtime_error("the floor cannot prepare a table scan");
+        sqlite3_stmt *s = statement.get();
+        const int columns = sqlite3_column_count(s);
+        int rc = SQLITE_ROW;
+        while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
+            for (int column = 0; column < columns; ++column) {
+                if (sqlite3_column_type(s, column) == SQLITE_TEXT)
+                    sink += sqlite3_column_bytes(s, column)
+                            + (sqlite3_column_text(s, column) != nullptr);
+                else
+                    sink += sqlite3_column_int64(s, column);
+            }
+            ++rows;
+        }
+        if (rc != SQLITE_DONE)
+            throw std::runtime_error("a table scan of the floor failed");
+    }
+    return sink == 0 ? -rows : rows;
+}
+
 qint64 lookUpCloudIdentifiers(const QString &database, const QStringList &uuids)
 {
     const SqliteConnection connection = openReadOnly(database);

@@ -13,6 +13,14 @@ namespace RawFloors {
 // page cache size in KiB, sets it first; otherwise SQLite's default stays.
 qint64 stepQuery(const QString &database, const QByteArray &query, qint64 cacheKiB = 0);
 
+// Each of the three tables read once in file order, as a reader that joins
+// them in memory must read them: the named, unmerged persons; the faces that
+// qualify, with their links (named by `personLink` and `assetLink`); the
+// photos that qualify, with their UUIDs. Steps every row reading its columns
+// and joins nothing. Returns the number of rows.
+qint64 scanTables(const QString &database, const QByteArray &personLink,
+                  const QByteArray &assetLink);
+
 // One prepared statement, bound, stepped and reset per identifier, reading
 // the cloud identifier. Returns how many were found.
 qint64 lookUpCloudIdentifiers(const QString &database, const QStringList &uuids);

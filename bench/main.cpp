@@ -1,40 +1,36 @@
-// importer_bench: the program's costs on a large synthetic Photos library,
+// importer_bench: the program's costs on large synthetic Photos libraries,
 // each next to a floor or a target. See BENCHMARKS.md for how to read it.
 
-#include "AnsweringPhotosService.h"
 #include "BenchOptions.h"
-#include "ChildRun.h"
 #include "Figures.h"
+#include "Measurements.h"
 #include "PeakMemory.h"
-#include "RawFloors.h"
 #include "ResultSize.h"
 #include "Stopwatch.h"
+#include "WindowStalls.h"
 
-#include "CloudIdentity.h"
-#include "ExportTables.h"
-#include "FileSystem.h"
-#include "ImporterModel.h"
-#include "LocalPhotosService.h"
 #include "PhotosDatabase.h"
-#include "RowListModel.h"
-#include "SqliteConnection.h"
 #include "SyntheticLibrary.h"
-#include "WendlecastFile.h"
 
 #include <QCoreApplication>
-#include <QFileInfo>
-#include <QSet>
+#include <QGuiApplication>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QQmlEngineExtensionPlugin>
+#include <QQuickStyle>
 #include <QTemporaryDir>
-
-#include <sqlite3.h>
 
 #include <cstdio>
 #include <exception>
+#include <memory>
+
+Q_IMPORT_QML_PLUGIN(Wendlecast_CorePlugin)
+Q_IMPORT_QML_PLUGIN(Wendlecast_ImporterViewPlugin)
 
 namespace {
 
 // What a library "at scale 1" holds: a large real library.
-SyntheticLibrary::Config configAt(double scale, quint64 seed)
+SyntheticLibrary::Config configAt(double scale, quint64 seed, SyntheticLibrary::Schema schema)
 {
     const auto scaled = [scale](double count) {
         return std::max<qint64>(1, qint64(count * scale));
@@ -52,199 +48,21 @@ SyntheticLibrary::Config configAt(double scale, quint64 seed)
     config.groupPhotoShare = 0.15;
     config.cloudShare = 0.9;
     config.seed = seed;
-    config.schema = SyntheticLibrary::Schema::modern;
+    config.schema = schema;
     return config;
 }
 
-QSet<QString> probed(const QString &database, const QString &table)
+// The smallest library a user may have: 16 photos of a few people.
+SyntheticLibrary::Config smallConfig(quint64 seed)
 {
-    sqlite3 *handle = nullptr;
-    sqlite3_open_v2((FileSystem::fileUrl(database) + "?mode=ro").constData(), &handle,
-                    SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
-    const SqliteConnection connection(handle);
-    return PhotosDatabase::columns(connection.get(), table);
-}
-
-QStringList photoList(const QList<ImporterModel::Row> &rows)
-{
-    QStringList photos;
-    for (const ImporterModel::Row &row : rows)
-        photos += row.person.photos;
-    return photos;
-}
-
-QStringList distinct(const QStringList &photos)
-{
-    QStringList unique;
-    QSet<QString> seen;
-    seen.reserve(photos.size());
-    for (const QString &photo : photos) {
-        if (!seen.contains(photo)) {
-            seen.insert(photo);
-            unique.append(photo);
-        }
-    }
-    return unique;
-}
-
-// The reader must agree with what was written, or its timings mean nothing.
-bool agrees(const QList<ApplePerson> &people, const SyntheticLibrary::Summary &summary)
-{
-    if (people.size() != summary.listedPhotos.size())
-        return false;
-    for (const ApplePerson &person : people) {
-        if (summary.listedPhotos.value(person.id, -1) != person.photos.size())
-            return false;
-    }
-    return true;
-}
-
-// Rows from the fewest photos up until `target` distinct photos with a cloud
-// identifier are in: an export of many names, as a user who ticks most of
-// a library makes.
-QList<ImporterModel::Row> rowsForPhotos(const QList<ImporterModel::Row> &rows,
-                                        const QHash<QString, QString> &cloud, qint64 target,
-                                        qint64 &photos)
-{
-    QList<ImporterModel::Row> picked;
-    QSet<QString> seen;
-    for (auto it = rows.crbegin(); it != rows.crend() && seen.size() < target; ++it) {
-        picked.prepend(*it);
-        for (const QString &photo : it->person.photos) {
-            if (cloud.contains(photo))
-                seen.insert(photo);
-        }
-    }
-    photos = seen.size();
-    return picked;
-}
-
-void measureReading(const QString &library, const Options &options, Figures &figures)
-{
-    const QString database = SyntheticLibrary::databasePath(library);
-    const QByteArray query = PhotosDatabase::query(
-        probed(database, QStringLiteral("ZDETECTEDFACE")),
-        probed(database, QStringLiteral("ZPERSON")));
-    figures.queryRows = RawFloors::stepQuery(database, query);
-    QList<ApplePerson> people = PhotosDatabase::people(library);
-    // A page cache that holds the whole file: the best any cache setting gives.
-    const qint64 wholeFileKiB = figures.databaseBytes / 1024 + 1024;
-    std::vector<double> reader;
-    std::vector<double> floor;
-    std::vector<double> cachedFloor;
-    std::vector<QList<ApplePerson>> kept; // freed after the runs, not inside one
-    for (int run = 0; run < options.runs; ++run) {
-        floor.push_back(Stopwatch::once([&] { (void)RawFloors::stepQuery(database, query); }));
-        reader.push_back(Stopwatch::once([&] { kept.push_back(PhotosDatabase::people(library)); }));
-        cachedFloor.push_back(
-            Stopwatch::once([&] { (void)RawFloors::stepQuery(database, query, wholeFileKiB); }));
-    }
-    figures.peopleMs = Stopwatch::median(reader);
-    figures.peopleFloorMs = Stopwatch::median(floor);
-    figures.peopleCachedFloorMs = Stopwatch::median(cachedFloor);
-    kept.clear();
-    figures.people = people.size();
-    for (const ApplePerson &person : people)
-        figures.photoReferences += person.photos.size();
-    figures.readerAgrees = !options.library.isEmpty() || agrees(people, figures.summary);
-    if (options.readingOnly)
-        return;
-
-    // rowsFor and the derived values, every row chosen.
-    QList<ImporterModel::Row> rows;
-    const int quick = options.runs * 3;
-    figures.rowsForMs = Stopwatch::medianKeeping(quick,
-                                                 [&] { return ImporterModel::rowsFor(people); });
-    rows = ImporterModel::rowsFor(people);
-    ImporterModel model(PlatformServices{});
-    figures.setRowsMs = Stopwatch::median(quick, [&] { model.rows()->setRows(rows); });
-    model.setAll(true);
-    QList<ImporterModel::Row> chosen;
-    qint64 chosenPhotos = 0;
-    bool all = false;
-    figures.chosenMs = Stopwatch::medianKeeping(quick, [&] { return model.chosen(); });
-    chosen = model.chosen();
-    figures.chosenPhotosMs = Stopwatch::median(quick, [&] { chosenPhotos = model.chosenPhotos(); });
-    figures.allChosenMs = Stopwatch::median(quick, [&] { all = model.allChosen(); });
-    figures.chosenRows = chosen.size();
-    figures.chosenPhotos = chosenPhotos;
-    figures.allChosen = all;
-
-    // The mapping as the save flow calls it: every chosen row's photos.
-    const QStringList photos = photoList(chosen);
-    const QStringList unique = distinct(photos);
-    figures.mappingInput = photos.size();
-    LocalPhotosService local(library);
-    QHash<QString, QString> cloud;
-    std::vector<double> mapped;
-    std::vector<double> lookups;
-    std::vector<QHash<QString, QString>> keptMaps;
-    for (int run = 0; run < options.runs; ++run) {
-        lookups.push_back(Stopwatch::once(
-            [&] { figures.floorFound = RawFloors::lookUpCloudIdentifiers(database, unique); }));
-        mapped.push_back(Stopwatch::once(
-            [&] { keptMaps.push_back(CloudIdentity::map(local, photos, nullptr)); }));
-    }
-    figures.mapLocalMs = Stopwatch::median(mapped);
-    figures.mapLocalFloorMs = Stopwatch::median(lookups);
-    cloud = keptMaps.back();
-    keptMaps.clear();
-    figures.mapped = cloud.size();
-    figures.distinctPhotos = unique.size();
-
-    // The program's own overhead: a service that answers from memory.
-    const qint64 fakeTarget = std::max<qint64>(1, qint64(100'000 * options.currentScale));
-    const QStringList fakeIds = unique.mid(0, fakeTarget);
-    AnsweringPhotosService fake;
-    figures.fakeIds = fakeIds.size();
-    figures.mapFakeMs = Stopwatch::medianKeeping(
-        quick, [&] { return CloudIdentity::map(fake, fakeIds, nullptr); });
-    figures.mapFakeAllMs = Stopwatch::medianKeeping(
-        options.runs, [&] { return CloudIdentity::map(fake, photos, nullptr); });
-
-    // The name tables and the file for a fixed number of photos.
-    qint64 tablePhotos = 0;
-    const QList<ImporterModel::Row> exportRows = rowsForPhotos(chosen, cloud, fakeTarget,
-                                                               tablePhotos);
-    ExportTables tables;
-    figures.tablesMs = Stopwatch::medianKeeping(
-        quick, [&] { return ExportTables::build(exportRows, cloud); });
-    tables = ExportTables::build(exportRows, cloud);
-    figures.tableNames = tables.tags.size();
-    figures.tablePhotos = tables.distinctPhotos();
-    WendlecastFile file;
-    file.tags = tables.tags;
-    file.kinds = tables.kinds;
-    QByteArray bytes;
-    figures.encodeMs = Stopwatch::medianKeeping(quick, [&] { return file.encoded(); });
-    bytes = file.encoded();
-    figures.fileBytes = bytes.size();
-    QTemporaryDir out;
-    const QString destination = out.filePath(QStringLiteral("Wendlecast from Photos.json"));
-    file.write(destination); // so that every timed write replaces a file
-    figures.writeMs = Stopwatch::median(quick, [&] { file.write(destination); });
-    figures.tablesAndWriteMs = Stopwatch::median(quick, [&] {
-        const ExportTables built = ExportTables::build(exportRows, cloud);
-        WendlecastFile whole;
-        whole.tags = built.tags;
-        whole.kinds = built.kinds;
-        whole.write(destination);
-    });
-}
-
-void measureMemory(const QString &library, Figures &figures)
-{
-    const auto peakOf = [](const ChildRun &run) {
-        return run.exitCode == 0 ? run.output.trimmed().split(' ').value(1).toLongLong() : -1;
-    };
-    const ChildRun idle = ChildRun::of({QStringLiteral("--peak-run"), QString()});
-    const ChildRun read = ChildRun::of({QStringLiteral("--peak-run"), library});
-    figures.idleKiB = peakOf(idle);
-    figures.readKiB = peakOf(read);
-    figures.peakAboveIdleMiB = double(figures.readKiB - figures.idleKiB) / 1024.0;
-    figures.resultBytes = read.exitCode == 0
-                              ? read.output.trimmed().split(' ').value(0).toLongLong()
-                              : -1;
+    SyntheticLibrary::Config config;
+    config.assets = 16;
+    config.faces = 40;
+    config.persons = 6;
+    config.namedPersons = 4;
+    config.seed = seed;
+    config.schema = SyntheticLibrary::Schema::macOS14;
+    return config;
 }
 
 // Child mode: one reading (or none), then the heap size of what it returned
@@ -259,49 +77,133 @@ int peakRun(const QString &library)
     return 0;
 }
 
-int runScale(double scale, const Options &options, QList<Figures> &series)
+// A library to measure: generated into a temporary folder (or --keep), or
+// the one --library names.
+struct Library {
+    QString path;
+    QTemporaryDir folder;
+};
+
+void prepare(Library &library, const SyntheticLibrary::Config &config, const Options &options,
+             Figures &figures)
+{
+    library.path = options.library;
+    if (!library.path.isEmpty())
+        return;
+    if (!library.folder.isValid())
+        throw std::runtime_error("no temporary folder");
+    library.path = options.keep.isEmpty()
+                       ? library.folder.filePath(QStringLiteral("Photos Library.photoslibrary"))
+                       : options.keep;
+    std::fprintf(stderr, "importer_bench: writing the %s library (%lld photos)…\n",
+                 qPrintable(figures.library), static_cast<long long>(config.assets));
+    figures.generateMs = Stopwatch::once(
+        [&] { figures.summary = SyntheticLibrary::write(library.path, config); });
+}
+
+Figures measureLibrary(const QString &kind, double scale, const Options &options)
 {
     Options current = options;
     current.currentScale = scale;
     Figures figures;
     figures.scale = scale;
+    figures.library = options.library.isEmpty() ? kind : QStringLiteral("given");
+    figures.readingOnly = options.readingOnly || kind == QLatin1String("narrow");
+    const auto schema = kind == QLatin1String("narrow") ? SyntheticLibrary::Schema::modern
+                                                        : SyntheticLibrary::Schema::macOS14;
+    Library library;
+    prepare(library, configAt(scale, options.seed, schema), options, figures);
 
-    QTemporaryDir home;
-    QString library = options.library;
-    if (library.isEmpty()) {
-        if (!home.isValid()) {
-            std::fprintf(stderr, "importer_bench: no temporary folder\n");
-            return 1;
+    const QList<ApplePerson> people = Measurements::reading(library.path, current, figures);
+    if (figures.readingOnly)
+        return figures;
+    Library small;
+    Figures smallFigures;
+    smallFigures.library = QStringLiteral("16-photo");
+    prepare(small, smallConfig(options.seed), Options{}, smallFigures);
+    Measurements::smallReading(small.path, current, figures);
+    const QList<ImporterModel::Row> chosen = Measurements::model(people, current, figures);
+    const QHash<QString, QString> cloud = Measurements::mapping(library.path, chosen, current,
+                                                                figures);
+    Measurements::exportFile(chosen, cloud, current, figures);
+    Measurements::memory(library.path, figures);
+    std::fprintf(stderr, "importer_bench: driving the window…\n");
+    figures.stalls = WindowStalls::measure(library.path, options.runs);
+    return figures;
+}
+
+// Flat keys for the first scale, the narrow library's prefixed "narrow_",
+// and every scale's own object in "series" when there are several.
+void printJson(const QList<Figures> &realistic, const QList<Figures> &narrow,
+               const Options &options)
+{
+    QJsonObject all;
+    QJsonArray series;
+    for (qsizetype i = 0; i < options.scales.size(); ++i) {
+        QJsonObject scale = i < realistic.size() ? realistic[i].json() : QJsonObject();
+        const QJsonObject narrowScale = i < narrow.size() ? narrow[i].json() : QJsonObject();
+        for (auto it = narrowScale.begin(); it != narrowScale.end(); ++it)
+            scale.insert(QStringLiteral("narrow_") + it.key(), it.value());
+        if (i == 0)
+            all = scale;
+        series.append(scale);
+    }
+    all.insert(QStringLiteral("runs"), options.runs);
+    if (series.size() > 1)
+        all.insert(QStringLiteral("series"), series);
+    std::fputs(QJsonDocument(all).toJson(QJsonDocument::Indented).constData(), stdout);
+}
+
+int run(const Options &options)
+{
+    std::FILE *out = options.json ? stderr : stdout;
+    printMachine(options, out);
+    QList<Figures> realistic, narrow;
+    for (const double scale : options.scales) {
+        for (const bool isNarrow : {false, true}) {
+            // A given library is measured once, with every figure.
+            if (!(isNarrow ? options.narrow && options.library.isEmpty() : options.realistic))
+                continue;
+            const QString kind = isNarrow ? QStringLiteral("narrow") : QStringLiteral("realistic");
+            const Figures figures = measureLibrary(kind, scale, options);
+            printFigures(figures, options, out);
+            (isNarrow ? narrow : realistic).append(figures);
+            if (!figures.readerAgrees) {
+                std::fprintf(stderr,
+                             "importer_bench: the reader's people differ from the library's\n");
+                return 2;
+            }
+            if (!figures.stalls.error.isEmpty()) {
+                std::fprintf(stderr, "importer_bench: %s\n", qPrintable(figures.stalls.error));
+                return 3;
+            }
         }
-        library = options.keep.isEmpty()
-                      ? home.filePath(QStringLiteral("Photos Library.photoslibrary"))
-                      : options.keep;
-        const SyntheticLibrary::Config config = configAt(scale, options.seed);
-        figures.generateMs = Stopwatch::once(
-            [&] { figures.summary = SyntheticLibrary::write(library, config); });
     }
-    figures.databaseBytes = QFileInfo(SyntheticLibrary::databasePath(library)).size();
-
-    measureReading(library, current, figures);
-    if (!options.readingOnly)
-        measureMemory(library, figures);
-    printFigures(figures, options);
-    series.append(figures);
-    if (!figures.readerAgrees) {
-        std::fprintf(stderr, "importer_bench: the reader's people differ from the library's\n");
-        return 2;
+    for (const QList<Figures> *series : {&realistic, &narrow}) {
+        if (series->size() > 1)
+            printScaling(*series, out);
     }
+    if (options.json)
+        printJson(realistic, narrow, options);
     return 0;
+}
+
+QStringList argumentsOf(int argc, char *argv[])
+{
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments.append(QString::fromLocal8Bit(argv[i]));
+    return arguments;
 }
 
 } // namespace
 
 int main(int argc, char *argv[])
 {
-    QCoreApplication app(argc, argv);
-    const Options options = Options::parse(app.arguments());
+    const Options options = Options::parse(argumentsOf(argc, argv));
     if (!options.error.isEmpty()) {
-        std::fprintf(stderr, "importer_bench: %s\n%s", qPrintable(options.error), Options::usage);
+        std::fprintf(stderr, "importer_bench: %s\n%s", options.error.toLocal8Bit().constData(),
+                     Options::usage);
         return 64;
     }
     if (options.help) {
@@ -309,20 +211,23 @@ int main(int argc, char *argv[])
         return 0;
     }
     try {
-        if (options.peakRun)
+        if (options.peakRun) {
+            // Nothing of the window's in the process whose memory is measured.
+            QCoreApplication app(argc, argv);
             return peakRun(options.peakLibrary);
-
-        printMachine(options);
-        QList<Figures> series;
-        for (const double scale : options.scales) {
-            if (const int failed = runScale(scale, options, series))
-                return failed;
         }
-        if (series.size() > 1)
-            printScaling(series);
+        // The window is the program's own, drawn where no one sees it, by
+        // Qt Quick's software renderer on the main thread as in the UI
+        // tests: what drawing costs then counts in every stall.
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+        if (qEnvironmentVariableIsEmpty("QT_QUICK_BACKEND"))
+            qputenv("QT_QUICK_BACKEND", "software");
+        QQuickStyle::setStyle(QStringLiteral("Fusion"));
+        QGuiApplication app(argc, argv);
+        return run(options);
     } catch (const std::exception &error) {
         std::fprintf(stderr, "importer_bench: %s\n", error.what());
         return 1;
     }
-    return 0;
 }

@@ -4,6 +4,7 @@
 #include <QLatin1StringView>
 #include <QString>
 
+#include <optional>
 #include <stdexcept>
 
 // The few file-system operations the program relies on, in one place, so
@@ -47,6 +48,11 @@ inline constexpr QLatin1StringView photosDatabaseInLibrary{"database/Photos.sqli
 // Opens the file for reading and closes it again at once: true only when both
 // succeed. This is how missing read permission shows itself.
 [[nodiscard]] bool canOpenForReading(const QString &path);
+
+// The whole content of a regular file of at most `limit` bytes, opened
+// read-only; none for anything else (missing, a folder, a pipe or device,
+// larger than the limit, unreadable).
+[[nodiscard]] std::optional<QByteArray> readRegularFile(const QString &path, qint64 limit);
 
 // Creates the folder with any missing parents; false when it could not.
 bool makeFolder(const QString &path);

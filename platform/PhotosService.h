@@ -33,7 +33,10 @@ public:
 };
 
 // What the program asks of the operating system's Photos service. Every
-// call may block; none is made on the main thread.
+// call may block; none is made on the main thread. Implementations may throw
+// from any call (and PhotosLibrary from its mapping): a std::exception whose
+// what() is a UTF-8 text for the user, such as the engine's message; the save
+// then fails with that text, and with "unknown error" for anything else.
 class PhotosService {
 public:
     // Authorization status numbers, as the system reports them.

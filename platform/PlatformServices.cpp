@@ -1,9 +1,5 @@
 #include "PlatformServices.h"
 
-#include "DesktopWorkspace.h"
-#include "FileDialogSavePanel.h"
-#include "LocalPhotosService.h"
-
 #include <optional>
 
 namespace {
@@ -17,11 +13,8 @@ std::optional<PlatformServices> &installed()
 
 } // namespace
 
-PlatformServices PlatformServices::system()
-{
-    return {std::make_shared<LocalPhotosService>(), std::make_shared<FileDialogSavePanel>(),
-            std::make_shared<DesktopWorkspace>()};
-}
+// system() belongs to the backend: each backend folder defines it in its
+// SystemServices source, and the build compiles exactly one of them.
 
 PlatformServices PlatformServices::current()
 {

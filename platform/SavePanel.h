@@ -16,7 +16,8 @@ public:
 
     virtual ~SavePanel() = default;
 
-    // The confirmed file location (JSON files only), or nullopt when the
-    // user cancelled.
+    // The confirmed file location, whose name ends in ".json" in any letter
+    // case (".json" is added to any other name before the user is asked
+    // about replacing a file), or nullopt when the user cancelled.
     [[nodiscard]] virtual std::optional<QString> run(const Settings &settings) = 0;
 };

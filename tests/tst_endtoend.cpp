@@ -5,6 +5,7 @@
 #include "LibraryFixture.h"
 #include "RowListModel.h"
 
+#include <QAbstractItemModelTester>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -62,6 +63,8 @@ void TestEndToEnd::readEditAndSave()
     const auto panel = std::make_shared<FakeSavePanel>();
     panel->answer = home.filePath(u"export.json"_qs);
     ImporterModel model(PlatformServices{photos, panel, std::make_shared<FakeWorkspace>()});
+    const QAbstractItemModelTester tester(model.rows(),
+                                          QAbstractItemModelTester::FailureReportingMode::QtTest);
 
     model.read();
     QTRY_COMPARE(model.stage(), Case::List);

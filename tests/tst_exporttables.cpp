@@ -6,7 +6,7 @@ namespace {
 
 using Kind = ApplePerson::Kind;
 
-ImporterModel::Row row(const QString &name, Kind kind, const QStringList &photos)
+ImporterRow row(const QString &name, Kind kind, const QStringList &photos)
 {
     static qint64 id = 0;
     return {ApplePerson{++id, QString(), name, kind, false, photos, {}}, name, true};

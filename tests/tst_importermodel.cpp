@@ -6,6 +6,7 @@
 #include "LibraryFixture.h"
 #include "RowListModel.h"
 
+#include <QAbstractItemModelTester>
 #include <QDir>
 #include <QFile>
 #include <QSignalSpy>
@@ -55,6 +56,7 @@ private:
     std::unique_ptr<QTemporaryDir> m_home;
     std::shared_ptr<FakeWorkspace> m_workspace;
     std::unique_ptr<ImporterModel> m_model;
+    std::unique_ptr<QAbstractItemModelTester> m_tester;
 };
 
 void TestImporterModel::init()
@@ -63,12 +65,16 @@ void TestImporterModel::init()
     QVERIFY(m_home->isValid());
     qputenv("HOME", QFile::encodeName(m_home->path()));
     m_workspace = std::make_shared<FakeWorkspace>();
+    m_tester.reset();
     m_model = std::make_unique<ImporterModel>(PlatformServices{
         std::make_shared<FakePhotosService>(), std::make_shared<FakeSavePanel>(), m_workspace});
+    m_tester = std::make_unique<QAbstractItemModelTester>(
+        m_model->rows(), QAbstractItemModelTester::FailureReportingMode::QtTest);
 }
 
 void TestImporterModel::cleanup()
 {
+    m_tester.reset();
     m_model.reset();
     QThreadPool::globalInstance()->waitForDone();
     m_home.reset();
@@ -155,6 +161,10 @@ void TestImporterModel::failures()
     QTRY_COMPARE(m_model->stage(), stage);
     QCOMPARE(m_model->stageMessage(), QString(message).replace(u"@library"_qs, library()));
     QVERIFY(m_model->rowList().isEmpty());
+    // Only a save's failure leads back to the list.
+    QVERIFY(!m_model->saveFailed());
+    m_model->backToList();
+    QCOMPARE(m_model->stage(), stage);
 }
 
 void TestImporterModel::failureKeepsEarlierRows_data()

@@ -3,10 +3,12 @@
 #include "FakeWorkspace.h"
 #include "FileSystem.h"
 #include "ImporterModel.h"
+#include "RowListModel.h"
 #include "LibraryFixture.h"
 #include "LocalPhotosService.h"
 #include "PhotosDatabase.h"
 
+#include <QAbstractItemModelTester>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
@@ -194,6 +196,8 @@ void TestMakeSampleLibrary::savesForThePhoneOnLinux()
     panel->answer = home.filePath(u"out.json"_qs);
     ImporterModel model(PlatformServices{std::make_shared<LocalPhotosService>(library), panel,
                                          std::make_shared<FakeWorkspace>()});
+    const QAbstractItemModelTester tester(model.rows(),
+                                          QAbstractItemModelTester::FailureReportingMode::QtTest);
 
     model.read();
     QTRY_COMPARE_WITH_TIMEOUT(model.stage(), Case::List, 20000);

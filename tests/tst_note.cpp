@@ -1,4 +1,4 @@
-#include "ImporterView.h"
+#include "RowNote.h"
 
 #include <QTest>
 
@@ -47,7 +47,7 @@ void TestNote::note()
 
     const ApplePerson person{1,         fullName, u"Display"_qs, ApplePerson::Kind::person, hidden,
                              {u"p"_qs}, {}};
-    const std::optional<QString> note = ImporterView::note({person, name, true});
+    const std::optional<QString> note = RowNote::text({person, name, true});
 
     QCOMPARE(note.has_value(), !expected.isNull());
     if (note)

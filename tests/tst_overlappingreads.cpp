@@ -7,6 +7,7 @@
 #include "LibraryFixture.h"
 #include "RowListModel.h"
 
+#include <QAbstractItemModelTester>
 #include <QFile>
 #include <QProcess>
 #include <QSignalSpy>
@@ -49,6 +50,8 @@ void TestOverlappingReads::lastToEndWins()
     ImporterModel model(PlatformServices{std::make_shared<FakePhotosService>(),
                                          std::make_shared<FakeSavePanel>(),
                                          std::make_shared<FakeWorkspace>()});
+    const QAbstractItemModelTester tester(model.rows(),
+                                          QAbstractItemModelTester::FailureReportingMode::QtTest);
     QStringList applied;
     connect(model.rows(), &QAbstractItemModel::modelReset, this, [&] {
         QStringList names;

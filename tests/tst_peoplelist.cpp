@@ -182,7 +182,7 @@ void TestPeopleList::rows()
              QStringList{photos});
     QCOMPARE(row->opacity(), ticked ? 1.0 : 0.45);
     // Screen readers hear the kind and, on the tick box, the row's name.
-    QCOMPARE(accessibleName(kind), iconName);
+    QCOMPARE(accessibleName(harness.find(QStringLiteral("kindSlot"), row)), iconName);
     QCOMPARE(accessibleName(tick), name);
 }
 

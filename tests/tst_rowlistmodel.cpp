@@ -6,7 +6,7 @@
 
 namespace {
 
-ImporterModel::Row row(qint64 id, const QString &name, bool include = true)
+ImporterRow row(qint64 id, const QString &name, bool include = true)
 {
     ApplePerson person{id,    u"Anna Berg"_qs,      name, ApplePerson::Kind::dog,
                        false, {u"p1"_qs, u"p2"_qs}, {}};
@@ -65,6 +65,15 @@ void TestRowListModel::showsEachRole()
     QCOMPARE(m_model->data(second, RowListModel::KindRole).toString(), u"dog"_qs);
     QCOMPARE(m_model->data(second, RowListModel::PhotoCountRole).toInt(), 2);
     QCOMPARE(m_model->data(second, RowListModel::NoteRole).toString(), u"In Photos: Anna Berg"_qs);
+    QCOMPARE(names.value(RowListModel::FaceRole), "face");
+    QCOMPARE(m_model->data(second, RowListModel::FaceRole).toString(), QString());
+
+    // A person with a face names its picture for the image provider.
+    ImporterRow withFace = row(10, u"Dora"_qs);
+    withFace.person.face = ApplePerson::Face{u"ABC-1"_qs, 0.25, 0.5, 0.125, 6};
+    m_model->setRows({withFace});
+    QCOMPARE(m_model->data(m_model->index(0), RowListModel::FaceRole).toString(),
+             u"image://faces/ABC-1/0.25/0.5/0.125/6"_qs);
 }
 
 void TestRowListModel::nameEditAnnouncesOneRow()
@@ -122,7 +131,7 @@ void TestRowListModel::setAllAnnouncesChangedRange()
     QCOMPARE(changed.at(1).at(0).toModelIndex(), m_model->index(0));
     QCOMPARE(changed.at(1).at(1).toModelIndex(), m_model->index(2));
     QCOMPARE(roles(changed.at(1)), QList<int>{RowListModel::IncludeRole});
-    for (const ImporterModel::Row &r : m_model->rowList())
+    for (const ImporterRow &r : m_model->rowList())
         QCOMPARE(r.include, false);
     QCOMPARE(reset.size(), 0);
 }

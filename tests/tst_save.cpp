@@ -6,8 +6,10 @@
 #include "LibraryFixture.h"
 #include "RowListModel.h"
 
+#include <QAbstractItemModelTester>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -48,6 +50,8 @@ QList<ImporterModel::Row> manyPhotos(int count)
 
 } // namespace
 
+Q_DECLARE_METATYPE(FakePhotosService::Throw)
+
 class TestSave : public QObject {
     Q_OBJECT
 
@@ -63,6 +67,9 @@ private slots:
     void writeFailureKeepsEarlierResult();
     void progressReachesModel();
     void modelDestroyedWhileMapping();
+    void serviceThrows_data();
+    void serviceThrows();
+    void backToListKeepsEdits();
     void showInFinderWithoutSave();
 
 private:
@@ -74,6 +81,7 @@ private:
     std::shared_ptr<FakeSavePanel> m_panel;
     std::shared_ptr<FakeWorkspace> m_workspace;
     std::unique_ptr<ImporterModel> m_model;
+    std::unique_ptr<QAbstractItemModelTester> m_tester;
 };
 
 void TestSave::init()
@@ -84,12 +92,16 @@ void TestSave::init()
     m_photos = std::make_shared<FakePhotosService>();
     m_panel = std::make_shared<FakeSavePanel>();
     m_workspace = std::make_shared<FakeWorkspace>();
+    m_tester.reset();
     m_model = std::make_unique<ImporterModel>(PlatformServices{m_photos, m_panel, m_workspace});
+    m_tester = std::make_unique<QAbstractItemModelTester>(
+        m_model->rows(), QAbstractItemModelTester::FailureReportingMode::QtTest);
     m_panel->answer = destination();
 }
 
 void TestSave::cleanup()
 {
+    m_tester.reset();
     m_model.reset();
     QThreadPool::globalInstance()->waitForDone();
     m_home.reset();
@@ -252,6 +264,8 @@ void TestSave::writeFailureKeepsEarlierResult()
         expected = failure.description();
     }
     QVERIFY(!expected.isEmpty());
+    // The system's text alone would not say which file it is about.
+    expected = u"Couldn't save “out.json” in “missing”: %1."_qs.arg(expected);
     m_panel->answer = unwritable;
     m_model->rows()->setInclude(1, false);
     QSignalSpy progress(m_model.get(), &ImporterModel::progressChanged);
@@ -302,6 +316,64 @@ void TestSave::modelDestroyedWhileMapping()
 
     QCOMPARE(m_photos->batches().size(), 2); // the second batch was asked for too
     QVERIFY(!QFile::exists(destination()));
+}
+
+void TestSave::serviceThrows_data()
+{
+    using Throw = FakePhotosService::Throw;
+    QTest::addColumn<bool>("whileMapping"); // or while asking for access
+    QTest::addColumn<Throw>("thrown");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("access: runtime error")
+        << false << Throw::runtimeError << u": the service broke."_qs;
+    QTest::newRow("access: not an exception")
+        << false << Throw::notAnException << u": unknown error."_qs;
+    QTest::newRow("mapping: runtime error")
+        << true << Throw::runtimeError << u": the service broke."_qs;
+    QTest::newRow("mapping: out of memory")
+        << true << Throw::outOfMemory << u" (out of memory)."_qs;
+    QTest::newRow("mapping: not an exception")
+        << true << Throw::notAnException << u": unknown error."_qs;
+}
+
+void TestSave::serviceThrows()
+{
+    QFETCH(bool, whileMapping);
+    QFETCH(FakePhotosService::Throw, thrown);
+    QFETCH(QString, reason);
+    readLibrary();
+    (whileMapping ? m_photos->mappingThrows : m_photos->statusThrows) = thrown;
+
+    m_model->save();
+    QTRY_COMPARE(m_model->stage(), Case::Failed);
+
+    QCOMPARE(m_model->stageMessage(),
+             u"Couldn't save “out.json” in “%1”"_qs.arg(QFileInfo(m_home->path()).fileName())
+                 + reason);
+    QVERIFY(m_model->saveFailed());
+    QVERIFY(!QFile::exists(destination()));
+    QVERIFY(!m_model->savedFile());
+}
+
+void TestSave::backToListKeepsEdits()
+{
+    readLibrary();
+    m_model->rows()->setName(0, u"Mum"_qs);
+    m_model->rows()->setInclude(1, false);
+    const QList<ImporterModel::Row> edited = m_model->rowList();
+    m_panel->answer = m_home->filePath(u"missing/out.json"_qs);
+    m_model->save();
+    QTRY_COMPARE(m_model->stage(), Case::Failed);
+    QVERIFY(m_model->saveFailed());
+    QSignalSpy resets(m_model->rows(), &QAbstractItemModel::modelReset);
+
+    m_model->backToList();
+
+    QCOMPARE(m_model->stage(), Case::List);
+    QVERIFY(!m_model->saveFailed());
+    QVERIFY(m_model->rowList() == edited);
+    QCOMPARE(resets.size(), 0);
+    QCOMPARE(m_photos->libraryCalls.load(), 1); // nothing was read or mapped again
 }
 
 void TestSave::showInFinderWithoutSave()

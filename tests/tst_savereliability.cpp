@@ -5,10 +5,12 @@
 #include "FakeWorkspace.h"
 #include "FileSystem.h"
 #include "ImporterModel.h"
+#include "RowListModel.h"
 #include "LibraryFixture.h"
 #include "Unprivileged.h"
 #include "WendlecastFile.h"
 
+#include <QAbstractItemModelTester>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QElapsedTimer>
@@ -24,6 +26,8 @@
 #include <QThread>
 
 #include <csignal>
+
+#include <unistd.h>
 
 #include <sys/resource.h>
 
@@ -104,6 +108,7 @@ private slots:
     void fullDisk();
     void unwritableFolder_data();
     void unwritableFolder();
+    void readOnlyExportReplaced();
     void destinations_data();
     void destinations();
 
@@ -171,7 +176,7 @@ void TestSaveReliability::killedWriter()
     // own, so it cannot stand in the way of the next save.
     QStringList strays = entries(dir.path());
     strays.removeOne(fileName);
-    const QRegularExpression temporary(u"^Wendlecast from Photos\\.json\\.[A-Za-z0-9]{6}$"_qs);
+    const QRegularExpression temporary(u"^\\.wendlecast-[a-z0-9]{8}$"_qs);
     for (const QString &stray : strays)
         QVERIFY2(temporary.match(stray).hasMatch(), qPrintable(stray));
     qInfo("100 writers killed: %d kept the earlier file, %d had written the new one, %lld "
@@ -209,7 +214,9 @@ void TestSaveReliability::fullDisk()
     const QList<QByteArray> lines = child.readAllStandardOutput().split('\n');
     QVERIFY(lines.size() >= 2);
     QCOMPARE(QString::fromUtf8(lines.at(0)), u"Failed"_qs);
-    QCOMPARE(QString::fromUtf8(lines.at(1)), qt_error_string(EFBIG));
+    QCOMPARE(QString::fromUtf8(lines.at(1)),
+             u"Couldn't save “%1” in “%2”: %3."_qs.arg(fileName, QFileInfo(dir.path()).fileName(),
+                                                       qt_error_string(EFBIG)));
     QCOMPARE(contents(destination), earlier);
     QCOMPARE(entries(dir.path()), QStringList{fileName});
 }
@@ -218,7 +225,7 @@ void TestSaveReliability::unwritableFolder_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QFile::Permissions>("earlier"); // no permissions: no earlier file
-    QTest::addColumn<QString>("description");        // %1: the destination's path
+    QTest::addColumn<QString>("description");
 
     const QFile::Permissions readOnly = QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther;
     const QFile::Permissions writable = readOnly | QFile::WriteOwner | QFile::WriteGroup
@@ -227,9 +234,7 @@ void TestSaveReliability::unwritableFolder_data()
                                 << qt_error_string(EACCES);
     QTest::newRow("over a file anyone may write")
         << fileName << writable << qt_error_string(EACCES);
-    // Refused before the folder is even tried; the file stays as it was.
-    QTest::newRow("over a read-only file")
-        << fileName << readOnly << u"Existing file %1 is not writable"_qs;
+    QTest::newRow("over a read-only file") << fileName << readOnly << qt_error_string(EACCES);
 }
 
 void TestSaveReliability::unwritableFolder()
@@ -248,8 +253,6 @@ void TestSaveReliability::unwritableFolder()
         QVERIFY(QFile::setPermissions(destination, earlier));
     }
     const QStringList before = entries(dir.path());
-    const QString expected = description.contains(u"%1"_qs) ? description.arg(destination)
-                                                            : description;
 
     const std::optional<int> result = Unprivileged::run([&] {
         WendlecastFile file;
@@ -258,7 +261,7 @@ void TestSaveReliability::unwritableFolder()
         try {
             file.write(destination);
         } catch (const FileSystem::Failure &failure) {
-            if (failure.description() == expected)
+            if (failure.description() == description)
                 return 0;
             qWarning("refused with: %s", failure.what());
             return 2;
@@ -269,6 +272,41 @@ void TestSaveReliability::unwritableFolder()
     QCOMPARE(entries(dir.path()), before);
     if (earlier)
         QCOMPARE(contents(destination), earlierBytes);
+}
+
+void TestSaveReliability::readOnlyExportReplaced()
+{
+    if (!Unprivileged::available())
+        QSKIP("needs root, to write as a user without privileges");
+    // The folder is the user's own; only the earlier export is read-only.
+    QTemporaryDir dir;
+    QVERIFY(Unprivileged::allowTraversal(dir.path(), dir.path()));
+    QVERIFY(::chown(QFile::encodeName(dir.path()).constData(), Unprivileged::nobody,
+                    Unprivileged::nobody)
+            == 0);
+    const QString destination = dir.filePath(fileName);
+    put(destination, R"({"app":"Wendlecast","kinds":{},"prefs":{}})");
+    const QFile::Permissions readOnly = QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther;
+    QVERIFY(QFile::setPermissions(destination, readOnly));
+
+    WendlecastFile file;
+    file.tags = {{u"Anna"_qs, {u"c1"_qs}}};
+    file.kinds = {{u"Anna"_qs, u"person"_qs}};
+    const std::optional<int> result = Unprivileged::run([&] {
+        try {
+            file.write(destination);
+        } catch (const FileSystem::Failure &failure) {
+            qWarning("refused with: %s", failure.what());
+            return 1;
+        }
+        return 0;
+    });
+    QCOMPARE(result, std::optional<int>(0));
+    QCOMPARE(contents(destination), file.encoded());
+    // Replaced as it was: still read-only (leaving out the flags of whoever
+    // asks), and nothing else left in the folder.
+    QCOMPARE(QFileInfo(destination).permissions() & ~QFile::Permissions(0x0F00), readOnly);
+    QCOMPARE(entries(dir.path()), QStringList{fileName});
 }
 
 void TestSaveReliability::destinations_data()
@@ -298,6 +336,8 @@ void TestSaveReliability::destinations()
     auto panel = std::make_shared<FakeSavePanel>();
     panel->answer = destination;
     ImporterModel model(PlatformServices{photos, panel, std::make_shared<FakeWorkspace>()});
+    const QAbstractItemModelTester tester(model.rows(),
+                                          QAbstractItemModelTester::FailureReportingMode::QtTest);
     model.read();
     QVERIFY(waitFor([&] { return model.stage() == Case::List; }));
     model.save();
@@ -311,7 +351,9 @@ void TestSaveReliability::destinations()
         QCOMPARE(entries(QFileInfo(destination).path()),
                  QStringList{QFileInfo(destination).fileName()});
     } else {
-        QCOMPARE(model.stageMessage(), u"Filename refers to a directory"_qs);
+        QCOMPARE(model.stageMessage(),
+                 u"Couldn't save “Wendlecast” in “%1”: Filename refers to a directory."_qs.arg(
+                     QFileInfo(dir.path()).fileName()));
         QVERIFY(!model.savedFile());
         QVERIFY(QFileInfo(destination).isDir());
         QCOMPARE(entries(destination), QStringList{u"inside.json"_qs});

@@ -14,6 +14,8 @@
 
 #include <memory>
 
+#include <cerrno>
+
 Q_IMPORT_QML_PLUGIN(Wendlecast_CorePlugin)
 Q_IMPORT_QML_PLUGIN(Wendlecast_ImporterViewPlugin)
 
@@ -57,6 +59,7 @@ private slots:
     void reading();
     void failed();
     void failedMessageIsPlainAndWraps();
+    void failedSave();
     void fullDiskAccess();
     void saving();
     void saved_data();
@@ -136,6 +139,34 @@ void TestScreens::failedMessageIsPlainAndWraps()
     QQuickItem *column = harness.find(QStringLiteral("cardColumn"));
     QVERIFY(column->height() >= label->height());
     QVERIFY(label->height() >= label->property("contentHeight").toReal());
+}
+
+void TestScreens::failedSave()
+{
+    AppHarness harness;
+    twoPeople(harness);
+    harness.panel->answer = harness.home() + QStringLiteral("/missing/out.json");
+    QVERIFY(harness.start());
+    QVERIFY(harness.waitForStage(Case::List));
+    harness.model()->rows()->setName(0, QStringLiteral("Mum"));
+    harness.model()->rows()->setInclude(1, false);
+    const QList<ImporterModel::Row> edited = harness.model()->rowList();
+    harness.click(harness.find(QStringLiteral("save")));
+    QVERIFY(harness.waitForStage(Case::Failed));
+
+    const QString message = QStringLiteral("Couldn't save “out.json” in “missing”: ")
+                            + qt_error_string(ENOENT) + QLatin1Char('.');
+    QCOMPARE(AppHarness::visibleTexts(harness.screen()), QStringList{message});
+    // Reading again would throw the edits away, so the list is the way on.
+    QCOMPARE(AppHarness::buttons(harness.screen()),
+             QStringList{QStringLiteral("Back to List (default)")});
+    harness.screenshot(QStringLiteral("failed-save"));
+
+    harness.stagesSeen.clear();
+    QTest::keyClick(harness.window(), Qt::Key_Return);
+    QVERIFY(harness.waitForStage(Case::List));
+    QCOMPARE(harness.stagesSeen, QList<Case>{Case::List});
+    QVERIFY(harness.model()->rowList() == edited);
 }
 
 void TestScreens::fullDiskAccess()

@@ -4,6 +4,7 @@
 #include "ImporterModel.h"
 #include "RowListModel.h"
 
+#include <QAbstractItemModelTester>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -39,13 +40,17 @@ private slots:
 
 private:
     std::unique_ptr<ImporterModel> m_model;
+    std::unique_ptr<QAbstractItemModelTester> m_tester;
 };
 
 void TestSelection::init()
 {
+    m_tester.reset();
     m_model = std::make_unique<ImporterModel>(
         PlatformServices{std::make_shared<FakePhotosService>(), std::make_shared<FakeSavePanel>(),
                          std::make_shared<FakeWorkspace>()});
+    m_tester = std::make_unique<QAbstractItemModelTester>(
+        m_model->rows(), QAbstractItemModelTester::FailureReportingMode::QtTest);
 }
 
 void TestSelection::noRows()

@@ -1,10 +1,16 @@
+#include "FileSystem.h"
 #include "PhotosDatabase.h"
+#include "SqliteConnection.h"
+#include "SqliteStatement.h"
 #include "SyntheticLibrary.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <sqlite3.h>
 
 #include <algorithm>
 
@@ -16,6 +22,8 @@ private slots:
     void readerListsWhatWasWritten();
     void sameSeedSameLibrary();
     void refusesAnExistingLibrary();
+    void macOS14LibraryHasTheWholeSchema();
+    void macOS14LibraryHoldsFacesAsPhotosDoes();
 };
 
 namespace {
@@ -42,6 +50,32 @@ QList<ApplePerson> byId(QList<ApplePerson> people)
     return people;
 }
 
+SqliteConnection open(const QString &database)
+{
+    sqlite3 *handle = nullptr;
+    sqlite3_open_v2((FileSystem::fileUrl(database) + "?mode=ro").constData(), &handle,
+                    SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+    return SqliteConnection(handle);
+}
+
+QStringList column(sqlite3 *connection, const char *sql)
+{
+    const SqliteStatement statement = SqliteStatement::prepare(connection, sql);
+    QStringList values;
+    while (statement && sqlite3_step(statement.get()) == SQLITE_ROW)
+        values.append(statement.text(0));
+    return values;
+}
+
+// Every table and index as SQLite keeps it, one line each, sorted.
+QStringList schemaOf(sqlite3 *connection)
+{
+    QStringList schema = column(connection, "SELECT type || ' ' || name || ': ' || sql "
+                                            "FROM sqlite_master WHERE sql IS NOT NULL");
+    schema.sort();
+    return schema;
+}
+
 } // namespace
 
 void TestSyntheticLibrary::readerListsWhatWasWritten_data()
@@ -52,6 +86,8 @@ void TestSyntheticLibrary::readerListsWhatWasWritten_data()
     QTest::newRow("legacy links") << SyntheticLibrary::Schema::legacy << true;
     // Faces in table order: each person's rows come back again and again.
     QTest::newRow("no indexes") << SyntheticLibrary::Schema::modern << false;
+    QTest::newRow("macOS 14") << SyntheticLibrary::Schema::macOS14 << true;
+    QTest::newRow("macOS 14, no indexes") << SyntheticLibrary::Schema::macOS14 << false;
 }
 
 void TestSyntheticLibrary::readerListsWhatWasWritten()
@@ -127,6 +163,77 @@ void TestSyntheticLibrary::refusesAnExistingLibrary()
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.readAll(), before);
     QCOMPARE(summary.persons, 60);
+}
+
+void TestSyntheticLibrary::macOS14LibraryHasTheWholeSchema()
+{
+    QFile file(QStringLiteral(WENDLECAST_MACOS14_SCHEMA));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    sqlite3 *handle = nullptr;
+    QCOMPARE(sqlite3_open(":memory:", &handle), SQLITE_OK);
+    const SqliteConnection expected(handle);
+    QCOMPARE(sqlite3_exec(expected.get(), file.readAll().constData(), nullptr, nullptr, nullptr),
+             SQLITE_OK);
+    const QStringList wanted = schemaOf(expected.get());
+    QVERIFY(wanted.size() > 150);
+
+    QTemporaryDir home;
+    const QString library = home.filePath(QStringLiteral("Photos Library.photoslibrary"));
+    const auto summary = SyntheticLibrary::write(library,
+                                                 smallConfig(SyntheticLibrary::Schema::macOS14));
+    QCOMPARE(schemaOf(open(SyntheticLibrary::databasePath(library)).get()), wanted);
+    // Rows as wide as a real library's: the narrow schema takes about 250
+    // bytes a photo, a real macOS 14 library several kilobytes.
+    const qint64 bytes = QFileInfo(SyntheticLibrary::databasePath(library)).size();
+    QVERIFY2(bytes / summary.assets > 2000, qPrintable(QString::number(bytes / summary.assets)));
+}
+
+void TestSyntheticLibrary::macOS14LibraryHoldsFacesAsPhotosDoes()
+{
+    QTemporaryDir home;
+    const QString library = home.filePath(QStringLiteral("Photos Library.photoslibrary"));
+    const auto summary = SyntheticLibrary::write(library,
+                                                 smallConfig(SyntheticLibrary::Schema::macOS14));
+    const SqliteConnection db = open(SyntheticLibrary::databasePath(library));
+
+    // A key face is one of the person's own faces, and that face names the
+    // person back; a few persons have none.
+    const QStringList keyed = column(db.get(),
+                                     "SELECT COUNT(*) FROM ZPERSON p JOIN ZDETECTEDFACE f "
+                                     "ON f.Z_PK = p.ZKEYFACE");
+    const QStringList counts = column(
+        db.get(), "SELECT COUNT(*) FROM ZPERSON WHERE Z_PK IN (SELECT ZPERSONFORFACE FROM "
+                  "ZDETECTEDFACE)");
+    const qint64 withFaces = counts.value(0).toLongLong();
+    const qint64 withKey = keyed.value(0).toLongLong();
+    QVERIFY(withKey > withFaces / 2 && withKey <= withFaces);
+    QCOMPARE(column(db.get(), "SELECT SUM(f.ZPERSONFORFACE = p.Z_PK) FROM ZPERSON p JOIN "
+                              "ZDETECTEDFACE f ON f.Z_PK = p.ZKEYFACE"),
+             QStringList{QString::number(withKey)});
+    QCOMPARE(column(db.get(), "SELECT COUNT(*) FROM ZDETECTEDFACE f JOIN ZPERSON p ON "
+                              "p.Z_PK = f.ZPERSONBEINGKEYFACE AND p.ZKEYFACE = f.Z_PK"),
+             QStringList{QString::number(withKey)});
+
+    // Centres and sizes are fractions that keep the face inside the photo.
+    QCOMPARE(column(db.get(), "SELECT COUNT(*) FROM ZDETECTEDFACE WHERE ZSIZE <= 0 OR ZSIZE > 1 "
+                              "OR ZCENTERX - ZSIZE / 2 < 0 OR ZCENTERX + ZSIZE / 2 > 1 "
+                              "OR ZCENTERY - ZSIZE / 2 < 0 OR ZCENTERY + ZSIZE / 2 > 1 "
+                              "OR ZSIZE IS NULL OR ZCENTERX IS NULL OR ZCENTERY IS NULL"),
+             QStringList{QStringLiteral("0")});
+    // Upright, turned and mirrored photos, edited and not: every case the
+    // reader's face choice and the crop tell apart.
+    const QStringList orientations = column(db.get(),
+                                            "SELECT DISTINCT ZORIENTATION FROM ZASSET ORDER BY 1");
+    QVERIFY(orientations.contains(QStringLiteral("1")));
+    QVERIFY(orientations.contains(QStringLiteral("6")));
+    QVERIFY(orientations.contains(QStringLiteral("8")));
+    QVERIFY(std::all_of(orientations.cbegin(), orientations.cend(), [](const QString &value) {
+        return value.toInt() >= 1 && value.toInt() <= 8;
+    }));
+    QCOMPARE(column(db.get(), "SELECT DISTINCT ZHASADJUSTMENTS FROM ZASSET ORDER BY 1"),
+             (QStringList{QStringLiteral("0"), QStringLiteral("1")}));
+    QCOMPARE(column(db.get(), "SELECT COUNT(*) FROM ZASSET"),
+             QStringList{QString::number(summary.assets)});
 }
 
 QTEST_GUILESS_MAIN(TestSyntheticLibrary)

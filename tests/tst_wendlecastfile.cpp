@@ -93,6 +93,7 @@ private slots:
     void readsBack();
     void write_data();
     void write();
+    void writeThroughLink();
     void failedWrite_data();
     void failedWrite();
     void unwritableDate();
@@ -267,16 +268,23 @@ void TestWendlecastFile::readsBack()
 
 void TestWendlecastFile::write_data()
 {
+    QTest::addColumn<QString>("name");
     QTest::addColumn<QByteArray>("earlier");
-    QTest::newRow("new file") << QByteArray();
-    QTest::newRow("longer file replaced") << QByteArray(4096, 'x');
+    const QString usual = u"Wendlecast from Photos.json"_qs;
+    QTest::newRow("new file") << usual << QByteArray();
+    QTest::newRow("longer file replaced") << usual << QByteArray(4096, 'x');
+    // The longest names a folder holds: the temporary copy must fit beside them.
+    QTest::newRow("new file, 249-byte name") << QString(244, u'n') + u".json"_qs << QByteArray();
+    QTest::newRow("255-byte name replaced")
+        << QString(124, u'\u00F6') + u"nn.json"_qs << QByteArray("earlier");
 }
 
 void TestWendlecastFile::write()
 {
+    QFETCH(QString, name);
     QFETCH(QByteArray, earlier);
     QTemporaryDir dir;
-    const QString destination = dir.filePath(u"Wendlecast from Photos.json"_qs);
+    const QString destination = dir.filePath(name);
     if (!earlier.isEmpty())
         put(destination, earlier);
     WendlecastFile record;
@@ -284,7 +292,23 @@ void TestWendlecastFile::write()
     record.kinds = {{"Anna", "person"}};
     record.write(destination);
     QCOMPARE(contents(destination), record.encoded());
-    QCOMPARE(tree(dir.path()), QStringList{u"Wendlecast from Photos.json"_qs});
+    QCOMPARE(tree(dir.path()), QStringList{name});
+}
+
+void TestWendlecastFile::writeThroughLink()
+{
+    // An export linked from elsewhere stays linked.
+    QTemporaryDir dir;
+    QVERIFY(QDir(dir.path()).mkdir(u"elsewhere"_qs));
+    put(dir.filePath(u"elsewhere/export.json"_qs), "earlier");
+    const QString link = dir.filePath(u"Wendlecast from Photos.json"_qs);
+    QVERIFY(QFile::link(u"elsewhere/export.json"_qs, link));
+    WendlecastFile record;
+    record.write(link);
+    QVERIFY(QFileInfo(link).isSymLink());
+    QCOMPARE(contents(dir.filePath(u"elsewhere/export.json"_qs)), record.encoded());
+    QCOMPARE(tree(dir.path()), (QStringList{u"Wendlecast from Photos.json"_qs, u"elsewhere/"_qs,
+                                            u"elsewhere/export.json"_qs}));
 }
 
 void TestWendlecastFile::failedWrite_data()
@@ -298,6 +322,9 @@ void TestWendlecastFile::failedWrite_data()
     QTest::newRow("parent folder missing")
         << u"missing/out.json"_qs << QByteArray() << none << qt_error_string(ENOENT);
     QTest::newRow("destination is a folder") << u"folder"_qs << QByteArray() << none << QString();
+    QTest::newRow("name longer than a folder holds")
+        << QString(251, u'n') + u".json"_qs << QByteArray() << none
+        << qt_error_string(ENAMETOOLONG);
     QTest::newRow("disk refuses the bytes, earlier file kept")
         << u"out.json"_qs << QByteArray("earlier file") << rlim_t(16) << qt_error_string(EFBIG);
 }

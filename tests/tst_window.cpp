@@ -97,8 +97,6 @@ void TestWindow::sizeLimits()
     QCOMPARE(window->minimumSize(), QSize(560, 620));
     // QWindow's "no maximum" is (1 << 24) - 1 on each side.
     QCOMPARE(window->maximumSize(), QSize((1 << 24) - 1, (1 << 24) - 1));
-    QCOMPARE(ImporterApp::minimumSize, window->minimumSize());
-    QCOMPARE(ImporterApp::idealSize, QSize(620, 740));
 }
 
 void TestWindow::contentFillsTheWindow_data()

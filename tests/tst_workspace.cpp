@@ -5,6 +5,7 @@
 #include <QDBusError>
 #include <QDBusMessage>
 #include <QDesktopServices>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUrl>
@@ -49,9 +50,16 @@ private slots:
     void revealWithoutFileManagerOpensTheFolder();
     void revealAsksTheFileManager_data();
     void revealAsksTheFileManager();
+    void nothingCanShow_data();
+    void nothingCanShow();
 
 private:
+    // Registers the fake file manager on the session bus for one test.
+    [[nodiscard]] bool offerFileManager(FakeFileManager &manager);
+    void withdrawFileManager();
+
     QList<QUrl> opened;
+    QList<bool> answers;
     QTemporaryDir folder;
     QString file;
 };
@@ -67,6 +75,7 @@ void TestWorkspace::initTestCase()
 void TestWorkspace::init()
 {
     opened.clear();
+    answers.clear();
 }
 
 void TestWorkspace::cleanupTestCase()
@@ -78,15 +87,16 @@ void TestWorkspace::cleanupTestCase()
 void TestWorkspace::openUrlHandsTheUrlOn()
 {
     const QUrl url(QStringLiteral("x-test:pane?anchor=Privacy_AllFiles"));
-    DesktopWorkspace().openUrl(url);
+    QVERIFY(DesktopWorkspace().openUrl(url));
     QCOMPARE(opened, QList<QUrl>{url});
 }
 
 void TestWorkspace::revealWithoutFileManagerOpensTheFolder()
 {
     // No one owns the file manager's name on this bus (or there is no bus).
-    DesktopWorkspace().revealFile(file);
+    DesktopWorkspace().revealFile(file, [this](bool shown) { answers.append(shown); });
     QTRY_COMPARE(opened, QList<QUrl>{QUrl::fromLocalFile(folder.path())});
+    QCOMPARE(answers, QList<bool>{true});
 }
 
 void TestWorkspace::revealAsksTheFileManager_data()
@@ -105,11 +115,9 @@ void TestWorkspace::revealAsksTheFileManager()
 
     FakeFileManager manager;
     manager.refuse = refuse;
-    QVERIFY(bus.registerObject(QStringLiteral("/org/freedesktop/FileManager1"), &manager,
-                               QDBusConnection::ExportAllSlots));
-    QVERIFY(bus.registerService(fileManager));
+    QVERIFY(offerFileManager(manager));
 
-    DesktopWorkspace().revealFile(file);
+    DesktopWorkspace().revealFile(file, [this](bool shown) { answers.append(shown); });
     QTRY_COMPARE(manager.shown.size(), 1);
     QCOMPARE(manager.shown.at(0),
              QStringList{QUrl::fromLocalFile(file).toString(QUrl::FullyEncoded)});
@@ -120,7 +128,57 @@ void TestWorkspace::revealAsksTheFileManager()
         QTest::qWait(200);
         QVERIFY(opened.isEmpty());
     }
+    // Shown either way: by the file manager, or in the folder.
+    QTRY_COMPARE(answers, QList<bool>{true});
 
+    withdrawFileManager();
+}
+
+void TestWorkspace::nothingCanShow_data()
+{
+    QTest::addColumn<bool>("fileManager");
+    QTest::addColumn<bool>("refuse");
+    QTest::newRow("no file manager") << false << false;
+    QTest::newRow("a file manager that refuses") << true << true;
+}
+
+void TestWorkspace::nothingCanShow()
+{
+    QFETCH(bool, fileManager);
+    QFETCH(bool, refuse);
+    // No one takes file URLs either: the offscreen desktop has no handler.
+    QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+    const auto restore = qScopeGuard(
+        [this] { QDesktopServices::setUrlHandler(QStringLiteral("file"), this, "handle"); });
+    FakeFileManager manager;
+    manager.refuse = refuse;
+    if (fileManager) {
+        if (!QDBusConnection::sessionBus().isConnected())
+            QSKIP("no session bus; CTest runs this test on a private one");
+        QVERIFY(offerFileManager(manager));
+    }
+    const auto withdraw = qScopeGuard([&] {
+        if (fileManager)
+            withdrawFileManager();
+    });
+
+    QVERIFY(!DesktopWorkspace().openUrl(QUrl::fromLocalFile(folder.path())));
+    DesktopWorkspace().revealFile(file, [this](bool shown) { answers.append(shown); });
+    QTRY_COMPARE(answers, QList<bool>{false});
+    QCOMPARE(manager.shown.size(), fileManager ? 1 : 0);
+}
+
+bool TestWorkspace::offerFileManager(FakeFileManager &manager)
+{
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    return bus.registerObject(QStringLiteral("/org/freedesktop/FileManager1"), &manager,
+                              QDBusConnection::ExportAllSlots)
+           && bus.registerService(fileManager);
+}
+
+void TestWorkspace::withdrawFileManager()
+{
+    QDBusConnection bus = QDBusConnection::sessionBus();
     bus.unregisterService(fileManager);
     bus.unregisterObject(QStringLiteral("/org/freedesktop/FileManager1"));
 }

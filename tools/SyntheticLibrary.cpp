@@ -1,8 +1,9 @@
 #include "SyntheticLibrary.h"
 
 #include "FileSystem.h"
-#include "SqliteConnection.h"
-#include "SqliteStatement.h"
+#include "MacOS14Library.h"
+#include "SqliteWriter.h"
+#include "SyntheticRows.h"
 
 #include <QFile>
 
@@ -12,7 +13,6 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
-#include <random>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -42,131 +42,58 @@ constexpr std::array<std::string_view, 16> petNames = {
     "Kiki",    "Rex",  "Miez", "Tofu",  "Nala",   "Pünktchen", "Coco",  "Mr. Whiskers",
 };
 
-class Random {
-public:
-    explicit Random(quint64 seed)
-        : m_engine(seed)
-    {
-    }
-
-    [[nodiscard]] double unit() { return double(m_engine() >> 11) * 0x1.0p-53; }
-    [[nodiscard]] bool chance(double share) { return unit() < share; }
-    // Uniform in [0, n); n > 0. The modulo bias is far below what matters here.
-    [[nodiscard]] std::uint64_t below(std::uint64_t n) { return m_engine() % n; }
-    [[nodiscard]] std::uint64_t bits() { return m_engine(); }
-
-    template <std::size_t N>
-    [[nodiscard]] std::string_view pick(const std::array<std::string_view, N> &pool)
-    {
-        return pool[below(N)];
-    }
-
-private:
-    std::mt19937_64 m_engine;
-};
-
-// A version-4 UUID in the upper-case 8-4-4-4-12 form Photos stores.
-std::string uuid(Random &random)
+// A person's name as people type them in Photos: full, short, or both,
+// now and then with stray blanks.
+void namePerson(Person &person, Random &random)
 {
-    std::uint64_t high = random.bits();
-    std::uint64_t low = random.bits();
-    high = (high & ~std::uint64_t(0xF000)) | 0x4000;
-    low = (low & ~(std::uint64_t(0xC) << 60)) | (std::uint64_t(0x8) << 60);
-    static constexpr char digits[] = "0123456789ABCDEF";
-    std::string text(36, '-');
-    int nibble = 0;
-    for (std::size_t at = 0; at < text.size(); ++at) {
-        if (at == 8 || at == 13 || at == 18 || at == 23)
-            continue;
-        const std::uint64_t word = nibble < 16 ? high : low;
-        const int shift = 60 - 4 * (nibble % 16);
-        text[at] = digits[(word >> shift) & 0xF];
-        ++nibble;
+    person.nullDetectionType = random.chance(0.05);
+    const std::string first(random.pick(firstNames));
+    const std::string full = first + ' ' + std::string(random.pick(lastNames));
+    const double form = random.unit();
+    if (form < 0.70) {
+        person.fullName = full;
+        person.displayName = first;
+        person.hasFullName = person.hasDisplayName = true;
+    } else if (form < 0.80) {
+        person.fullName = full;
+        person.hasFullName = true;
+    } else if (form < 0.90) {
+        person.displayName = first;
+        person.hasDisplayName = true;
+    } else if (form < 0.95) {
+        person.fullName = full;
+        person.hasFullName = person.hasDisplayName = true; // display name empty
+    } else {
+        // Typed with stray blanks, which the reader trims.
+        person.fullName = ' ' + full + "\u00A0";
+        person.displayName = first + ' ';
+        person.hasFullName = person.hasDisplayName = true;
     }
-    return text;
 }
 
-struct Person {
-    std::string fullName;
-    std::string displayName;
-    bool hasFullName = false;
-    bool hasDisplayName = false;
-    int detectionType = 1;
-    bool nullDetectionType = false;
-    int type = 0;
-    qint64 mergeTarget = 0; // 0: not merged
-    bool named = false;
-};
-
-struct Asset {
-    bool trashed = false;
-    bool hidden = false;
-    bool cloud = false;
-    bool group = false;
-};
-
-struct Face {
-    qint64 person = 0; // 0: no person
-    std::uint32_t asset = 0;
-    bool hidden = false;
-    bool invisible = false;
-    bool inTrash = false;
-};
-
-class Writer {
-public:
-    explicit Writer(const QString &database)
-    {
-        sqlite3 *handle = nullptr;
-        const int rc = sqlite3_open_v2(QFile::encodeName(database).constData(), &handle,
-                                       SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-        m_db = SqliteConnection(handle);
-        if (rc != SQLITE_OK)
-            fail("cannot create the database");
-    }
-
-    void exec(const char *sql)
-    {
-        char *message = nullptr;
-        if (sqlite3_exec(m_db.get(), sql, nullptr, nullptr, &message) != SQLITE_OK) {
-            const std::string why = message ? message : "unknown error";
-            sqlite3_free(message);
-            throw Failure("Writing the library failed: " + why);
-        }
-    }
-
-    [[nodiscard]] SqliteStatement prepare(const char *sql)
-    {
-        SqliteStatement statement = SqliteStatement::prepare(m_db.get(), QByteArray(sql));
-        if (!statement)
-            fail("cannot prepare an insert");
-        return statement;
-    }
-
-    void step(const SqliteStatement &statement)
-    {
-        if (sqlite3_step(statement.get()) != SQLITE_DONE)
-            fail("an insert failed");
-        sqlite3_reset(statement.get());
-        sqlite3_clear_bindings(statement.get());
-    }
-
-    [[noreturn]] void fail(const char *what) const
-    {
-        const char *engine = m_db ? sqlite3_errmsg(m_db.get()) : "out of memory";
-        throw Failure(std::string("Writing the library failed: ") + what + " (" + engine + ")");
-    }
-
-    void close() { m_db.close(); }
-
-private:
-    SqliteConnection m_db;
-};
-
-void bindText(const SqliteStatement &statement, int index, const std::string &text)
+void namePet(Person &person, Random &random)
 {
-    // The text outlives the step that reads it, so SQLite need not copy it.
-    sqlite3_bind_text(statement.get(), index, text.data(), int(text.size()), SQLITE_STATIC);
+    const double which = random.unit();
+    person.detectionType = which < 0.5 ? 3 : (which < 0.9 ? 4 : 2);
+    person.displayName = random.pick(petNames);
+    person.hasDisplayName = true;
+}
+
+// Merged persons point at a person that is not merged itself.
+void mergeSome(std::vector<Person> &persons, const Config &config, Random &random)
+{
+    const std::size_t count = persons.size();
+    std::vector<bool> merged(count);
+    std::vector<std::size_t> kept;
+    for (std::size_t i = 0; i < count; ++i) {
+        merged[i] = random.chance(config.mergedShare);
+        if (!merged[i])
+            kept.push_back(i);
+    }
+    for (std::size_t i = 0; i < count; ++i) {
+        if (merged[i] && !kept.empty())
+            persons[i].mergeTarget = qint64(kept[random.below(kept.size())]) + 1;
+    }
 }
 
 std::vector<Person> makePersons(const Config &config, Random &random)
@@ -190,52 +117,13 @@ std::vector<Person> makePersons(const Config &config, Random &random)
             // Unnamed clusters: no name at all, as NULL or as empty text.
             person.hasDisplayName = random.chance(0.5);
             person.nullDetectionType = random.chance(0.05);
-            continue;
-        }
-        if (random.chance(config.petShare)) {
-            const double which = random.unit();
-            person.detectionType = which < 0.5 ? 3 : (which < 0.9 ? 4 : 2);
-            person.displayName = random.pick(petNames);
-            person.hasDisplayName = true;
-            continue;
-        }
-        person.nullDetectionType = random.chance(0.05);
-        const std::string first(random.pick(firstNames));
-        const std::string full = first + ' ' + std::string(random.pick(lastNames));
-        const double form = random.unit();
-        if (form < 0.70) {
-            person.fullName = full;
-            person.displayName = first;
-            person.hasFullName = person.hasDisplayName = true;
-        } else if (form < 0.80) {
-            person.fullName = full;
-            person.hasFullName = true;
-        } else if (form < 0.90) {
-            person.displayName = first;
-            person.hasDisplayName = true;
-        } else if (form < 0.95) {
-            person.fullName = full;
-            person.hasFullName = person.hasDisplayName = true; // display name empty
+        } else if (random.chance(config.petShare)) {
+            namePet(person, random);
         } else {
-            // Typed with stray blanks, which the reader trims.
-            person.fullName = ' ' + full + "\u00A0";
-            person.displayName = first + ' ';
-            person.hasFullName = person.hasDisplayName = true;
+            namePerson(person, random);
         }
     }
-
-    // Merged persons point at a person that is not merged itself.
-    std::vector<bool> merged(count);
-    std::vector<std::size_t> kept;
-    for (std::size_t i = 0; i < count; ++i) {
-        merged[i] = random.chance(config.mergedShare);
-        if (!merged[i])
-            kept.push_back(i);
-    }
-    for (std::size_t i = 0; i < count; ++i) {
-        if (merged[i] && !kept.empty())
-            persons[i].mergeTarget = qint64(kept[random.below(kept.size())]) + 1;
-    }
+    mergeSome(persons, config, random);
     return persons;
 }
 
@@ -304,9 +192,28 @@ std::vector<Face> makeFaces(const Config &config, const std::vector<Person> &per
     return faces;
 }
 
+// What was written, counted from the decisions rather than from any one
+// schema's rows, so every schema's writer reports alike.
 void expectations(const std::vector<Person> &persons, const std::vector<Asset> &assets,
                   const std::vector<Face> &faces, Summary &summary)
 {
+    for (const Person &p : persons) {
+        summary.persons += 1;
+        summary.namedPersons += p.named ? 1 : 0;
+        summary.pets += p.named && p.detectionType != 1 ? 1 : 0;
+        summary.hiddenPersons += p.type < 0 ? 1 : 0;
+        summary.mergedPersons += p.mergeTarget != 0 ? 1 : 0;
+    }
+    for (const Asset &a : assets) {
+        summary.assets += 1;
+        summary.hiddenOrTrashedAssets += a.trashed || a.hidden ? 1 : 0;
+        summary.cloudAssets += a.cloud ? 1 : 0;
+    }
+    for (const Face &f : faces) {
+        summary.faces += 1;
+        summary.hiddenOrTrashedFaces += f.hidden || f.invisible || f.inTrash ? 1 : 0;
+    }
+
     std::vector<std::vector<std::uint32_t>> photos(persons.size());
     for (const Face &face : faces) {
         if (face.person == 0 || face.hidden || face.invisible || face.inTrash)
@@ -332,9 +239,8 @@ void expectations(const std::vector<Person> &persons, const std::vector<Asset> &
     summary.groupPhotos = std::count(listedOn.begin(), listedOn.end(), std::uint8_t(2));
 }
 
-void insertAll(Writer &writer, const Config &config, const std::vector<Person> &persons,
-               const std::vector<Asset> &assets, const std::vector<Face> &faces, Random &random,
-               Summary &summary)
+void insertAll(SqliteWriter &writer, const Config &config, const std::vector<Person> &persons,
+               const std::vector<Asset> &assets, const std::vector<Face> &faces, Random &random)
 {
     const bool modern = config.schema == Schema::modern;
     writer.exec("CREATE TABLE ZPERSON (Z_PK INTEGER PRIMARY KEY, ZFULLNAME VARCHAR, "
@@ -356,20 +262,15 @@ void insertAll(Writer &writer, const Config &config, const std::vector<Person> &
         const Person &p = persons[i];
         sqlite3_bind_int64(person.get(), 1, qint64(i) + 1);
         if (p.hasFullName)
-            bindText(person, 2, p.fullName);
+            SqliteWriter::bindText(person, 2, p.fullName);
         if (p.hasDisplayName)
-            bindText(person, 3, p.displayName);
+            SqliteWriter::bindText(person, 3, p.displayName);
         if (!p.nullDetectionType)
             sqlite3_bind_int(person.get(), 4, p.detectionType);
         sqlite3_bind_int(person.get(), 5, p.type);
         if (p.mergeTarget != 0)
             sqlite3_bind_int64(person.get(), 6, p.mergeTarget);
         writer.step(person);
-        summary.persons += 1;
-        summary.namedPersons += p.named ? 1 : 0;
-        summary.pets += p.named && p.detectionType != 1 ? 1 : 0;
-        summary.hiddenPersons += p.type < 0 ? 1 : 0;
-        summary.mergedPersons += p.mergeTarget != 0 ? 1 : 0;
     }
 
     const SqliteStatement asset = writer.prepare(
@@ -377,18 +278,15 @@ void insertAll(Writer &writer, const Config &config, const std::vector<Person> &
         "VALUES (?, ?, ?, ?, ?)");
     for (std::size_t i = 0; i < assets.size(); ++i) {
         const Asset &a = assets[i];
-        const std::string id = uuid(random);
-        const std::string cloud = a.cloud ? uuid(random) : std::string();
+        const std::string id = random.uuid();
+        const std::string cloud = a.cloud ? random.uuid() : std::string();
         sqlite3_bind_int64(asset.get(), 1, qint64(i) + 1);
-        bindText(asset, 2, id);
+        SqliteWriter::bindText(asset, 2, id);
         sqlite3_bind_int(asset.get(), 3, a.trashed ? 1 : 0);
         sqlite3_bind_int(asset.get(), 4, a.hidden ? 1 : 0);
         if (a.cloud)
-            bindText(asset, 5, cloud);
+            SqliteWriter::bindText(asset, 5, cloud);
         writer.step(asset);
-        summary.assets += 1;
-        summary.hiddenOrTrashedAssets += a.trashed || a.hidden ? 1 : 0;
-        summary.cloudAssets += a.cloud ? 1 : 0;
     }
 
     const SqliteStatement face = writer.prepare(
@@ -406,8 +304,6 @@ void insertAll(Writer &writer, const Config &config, const std::vector<Person> &
         sqlite3_bind_int(face.get(), 5, f.invisible ? 0 : 1);
         sqlite3_bind_int(face.get(), 6, f.inTrash ? 1 : 0);
         writer.step(face);
-        summary.faces += 1;
-        summary.hiddenOrTrashedFaces += f.hidden || f.invisible || f.inTrash ? 1 : 0;
     }
 
     if (!config.indexes)
@@ -446,14 +342,17 @@ Summary write(const QString &folder, const Config &config)
 
     Summary summary;
     try {
-        Writer writer(database);
+        SqliteWriter writer(database);
         // Nothing else sees the file until it is complete, so no journal and
         // no syncing while it fills.
         writer.exec("PRAGMA journal_mode=OFF");
         writer.exec("PRAGMA synchronous=OFF");
         writer.exec("PRAGMA cache_size=-65536");
         writer.exec("BEGIN");
-        insertAll(writer, config, persons, assets, faces, random, summary);
+        if (config.schema == Schema::macOS14)
+            MacOS14Library::insert(writer, config, {persons, assets, faces}, random);
+        else
+            insertAll(writer, config, persons, assets, faces, random);
         writer.exec("COMMIT");
         writer.exec("PRAGMA journal_mode=DELETE");
         writer.close();

@@ -14,6 +14,10 @@ namespace SyntheticLibrary {
 enum class Schema {
     modern, // ZPERSONFORFACE/ZASSETFORFACE links
     legacy, // the older ZPERSON/ZASSET link names
+    // The three tables of a macOS 14 library as Photos defines them, every
+    // column and every index, with rows as wide as a real library's and the
+    // key face, face geometry, orientation and edit flag filled in.
+    macOS14,
 };
 
 struct Config {
@@ -32,7 +36,8 @@ struct Config {
     quint64 seed = 1;
     Schema schema = Schema::modern;
     // Photos indexes every link column, which brings a person's faces to a
-    // reader one after another; without them they come in table order.
+    // reader one after another; without them they come in table order. With
+    // macOS14, all of that schema's indexes or none.
     bool indexes = true;
 };
 

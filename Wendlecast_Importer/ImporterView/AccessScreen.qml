@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
@@ -57,6 +58,19 @@ Card {
             text: qsTr("Try Again")
             onClicked: screen.importer.read()
         }
+    }
+
+    // Where to go when no file manager could open the folder.
+    Label {
+        objectName: "unshownFolder"
+        Layout.fillWidth: true
+        visible: screen.importer.unshownFolder !== ""
+        text: qsTr("No file manager could open the folder. It's at “%1”.")
+                  .arg(screen.importer.unshownFolder)
+        textFormat: Text.PlainText
+        wrapMode: Text.Wrap
+        font: Style.body
+        color: Style.secondary(palette)
     }
 
     Shortcut {

@@ -3,7 +3,9 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import Wendlecast.Core
 
-// A failure from reading or saving, told in its own words.
+// A failure from reading or saving, told in its own words. After a failed
+// save the way on is back to the list as the user left it: reading again
+// would throw away every tick and name.
 Card {
     id: screen
 
@@ -22,8 +24,18 @@ Card {
 
     RowLayout {
         Button {
+            id: backToList
+            objectName: "backToList"
+            visible: screen.importer.saveFailed
+            text: qsTr("Back to List")
+            highlighted: true // the default button
+            onClicked: screen.importer.backToList()
+        }
+
+        Button {
             id: tryAgain
             objectName: "tryAgain"
+            visible: !screen.importer.saveFailed
             text: qsTr("Try Again")
             highlighted: true // the default button
             onClicked: screen.importer.read()
@@ -32,6 +44,6 @@ Card {
 
     Shortcut {
         sequences: ["Return", "Enter"]
-        onActivated: tryAgain.clicked()
+        onActivated: screen.importer.saveFailed ? backToList.clicked() : tryAgain.clicked()
     }
 }

@@ -9,24 +9,25 @@ import Wendlecast.Core
 Item {
     id: view
 
-    readonly property ImporterModel importer: model
     // Set once the first reading has been asked for.
     property bool started: false
     readonly property bool shown: Window.window !== null && Window.window.visible
 
-    function startOnce() {
-        if (shown && !started) {
-            started = true
-            Qt.callLater(() => model.read())
-        }
+    ImporterModel {
+        id: importerModel
+        objectName: "importerModel"
     }
 
-    onShownChanged: startOnce()
-    Component.onCompleted: startOnce()
-
-    ImporterModel {
-        id: model
-        objectName: "importerModel"
+    // The first reading starts once the window is up, from the event loop
+    // rather than from inside the show, so the first frame is the reading
+    // screen whatever the reading does.
+    Timer {
+        interval: 0
+        running: view.shown && !view.started
+        onTriggered: {
+            view.started = true
+            importerModel.read()
+        }
     }
 
     ColumnLayout {
@@ -60,53 +61,35 @@ Item {
             Layout.fillWidth: true
         }
 
-        // The stage dispatch.
+        // The stage dispatch. Each screen is made with the model it draws
+        // from; a stage that stays does not rebuild its screen.
         Loader {
             id: content
             objectName: "content"
             Layout.fillWidth: true
             Layout.fillHeight: true
-            sourceComponent: {
-                switch (model.stage) {
-                case ImporterModel.Reading: return readingScreen
-                case ImporterModel.NeedsDiskAccess: return accessScreen
-                case ImporterModel.List: return listScreen
-                case ImporterModel.Saving: return savingScreen
-                case ImporterModel.Saved: return savedScreen
-                case ImporterModel.Failed: return failedScreen
+
+            function showStage() {
+                let screen
+                switch (importerModel.stage) {
+                case ImporterModel.Reading: screen = ["ReadingScreen.qml", "reading"]; break
+                case ImporterModel.NeedsDiskAccess: screen = ["AccessScreen.qml", "access"]; break
+                case ImporterModel.List: screen = ["PeopleList.qml", "list"]; break
+                case ImporterModel.Saving: screen = ["SavingScreen.qml", "saving"]; break
+                case ImporterModel.Saved: screen = ["SavedScreen.qml", "saved"]; break
+                case ImporterModel.Failed: screen = ["FailedScreen.qml", "failed"]; break
+                default: source = ""; return
                 }
-                return null
+                if (item === null || item.objectName !== screen[1])
+                    setSource(screen[0], { objectName: screen[1], importer: importerModel })
             }
+
+            Component.onCompleted: showStage()
         }
     }
 
-    Component {
-        id: readingScreen
-        ReadingScreen { objectName: "reading" }
-    }
-
-    Component {
-        id: accessScreen
-        AccessScreen { objectName: "access"; importer: model }
-    }
-
-    Component {
-        id: listScreen
-        PeopleList { objectName: "list"; importer: model }
-    }
-
-    Component {
-        id: savingScreen
-        SavingScreen { objectName: "saving"; importer: model }
-    }
-
-    Component {
-        id: savedScreen
-        SavedScreen { objectName: "saved"; importer: model }
-    }
-
-    Component {
-        id: failedScreen
-        FailedScreen { objectName: "failed"; importer: model }
+    Connections {
+        target: importerModel
+        function onStageChanged() { content.showStage() }
     }
 }

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
@@ -9,6 +10,8 @@ ColumnLayout {
     id: screen
 
     required property ImporterModel importer
+    // Qt 6.4's qmllint knows no 64-bit integer type; to QML it is a number.
+    readonly property real chosenPhotos: importer.chosenPhotos // qmllint disable type
 
     spacing: 0
 
@@ -88,7 +91,7 @@ ColumnLayout {
             objectName: "countLine"
             readonly property string plainText:
                 qsTr("%1 chosen · %2 photos").arg(Style.decimal(screen.importer.chosenCount))
-                                             .arg(Style.grouped(screen.importer.chosenPhotos))
+                                             .arg(Style.grouped(screen.chosenPhotos))
             text: Style.tabular(plainText)
             textFormat: Text.StyledText
             font: Style.body

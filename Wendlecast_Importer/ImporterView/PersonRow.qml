@@ -15,6 +15,10 @@ Control {
     required property string kind
     required property int photoCount
     required property string note
+    required property string face
+
+    readonly property url kindSymbol: ({ person: "icons/person.svg", cat: "icons/cat.svg", dog: "icons/dog.svg" })[kind]
+                                      ?? "icons/pawprint.svg"
 
     // Keyboard focus leaves the row: forward past its name field, or back
     // before its tick box.
@@ -30,12 +34,22 @@ Control {
     rightPadding: 8
     focusPolicy: Qt.NoFocus
 
+    // The layout is a plain child rather than the control's contentItem:
+    // a deferred contentItem could not hold the ids the focus functions use.
+    implicitWidth: layout.implicitWidth + leftPadding + rightPadding
+    implicitHeight: layout.implicitHeight + topPadding + bottomPadding
+
     background: Rectangle {
         radius: 4
         color: row.index % 2 === 0 ? row.palette.base : row.palette.alternateBase
     }
 
-    contentItem: RowLayout {
+    RowLayout {
+        id: layout
+        x: row.leftPadding
+        y: row.topPadding
+        width: row.availableWidth
+        height: row.availableHeight
         spacing: 12
 
         CheckBox {
@@ -48,21 +62,71 @@ Control {
             Keys.onBacktabPressed: event => row.tabbedOut(false)
         }
 
+        // The kind's slot: the person's face once its picture has come, the
+        // kind symbol while it loads and when there is none. On a pet's face
+        // a small badge keeps its kind readable. Screen readers hear the kind
+        // either way.
         Item {
-            Layout.preferredWidth: 20
-            Layout.fillHeight: true
+            id: kindSlot
+            objectName: "kindSlot"
+
+            // A photo without a readable render is answered with an empty
+            // picture rather than an error, which Qt would log for every row.
+            readonly property bool faceShown: facePicture.status === Image.Ready
+                                              && facePicture.implicitWidth > 0
+
+            Layout.preferredWidth: 28
+            Layout.preferredHeight: 28
+            Layout.alignment: Qt.AlignVCenter
+            Accessible.role: Accessible.Graphic
+            Accessible.name: ({ person: qsTr("Person"), cat: qsTr("Cat"), dog: qsTr("Dog") })[row.kind]
+                             ?? qsTr("Other")
 
             Symbol {
                 objectName: "kindIcon"
                 anchors.centerIn: parent
                 size: 16
+                visible: !kindSlot.faceShown
                 color: Style.secondary(row.palette)
-                source: ({ person: "icons/person.svg", cat: "icons/cat.svg", dog: "icons/dog.svg" })[row.kind]
-                        ?? "icons/pawprint.svg"
-                Accessible.name: ({ person: qsTr("Person"), cat: qsTr("Cat"), dog: qsTr("Dog") })[row.kind]
-                                 ?? qsTr("Other")
+                source: row.kindSymbol
+                Accessible.ignored: true
+            }
+
+            Image {
+                id: facePicture
+                objectName: "face"
+                anchors.fill: parent
+                source: row.face
+                sourceSize.width: width
+                sourceSize.height: height
+                asynchronous: true
+                visible: kindSlot.faceShown
+                Accessible.ignored: true
+            }
+
+            Rectangle {
+                objectName: "kindBadge"
+                visible: kindSlot.faceShown && row.kind !== "person"
+                width: 14
+                height: 14
+                radius: 7
+                anchors.right: parent.right
+                anchors.bottom: parent.bottom
+                anchors.rightMargin: -3
+                anchors.bottomMargin: -1
+                color: row.palette.base
+                border.color: Style.divider(row.palette)
+
+                Symbol {
+                    anchors.centerIn: parent
+                    size: 9
+                    color: Style.secondary(row.palette)
+                    source: row.kindSymbol
+                    Accessible.ignored: true
+                }
             }
         }
+
 
         ColumnLayout {
             Layout.fillWidth: true

@@ -1,8 +1,14 @@
 import QtQuick
 import QtQuick.Controls
+import Wendlecast.Core
 
 // While the library is read: a spinning indicator with its label.
 Item {
+    id: screen
+
+    // Every screen is made with the model; this one only spins.
+    required property ImporterModel importer
+
     Column {
         anchors.centerIn: parent
         spacing: 8

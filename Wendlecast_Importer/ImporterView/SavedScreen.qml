@@ -9,8 +9,12 @@ Card {
     id: screen
 
     required property ImporterModel importer
+    // Qt 6.4's qmllint knows no 64-bit integer type; to QML these are numbers.
+    readonly property real savedNames: importer.savedNames // qmllint disable type
+    readonly property real savedPhotos: importer.savedPhotos // qmllint disable type
+    readonly property real unmatched: importer.unmatched // qmllint disable type
     // Always the name the save panel proposed, whatever the user typed there.
-    readonly property string proposedFileName: "Wendlecast from Photos.json"
+    readonly property string proposedFileName: screen.importer.proposedFileName
 
     SymbolLabel {
         Layout.fillWidth: true
@@ -24,8 +28,8 @@ Card {
         objectName: "counts"
         Layout.fillWidth: true
         text: qsTr("%1 people and pets · %2 photos")
-                  .arg(Style.decimal(screen.importer.savedNames))
-                  .arg(Style.grouped(screen.importer.savedPhotos))
+                  .arg(Style.decimal(screen.savedNames))
+                  .arg(Style.grouped(screen.savedPhotos))
         wrapMode: Text.Wrap
         font: Style.title3Medium
     }
@@ -33,9 +37,9 @@ Card {
     Label {
         objectName: "unmatched"
         Layout.fillWidth: true
-        visible: screen.importer.unmatched >= 1
+        visible: screen.unmatched >= 1
         text: qsTr("%1 photos aren't in iCloud Photos, so they stay out.")
-                  .arg(Style.grouped(screen.importer.unmatched))
+                  .arg(Style.grouped(screen.unmatched))
         wrapMode: Text.Wrap
         font: Style.body
         color: Style.secondary(palette)
@@ -74,5 +78,18 @@ Card {
             text: qsTr("Start Over")
             onClicked: screen.importer.read()
         }
+    }
+
+    // Where to look when no file manager could show the file.
+    Label {
+        objectName: "unshownFolder"
+        Layout.fillWidth: true
+        visible: screen.importer.unshownFolder !== ""
+        text: qsTr("No file manager could show the file. It's in the folder “%1”.")
+                  .arg(screen.importer.unshownFolder)
+        textFormat: Text.PlainText
+        wrapMode: Text.Wrap
+        font: Style.body
+        color: Style.secondary(palette)
     }
 }

@@ -7,7 +7,7 @@ import QtQuick
 // title 2 17, caption 10), so the window keeps the desktop's proportions
 // at whatever size the user picked.
 QtObject {
-    readonly property font base: Qt.application.font
+    readonly property font base: Application.font
 
     readonly property font body: scaled(13, Font.Normal)
     readonly property font bodyMedium: scaled(13, Font.Medium)

@@ -8,7 +8,8 @@ IconImage {
 
     width: size
     height: size
-    sourceSize: Qt.size(size * 2, size * 2)
+    sourceSize.width: size * 2
+    sourceSize.height: size * 2
     fillMode: Image.PreserveAspectFit
     Accessible.role: Accessible.Graphic
 }

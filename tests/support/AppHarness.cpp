@@ -3,7 +3,9 @@
 #include "ImporterModel.h"
 #include "LibraryFixture.h"
 #include "PlatformServices.h"
+#include "RowListModel.h"
 
+#include <QAbstractItemModelTester>
 #include <QDir>
 #include <QImage>
 #include <QMetaObject>
@@ -112,6 +114,8 @@ QQuickWindow *AppHarness::start(bool wait)
     PlatformServices::install({photos, panel, workspace});
     QQuickWindow *window = m_app.start();
     if (ImporterModel *importer = model()) {
+        m_rowsTester = std::make_unique<QAbstractItemModelTester>(
+            importer->rows(), QAbstractItemModelTester::FailureReportingMode::QtTest);
         QObject::connect(importer, &ImporterModel::stageChanged, importer,
                          [this, importer] { stagesSeen.append(importer->stage()); });
     }

@@ -15,6 +15,7 @@
 
 class QQuickItem;
 class QQuickWindow;
+class QAbstractItemModelTester;
 
 // The real window on fakes: a temporary home folder (where a test builds its
 // Photos library), the fake Photos service, save panel and workspace
@@ -69,4 +70,6 @@ private:
     QTemporaryDir m_home;
     QByteArray m_previousHome;
     ImporterApp m_app;
+    // Checks every change the window makes to the rows.
+    std::unique_ptr<QAbstractItemModelTester> m_rowsTester;
 };

@@ -7,6 +7,8 @@
 #include <atomic>
 #include <condition_variable>
 #include <mutex>
+#include <new>
+#include <stdexcept>
 
 // A scripted Photos service: a status, the status a request ends in, and a
 // cloud identifier per local identifier (the rest fail). Counts every call;
@@ -17,6 +19,11 @@ public:
     std::atomic<int> statusAfterRequest = authorized;
     // Local identifier ("<uuid>/L0/001") -> cloud identifier text.
     QHash<QString, QString> cloudIdentifiers;
+
+    // What a call throws instead of answering, standing for a service that breaks.
+    enum class Throw { nothing, runtimeError, outOfMemory, notAnException };
+    std::atomic<Throw> statusThrows = Throw::nothing;
+    std::atomic<Throw> mappingThrows = Throw::nothing;
 
     std::atomic<int> statusCalls = 0;
     std::atomic<int> requestCalls = 0;
@@ -63,6 +70,7 @@ public:
     int authorizationStatus() override
     {
         ++statusCalls;
+        throwIf(statusThrows);
         return status;
     }
 
@@ -77,6 +85,21 @@ public:
     {
         ++libraryCalls;
         return std::make_unique<Library>(*this);
+    }
+
+private:
+    static void throwIf(Throw what)
+    {
+        switch (what) {
+        case Throw::nothing:
+            return;
+        case Throw::runtimeError:
+            throw std::runtime_error("the service broke");
+        case Throw::outOfMemory:
+            throw std::bad_alloc();
+        case Throw::notAnException:
+            throw 42;
+        }
     }
 
 private:
@@ -99,6 +122,7 @@ private:
                     m_service.m_released.wait(lock, [this] { return m_service.m_holdFrom == 0; });
                 }
             }
+            throwIf(m_service.mappingThrows);
             QHash<QString, std::optional<QString>> result;
             for (const QString &local : localIdentifiers) {
                 const auto found = m_service.cloudIdentifiers.constFind(local);

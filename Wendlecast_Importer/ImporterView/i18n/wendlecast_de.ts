@@ -31,12 +31,27 @@
         <source>Try Again</source>
         <translation>Erneut versuchen</translation>
     </message>
+    <message>
+        <source>No file manager could open the folder. It&apos;s at “%1”.</source>
+        <translation>Kein Dateimanager konnte den Ordner öffnen. Er liegt unter „%1“.</translation>
+    </message>
 </context>
 <context>
     <name>FailedScreen</name>
     <message>
+        <source>Back to List</source>
+        <translation>Zurück zur Liste</translation>
+    </message>
+    <message>
         <source>Try Again</source>
         <translation>Erneut versuchen</translation>
+    </message>
+</context>
+<context>
+    <name>FileDialogSavePanel</name>
+    <message>
+        <source>JSON (*.json)</source>
+        <translation>JSON-Dateien (*.json)</translation>
     </message>
 </context>
 <context>
@@ -111,6 +126,13 @@
     </message>
 </context>
 <context>
+    <name>SaveFlow</name>
+    <message>
+        <source>Save it in the iCloud Drive folder Wendlecast backs up to — your iPhone picks it up from there.</source>
+        <translation>Sichere die Datei im Ordner in iCloud Drive, in den Wendlecast sichert – dein iPhone holt sie dort ab.</translation>
+    </message>
+</context>
+<context>
     <name>SavedScreen</name>
     <message>
         <source>Saved for your iPhone</source>
@@ -139,6 +161,10 @@
     <message>
         <source>Start Over</source>
         <translation>Neu beginnen</translation>
+    </message>
+    <message>
+        <source>No file manager could show the file. It&apos;s in the folder “%1”.</source>
+        <translation>Kein Dateimanager konnte die Datei zeigen. Sie liegt im Ordner „%1“.</translation>
     </message>
 </context>
 <context>

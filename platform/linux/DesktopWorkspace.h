@@ -5,6 +5,6 @@
 // The freedesktop file manager over D-Bus, with the URL handler as fallback.
 class DesktopWorkspace : public Workspace {
 public:
-    void revealFile(const QString &path) override;
-    void openUrl(const QUrl &url) override;
+    void revealFile(const QString &path, Shown shown) override;
+    [[nodiscard]] bool openUrl(const QUrl &url) override;
 };

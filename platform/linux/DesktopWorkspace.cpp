@@ -12,18 +12,18 @@
 
 namespace {
 
-void openContainingFolder(const QString &path)
+bool openContainingFolder(const QString &path)
 {
-    QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(path).absolutePath()));
+    return QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(path).absolutePath()));
 }
 
 } // namespace
 
-void DesktopWorkspace::revealFile(const QString &path)
+void DesktopWorkspace::revealFile(const QString &path, Shown shown)
 {
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected()) {
-        openContainingFolder(path);
+        shown(openContainingFolder(path));
         return;
     }
 
@@ -36,14 +36,14 @@ void DesktopWorkspace::revealFile(const QString &path)
     // Asynchronous: starting a file manager through D-Bus activation can take
     // seconds, and the window must not freeze meanwhile.
     auto *watcher = new QDBusPendingCallWatcher(bus.asyncCall(call), QCoreApplication::instance());
-    QObject::connect(watcher, &QDBusPendingCallWatcher::finished, watcher, [watcher, path] {
-        if (watcher->isError())
-            openContainingFolder(path);
-        watcher->deleteLater();
-    });
+    QObject::connect(watcher, &QDBusPendingCallWatcher::finished, watcher,
+                     [watcher, path, shown = std::move(shown)] {
+                         shown(!watcher->isError() || openContainingFolder(path));
+                         watcher->deleteLater();
+                     });
 }
 
-void DesktopWorkspace::openUrl(const QUrl &url)
+bool DesktopWorkspace::openUrl(const QUrl &url)
 {
-    QDesktopServices::openUrl(url);
+    return QDesktopServices::openUrl(url);
 }

@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLayoutItem>
@@ -41,11 +42,35 @@ void showMessageOnTop(QFileDialog &dialog, const QString &message)
         grid->addItem(place.item, place.row + 1, place.column, place.rowSpan, place.columnSpan);
 }
 
+const QString extension = QStringLiteral(".json");
+
+[[nodiscard]] bool isJson(const QString &path)
+{
+    return path.endsWith(extension, Qt::CaseInsensitive);
+}
+
+// A file dialog that saves JSON only. The filter alone lets any typed name
+// through, and the default suffix only helps a name without one, so a name
+// that does not end in ".json" gets it here, before the dialog checks for an
+// earlier file: the overwrite question is then about the file that would
+// really be replaced.
+class JsonSaveDialog : public QFileDialog {
+public:
+    void accept() override
+    {
+        const QStringList files = selectedFiles();
+        if (files.size() == 1 && !files.first().isEmpty() && !QFileInfo(files.first()).isDir()
+            && !isJson(files.first()))
+            selectFile(files.first() + extension);
+        QFileDialog::accept();
+    }
+};
+
 } // namespace
 
 std::optional<QString> FileDialogSavePanel::run(const Settings &settings)
 {
-    QFileDialog dialog;
+    JsonSaveDialog dialog;
     // The desktop's own dialogs, reached through the platform theme or a
     // portal, cannot show a message; Qt's can.
     dialog.setOption(QFileDialog::DontUseNativeDialog);
@@ -62,7 +87,7 @@ std::optional<QString> FileDialogSavePanel::run(const Settings &settings)
     if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;
     const QStringList files = dialog.selectedFiles();
-    if (files.isEmpty() || files.first().isEmpty())
+    if (files.isEmpty() || files.first().isEmpty() || !isJson(files.first()))
         return std::nullopt;
     return files.first();
 }

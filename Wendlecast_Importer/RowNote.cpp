@@ -1,12 +1,12 @@
-#include "ImporterView.h"
+#include "RowNote.h"
 
 #include "Names.h"
 
 #include <QStringList>
 
-namespace ImporterView {
+namespace RowNote {
 
-std::optional<QString> note(const ImporterModel::Row &row)
+std::optional<QString> text(const ImporterRow &row)
 {
     QStringList parts;
     const QString &fullName = row.person.fullName;
@@ -22,4 +22,4 @@ std::optional<QString> note(const ImporterModel::Row &row)
     return parts.join(QStringLiteral(" · "));
 }
 
-} // namespace ImporterView
+} // namespace RowNote

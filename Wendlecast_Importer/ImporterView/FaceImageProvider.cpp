@@ -1,0 +1,144 @@
+#include "FaceImageProvider.h"
+
+#include "FacePicture.h"
+
+#include <QCache>
+#include <QImage>
+#include <QQuickTextureFactory>
+#include <QRunnable>
+
+#include <algorithm>
+#include <atomic>
+#include <mutex>
+
+struct FaceImageProvider::Cache {
+    std::mutex mutex;
+    QCache<QString, QImage> pictures{cacheBytes};
+
+    [[nodiscard]] std::optional<QImage> find(const QString &key)
+    {
+        const std::lock_guard lock(mutex);
+        if (const QImage *picture = pictures.object(key))
+            return *picture;
+        return std::nullopt;
+    }
+
+    void keep(const QString &key, const QImage &picture)
+    {
+        const std::lock_guard lock(mutex);
+        // A face with no picture costs as much as a small one, so that a
+        // library full of missing renders cannot grow the cache unbounded.
+        pictures.insert(key, new QImage(picture), std::max<qsizetype>(picture.sizeInBytes(), 64));
+    }
+};
+
+namespace {
+
+// The list draws faces about 28 points across at the screen's pixel ratio;
+// a request without a size gets that at ratio 2.
+constexpr int defaultSide = 56;
+
+class FaceResponse;
+
+// One picture's work on the provider's pool. It holds its response only
+// through a queued signal, so a response that is gone gets nothing.
+class FaceJob : public QObject, public QRunnable {
+    Q_OBJECT
+
+public:
+    FaceJob(QString library, QString id, int side, std::shared_ptr<FaceImageProvider::Cache> cache,
+            std::shared_ptr<std::atomic<bool>> cancelled)
+        : m_library(std::move(library))
+        , m_id(std::move(id))
+        , m_side(side)
+        , m_cache(std::move(cache))
+        , m_cancelled(std::move(cancelled))
+    {
+    }
+
+    void run() override
+    {
+        // Rows scrolled past before their turn came cost nothing; the engine
+        // still waits for an answer to let go of the request.
+        if (m_cancelled->load()) {
+            emit done(QImage());
+            return;
+        }
+        const QString key = m_id + QLatin1Char('@') + QString::number(m_side);
+        std::optional<QImage> picture = m_cache->find(key);
+        if (!picture) {
+            const std::optional<ApplePerson::Face> face = FacePicture::fromId(m_id);
+            picture = face ? FacePicture::load(m_library, *face, m_side) : QImage();
+            m_cache->keep(key, *picture);
+        }
+        emit done(*picture);
+    }
+
+signals:
+    void done(const QImage &picture);
+
+private:
+    QString m_library;
+    QString m_id;
+    int m_side;
+    std::shared_ptr<FaceImageProvider::Cache> m_cache;
+    std::shared_ptr<std::atomic<bool>> m_cancelled;
+};
+
+class FaceResponse : public QQuickImageResponse {
+    Q_OBJECT
+
+public:
+    FaceResponse() = default;
+
+    [[nodiscard]] std::shared_ptr<std::atomic<bool>> cancelFlag() const { return m_cancelled; }
+
+    void accept(const QImage &picture)
+    {
+        m_picture = picture;
+        emit finished();
+    }
+
+    // No error when there is no picture: the row keeps its kind symbol, and
+    // an error would be logged for every photo without a render.
+    [[nodiscard]] QQuickTextureFactory *textureFactory() const override
+    {
+        return QQuickTextureFactory::textureFactoryForImage(m_picture);
+    }
+
+    void cancel() override { m_cancelled->store(true); }
+
+private:
+    QImage m_picture;
+    std::shared_ptr<std::atomic<bool>> m_cancelled = std::make_shared<std::atomic<bool>>(false);
+};
+
+} // namespace
+
+FaceImageProvider::FaceImageProvider(const QString &library)
+    : m_library(library)
+    , m_cache(std::make_shared<Cache>())
+{
+    // A few threads: decoding is quick, and the machine has other work.
+    m_pool.setMaxThreadCount(std::clamp(QThread::idealThreadCount() / 2, 1, 4));
+}
+
+FaceImageProvider::~FaceImageProvider()
+{
+    m_pool.clear();
+    m_pool.waitForDone();
+}
+
+QQuickImageResponse *FaceImageProvider::requestImageResponse(const QString &id,
+                                                             const QSize &requestedSize)
+{
+    auto *response = new FaceResponse;
+    const int asked = std::max(requestedSize.width(), requestedSize.height());
+    const int side = asked > 0 ? asked : defaultSide;
+    auto *job = new FaceJob(m_library, id, side, m_cache, response->cancelFlag());
+    QObject::connect(job, &FaceJob::done, response, &FaceResponse::accept, Qt::QueuedConnection);
+    m_pool.start(job);
+    return response;
+}
+
+#include "FaceImageProvider.moc"

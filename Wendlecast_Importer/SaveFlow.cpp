@@ -1,0 +1,140 @@
+#include "SaveFlow.h"
+
+#include "CloudIdentity.h"
+#include "ExportTables.h"
+#include "PhotosService.h"
+#include "TextSet.h"
+#include "WendlecastFile.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QFileInfo>
+#include <QHash>
+#include <QStringList>
+
+#include <exception>
+#include <new>
+
+namespace SaveFlow {
+namespace {
+
+const QString photosAccessRefused = QStringLiteral(
+    "Wendlecast Importer needs access to Photos to find the same photos on your iPhone. Turn it on "
+    "in System Settings → Privacy & Security → Photos, then try again.");
+const QString noCloudIdentifiers = QStringLiteral(
+    "None of these photos are in iCloud Photos on this Mac, so the iPhone couldn't find them. Is "
+    "iCloud Photos on (Photos → Settings → iCloud)?");
+// Shown in the save panel, so translated with the screens' texts when the
+// panel opens.
+const char *const savePanelMessage = QT_TRANSLATE_NOOP(
+    "SaveFlow", "Save it in the iCloud Drive folder Wendlecast backs up to — "
+                "your iPhone picks it up from there.");
+
+// "Couldn't save “file” in “folder”" and then the reason: a bare system
+// text such as "Permission denied" does not say which file it is about.
+QString couldNotSave(const QString &destination)
+{
+    const QFileInfo file(destination);
+    const QString folderPath = file.absolutePath();
+    QString folder = QFileInfo(folderPath).fileName();
+    if (folder.isEmpty())
+        folder = folderPath; // the root has no name of its own
+    return QStringLiteral("Couldn't save “%1” in “%2”").arg(file.fileName(), folder);
+}
+
+Failed failedBecause(const QString &destination, const QString &reason)
+{
+    QString message = couldNotSave(destination) + QStringLiteral(": ") + reason;
+    if (!message.endsWith(u'.'))
+        message += u'.';
+    return {message};
+}
+
+// The photos of every chosen row, in row order, duplicates included.
+QStringList photosOf(const QList<ImporterRow> &chosen)
+{
+    qsizetype references = 0;
+    for (const ImporterRow &row : chosen)
+        references += row.person.photos.size();
+    QStringList photos;
+    photos.reserve(references);
+    for (const ImporterRow &row : chosen)
+        photos.append(row.person.photos);
+    return photos;
+}
+
+// Counted as the chosen photos left without an entry, so that a service
+// answering for photos it was not asked about cannot make it negative.
+qint64 unmatchedOf(const QStringList &photos, const QHash<QString, QString> &cloudIdentifiers)
+{
+    TextSet unmatched;
+    for (const QString &photo : photos) {
+        if (!cloudIdentifiers.contains(photo))
+            unmatched.insert(photo);
+    }
+    return unmatched.size();
+}
+
+Outcome save(PhotosService &service, const QList<ImporterRow> &chosen, const QString &destination,
+             const std::function<void(double)> &progress, const std::function<bool()> &stillWanted)
+{
+    if (!CloudIdentity::authorize(service))
+        return Failed{photosAccessRefused};
+
+    const QStringList photos = photosOf(chosen);
+    const QHash<QString, QString> cloudIdentifiers = CloudIdentity::map(service, photos, progress);
+    ExportTables tables = ExportTables::build(chosen, cloudIdentifiers);
+    const qint64 photoCount = tables.distinctPhotos();
+    if (photoCount == 0)
+        return Failed{noCloudIdentifiers};
+
+    const Saved saved{destination, tables.tags.size(), photoCount,
+                      unmatchedOf(photos, cloudIdentifiers)};
+    WendlecastFile file;
+    file.made = QDateTime::currentDateTimeUtc();
+    file.tags = std::move(tables.tags);
+    file.kinds = std::move(tables.kinds);
+    // Nobody is left to be told; the file stays as it was.
+    if (!stillWanted())
+        return Failed{};
+    file.write(destination);
+    return saved;
+}
+
+} // namespace
+
+QString proposedFileName()
+{
+    return QStringLiteral("Wendlecast from Photos.json");
+}
+
+SavePanel::Settings panelSettings()
+{
+    return {proposedFileName(), WendlecastFile::suggestedFolder(),
+            QCoreApplication::translate("SaveFlow", savePanelMessage)};
+}
+
+Outcome run(PhotosService &service, const QList<ImporterRow> &chosen, const QString &destination,
+            const std::function<void(double)> &progress, const std::function<bool()> &stillWanted)
+{
+    try {
+        return save(service, chosen, destination, progress, stillWanted);
+    } catch (...) {
+        return failure(destination, std::current_exception());
+    }
+}
+
+Failed failure(const QString &destination, const std::exception_ptr &error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const std::bad_alloc &) {
+        return {couldNotSave(destination) + QStringLiteral(" (out of memory).")};
+    } catch (const std::exception &thrown) {
+        return failedBecause(destination, QString::fromUtf8(thrown.what()));
+    } catch (...) {
+        return failedBecause(destination, QStringLiteral("unknown error"));
+    }
+}
+
+} // namespace SaveFlow

@@ -1,0 +1,304 @@
+#include "Measurements.h"
+
+#include "AnsweringPhotosService.h"
+#include "ChildRun.h"
+#include "OsCache.h"
+#include "RawFloors.h"
+#include "Stopwatch.h"
+
+#include "CloudIdentity.h"
+#include "ExportTables.h"
+#include "FileSystem.h"
+#include "LocalPhotosService.h"
+#include "PhotosDatabase.h"
+#include "RowListModel.h"
+#include "SqliteConnection.h"
+#include "SyntheticLibrary.h"
+#include "WendlecastFile.h"
+
+#include <QFileInfo>
+#include <QSet>
+#include <QTemporaryDir>
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <vector>
+
+namespace Measurements {
+
+namespace {
+
+QSet<QString> probed(const QString &database, const QString &table)
+{
+    sqlite3 *handle = nullptr;
+    sqlite3_open_v2((FileSystem::fileUrl(database) + "?mode=ro").constData(), &handle,
+                    SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+    const SqliteConnection connection(handle);
+    return PhotosDatabase::columns(connection.get(), table);
+}
+
+// The one query of the reader as it stood before it read each table on its
+// own: the floor every reader is measured against.
+QByteArray oneQuery(const QString &database)
+{
+    return PhotosDatabase::query(probed(database, QStringLiteral("ZDETECTEDFACE")),
+                                 probed(database, QStringLiteral("ZPERSON")));
+}
+
+// The three table scans with the face table's own link columns.
+qint64 scanTables(const QString &database)
+{
+    const QSet<QString> face = probed(database, QStringLiteral("ZDETECTEDFACE"));
+    const bool modern = face.contains(QStringLiteral("ZPERSONFORFACE"));
+    return RawFloors::scanTables(database, modern ? "ZPERSONFORFACE" : "ZPERSON",
+                                 face.contains(QStringLiteral("ZASSETFORFACE")) ? "ZASSETFORFACE"
+                                                                                : "ZASSET");
+}
+
+QStringList photoList(const QList<ImporterModel::Row> &rows)
+{
+    QStringList photos;
+    for (const ImporterModel::Row &row : rows)
+        photos += row.person.photos;
+    return photos;
+}
+
+QStringList distinct(const QStringList &photos)
+{
+    QStringList unique;
+    QSet<QString> seen;
+    seen.reserve(photos.size());
+    for (const QString &photo : photos) {
+        if (!seen.contains(photo)) {
+            seen.insert(photo);
+            unique.append(photo);
+        }
+    }
+    return unique;
+}
+
+// The reader must agree with what was written, or its timings mean nothing.
+bool agrees(const QList<ApplePerson> &people, const SyntheticLibrary::Summary &summary)
+{
+    if (people.size() != summary.listedPhotos.size())
+        return false;
+    for (const ApplePerson &person : people) {
+        if (summary.listedPhotos.value(person.id, -1) != person.photos.size())
+            return false;
+    }
+    return true;
+}
+
+// Rows from the fewest photos up until `target` distinct photos with a cloud
+// identifier are in: an export of many names, as a user who ticks most of
+// a library makes.
+QList<ImporterModel::Row> rowsForPhotos(const QList<ImporterModel::Row> &rows,
+                                        const QHash<QString, QString> &cloud, qint64 target)
+{
+    QList<ImporterModel::Row> picked;
+    QSet<QString> seen;
+    for (auto it = rows.crbegin(); it != rows.crend() && seen.size() < target; ++it) {
+        picked.prepend(*it);
+        for (const QString &photo : it->person.photos) {
+            if (cloud.contains(photo))
+                seen.insert(photo);
+        }
+    }
+    return picked;
+}
+
+// Cloud identifiers of 64 characters, as iCloud Photos gives them on a Mac,
+// each made from the photo's own so that they stay distinct.
+QHash<QString, QString> longIdentifiers(const QHash<QString, QString> &cloud)
+{
+    QHash<QString, QString> longer;
+    longer.reserve(cloud.size());
+    for (auto it = cloud.cbegin(); it != cloud.cend(); ++it)
+        longer.insert(it.key(), (it.value() + QLatin1Char(':') + it.key()).left(64));
+    return longer;
+}
+
+WendlecastFile fileOf(const QList<ImporterModel::Row> &rows, const QHash<QString, QString> &cloud)
+{
+    ExportTables tables = ExportTables::build(rows, cloud);
+    WendlecastFile file;
+    file.tags = std::move(tables.tags);
+    file.kinds = std::move(tables.kinds);
+    return file;
+}
+
+// A cold run: the library's pages leave the OS cache first, and what is
+// left of them is noted, so a cache that ignored the request shows.
+double cold(const QString &database, Figures &figures, const std::function<void()> &work)
+{
+    OsCache::evict(database);
+    const qint64 left = OsCache::residentBytes(database);
+    if (figures.databaseBytes > 0 && left >= 0)
+        figures.residentAfterEviction = std::max(figures.residentAfterEviction,
+                                                 double(left) / double(figures.databaseBytes));
+    return Stopwatch::once(work);
+}
+
+} // namespace
+
+QList<ApplePerson> reading(const QString &library, const Options &options, Figures &figures)
+{
+    const QString database = SyntheticLibrary::databasePath(library);
+    figures.databaseBytes = QFileInfo(database).size();
+    const QByteArray query = oneQuery(database);
+    figures.queryRows = RawFloors::stepQuery(database, query);
+    QList<ApplePerson> people = PhotosDatabase::people(library);
+    // A page cache that holds the whole file: the best any cache setting gives.
+    const qint64 wholeFileKiB = figures.databaseBytes / 1024 + 1024;
+    std::vector<double> reader, floor, cachedFloor, scans, readerCold, floorCold, scansCold;
+    std::vector<QList<ApplePerson>> kept; // freed after the runs, not inside one
+    // Interleaved run by run, so that a change in the machine's load moves
+    // every figure alike and the ratios hold.
+    for (int run = 0; run < options.runs; ++run) {
+        floor.push_back(Stopwatch::once([&] { (void)RawFloors::stepQuery(database, query); }));
+        reader.push_back(Stopwatch::once([&] { kept.push_back(PhotosDatabase::people(library)); }));
+        cachedFloor.push_back(
+            Stopwatch::once([&] { (void)RawFloors::stepQuery(database, query, wholeFileKiB); }));
+        scans.push_back(Stopwatch::once([&] { (void)scanTables(database); }));
+        floorCold.push_back(
+            cold(database, figures, [&] { (void)RawFloors::stepQuery(database, query); }));
+        scansCold.push_back(cold(database, figures, [&] { (void)scanTables(database); }));
+        readerCold.push_back(
+            cold(database, figures, [&] { kept.push_back(PhotosDatabase::people(library)); }));
+    }
+    figures.peopleMs = Stopwatch::median(reader);
+    figures.peopleFloorMs = Stopwatch::median(floor);
+    figures.peopleCachedFloorMs = Stopwatch::median(cachedFloor);
+    figures.peopleColdMs = Stopwatch::median(readerCold);
+    figures.peopleFloorColdMs = Stopwatch::median(floorCold);
+    figures.scanFloorMs = Stopwatch::median(scans);
+    figures.scanFloorColdMs = Stopwatch::median(scansCold);
+    kept.clear();
+    figures.people = people.size();
+    for (const ApplePerson &person : people)
+        figures.photoReferences += person.photos.size();
+    figures.readerAgrees = !options.library.isEmpty() || agrees(people, figures.summary);
+    return people;
+}
+
+void smallReading(const QString &library, const Options &options, Figures &figures)
+{
+    const QString database = SyntheticLibrary::databasePath(library);
+    // Far below a millisecond's resolution of the machine's noise: many runs.
+    const int runs = options.runs * 9;
+    std::vector<double> warm, coldRuns;
+    std::vector<QList<ApplePerson>> kept;
+    kept.reserve(std::size_t(runs) * 2);
+    for (int run = 0; run < runs; ++run) {
+        warm.push_back(Stopwatch::once([&] { kept.push_back(PhotosDatabase::people(library)); }));
+        Figures ignored;
+        coldRuns.push_back(
+            cold(database, ignored, [&] { kept.push_back(PhotosDatabase::people(library)); }));
+    }
+    figures.smallPeopleMs = Stopwatch::median(warm);
+    figures.smallPeopleColdMs = Stopwatch::median(coldRuns);
+}
+
+QList<ImporterModel::Row> model(const QList<ApplePerson> &people, const Options &options,
+                                Figures &figures)
+{
+    const int quick = options.runs * 3;
+    figures.rowsForMs = Stopwatch::medianKeeping(quick,
+                                                 [&] { return ImporterModel::rowsFor(people); });
+    const QList<ImporterModel::Row> rows = ImporterModel::rowsFor(people);
+    ImporterModel model(PlatformServices{});
+    figures.setRowsMs = Stopwatch::median(quick, [&] { model.rows()->setRows(rows); });
+    model.setAll(true);
+    qint64 chosenPhotos = 0;
+    bool all = false;
+    figures.chosenMs = Stopwatch::medianKeeping(quick, [&] { return model.chosen(); });
+    figures.chosenPhotosMs = Stopwatch::median(quick, [&] { chosenPhotos = model.chosenPhotos(); });
+    figures.allChosenMs = Stopwatch::median(quick, [&] { all = model.allChosen(); });
+    QList<ImporterModel::Row> chosen = model.chosen();
+    figures.chosenRows = chosen.size();
+    figures.chosenPhotos = chosenPhotos;
+    figures.allChosen = all;
+    return chosen;
+}
+
+QHash<QString, QString> mapping(const QString &library, const QList<ImporterModel::Row> &chosen,
+                                const Options &options, Figures &figures)
+{
+    // As the save flow calls it: every chosen row's photos, duplicates in.
+    const QString database = SyntheticLibrary::databasePath(library);
+    const QStringList photos = photoList(chosen);
+    const QStringList unique = distinct(photos);
+    figures.mappingInput = photos.size();
+    figures.distinctPhotos = unique.size();
+    LocalPhotosService local(library);
+    std::vector<double> mapped, lookups;
+    std::vector<QHash<QString, QString>> keptMaps;
+    for (int run = 0; run < options.runs; ++run) {
+        lookups.push_back(Stopwatch::once(
+            [&] { figures.floorFound = RawFloors::lookUpCloudIdentifiers(database, unique); }));
+        mapped.push_back(Stopwatch::once(
+            [&] { keptMaps.push_back(CloudIdentity::map(local, photos, nullptr)); }));
+    }
+    figures.mapLocalMs = Stopwatch::median(mapped);
+    figures.mapLocalFloorMs = Stopwatch::median(lookups);
+    QHash<QString, QString> cloud = keptMaps.back();
+    keptMaps.clear();
+    figures.mapped = cloud.size();
+
+    // The program's own overhead: a service that answers from memory.
+    const int quick = options.runs * 3;
+    const qint64 fakeTarget = std::max<qint64>(1, qint64(100'000 * options.currentScale));
+    const QStringList fakeIds = unique.mid(0, fakeTarget);
+    AnsweringPhotosService fake;
+    figures.fakeIds = fakeIds.size();
+    figures.mapFakeMs = Stopwatch::medianKeeping(
+        quick, [&] { return CloudIdentity::map(fake, fakeIds, nullptr); });
+    figures.mapFakeAllMs = Stopwatch::medianKeeping(
+        options.runs, [&] { return CloudIdentity::map(fake, photos, nullptr); });
+    return cloud;
+}
+
+void exportFile(const QList<ImporterModel::Row> &chosen, const QHash<QString, QString> &cloud,
+                const Options &options, Figures &figures)
+{
+    // The name tables and the file for a fixed number of photos.
+    const int quick = options.runs * 3;
+    const qint64 target = std::max<qint64>(1, qint64(100'000 * options.currentScale));
+    const QList<ImporterModel::Row> rows = rowsForPhotos(chosen, cloud, target);
+    figures.tablesMs = Stopwatch::medianKeeping(quick,
+                                                [&] { return ExportTables::build(rows, cloud); });
+    const ExportTables tables = ExportTables::build(rows, cloud);
+    figures.tableNames = tables.tags.size();
+    figures.tablePhotos = tables.distinctPhotos();
+
+    const WendlecastFile file = fileOf(rows, cloud);
+    figures.encodeMs = Stopwatch::medianKeeping(quick, [&] { return file.encoded(); });
+    figures.fileBytes = file.encoded().size();
+    const WendlecastFile longFile = fileOf(rows, longIdentifiers(cloud));
+    figures.longEncodeMs = Stopwatch::medianKeeping(quick, [&] { return longFile.encoded(); });
+    figures.longFileBytes = longFile.encoded().size();
+    figures.encodeMbPerS = double(figures.longFileBytes) / 1e6 / (figures.longEncodeMs / 1e3);
+
+    QTemporaryDir out;
+    const QString destination = out.filePath(QStringLiteral("Wendlecast from Photos.json"));
+    file.write(destination); // so that every timed write replaces a file
+    figures.writeMs = Stopwatch::median(quick, [&] { file.write(destination); });
+    figures.tablesAndWriteMs = Stopwatch::median(quick,
+                                                 [&] { fileOf(rows, cloud).write(destination); });
+}
+
+void memory(const QString &library, Figures &figures)
+{
+    const auto field = [](const ChildRun &run, int which) {
+        return run.exitCode == 0 ? run.output.trimmed().split(' ').value(which).toLongLong() : -1;
+    };
+    const ChildRun idle = ChildRun::of({QStringLiteral("--peak-run"), QString()});
+    const ChildRun read = ChildRun::of({QStringLiteral("--peak-run"), library});
+    figures.idleKiB = field(idle, 1);
+    figures.readKiB = field(read, 1);
+    figures.peakAboveIdleMiB = double(figures.readKiB - figures.idleKiB) / 1024.0;
+    figures.resultBytes = field(read, 0);
+}
+
+} // namespace Measurements

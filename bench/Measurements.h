@@ -1,0 +1,41 @@
+#pragma once
+
+#include "BenchOptions.h"
+#include "Figures.h"
+
+#include "ApplePerson.h"
+#include "ImporterModel.h"
+
+#include <QHash>
+#include <QList>
+#include <QString>
+
+// The figures of one library, step by step as the program goes: each step
+// fills its part of Figures and hands the next one what it needs.
+namespace Measurements {
+
+// PhotosDatabase::people warm and cold, against its raw-SQLite floors.
+// Returns one reading's people.
+QList<ApplePerson> reading(const QString &library, const Options &options, Figures &figures);
+
+// The reading of a library of 16 photos, warm and cold.
+void smallReading(const QString &library, const Options &options, Figures &figures);
+
+// rowsFor, the list taking the rows, and the derived values with every row
+// ticked. Returns the chosen rows.
+QList<ImporterModel::Row> model(const QList<ApplePerson> &people, const Options &options,
+                                Figures &figures);
+
+// The mapping of every chosen photo, through the Linux service and through
+// one that answers from memory. Returns the Linux service's answer.
+QHash<QString, QString> mapping(const QString &library, const QList<ImporterModel::Row> &chosen,
+                                const Options &options, Figures &figures);
+
+// The name tables, the encoder and the atomic write.
+void exportFile(const QList<ImporterModel::Row> &chosen, const QHash<QString, QString> &cloud,
+                const Options &options, Figures &figures);
+
+// Peak resident sizes of child processes that read the library, or nothing.
+void memory(const QString &library, Figures &figures);
+
+} // namespace Measurements

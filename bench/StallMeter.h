@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QObject>
+#include <QTimer>
+
+#include <chrono>
+
+// The longest time the main thread went without running its event loop: a
+// 5 ms precise timer ticks on it, and the largest gap between two ticks is
+// the longest stall the user could have felt. Each tick can only arrive
+// after a stall has ended, so keep processing events for a while after the
+// work being measured before reading longestMs().
+class StallMeter : public QObject {
+    Q_OBJECT
+
+public:
+    explicit StallMeter(QObject *parent = nullptr);
+
+    // Forgets the gaps seen so far and starts a new measurement now.
+    void restart();
+    [[nodiscard]] double longestMs() const;
+
+private:
+    using Clock = std::chrono::steady_clock;
+
+    void tick();
+
+    QTimer m_timer;
+    Clock::time_point m_last;
+    Clock::duration m_longest{};
+};

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QByteArray>
+#include <QColor>
+#include <QImage>
+#include <QPointF>
+#include <QSize>
+#include <QString>
+
+// Pictures of the kind the library keeps as small renders, made in code: a
+// plain background with one round marker, written where Photos puts its
+// renders, optionally as a JPEG that carries an EXIF orientation.
+namespace RenderFixture {
+
+enum class Kind {
+    small,  // resources/derivatives/<c>/<uuid>_1_105_c.jpeg
+    master, // resources/derivatives/masters/<c>/<uuid>_4_5005_c.jpeg
+};
+
+inline const QColor background{40, 90, 200};
+inline const QColor marker{230, 40, 30};
+
+// A picture of `size` with a marker of `radius` pixels centred at `centre`,
+// given as fractions with the origin at the bottom left, as the library
+// gives a face's centre.
+[[nodiscard]] QImage withMarker(QSize size, QPointF centre, int radius);
+
+// JPEG bytes of the picture; orientations 2 to 8 are written into an EXIF
+// block, which is all that tells a viewer how to turn the picture upright.
+[[nodiscard]] QByteArray jpeg(const QImage &picture, int orientation = 1);
+
+// The render's path in the library, with its folders created.
+[[nodiscard]] QString path(const QString &library, const QString &photo, Kind kind = Kind::small);
+
+// Writes `bytes` as the photo's render; returns its path.
+QString write(const QString &library, const QString &photo, const QByteArray &bytes,
+              Kind kind = Kind::small);
+
+// The centre of the marker-coloured pixels of a picture, in pixels; (-1, -1)
+// when there are none.
+[[nodiscard]] QPointF markerCentre(const QImage &picture);
+
+} // namespace RenderFixture
