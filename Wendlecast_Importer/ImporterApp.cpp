@@ -17,7 +17,11 @@ QQuickWindow *ImporterApp::start()
     if (m_window != nullptr)
         return m_window;
 
-    // Without a table for the locale the texts show as written.
+    // The texts are written in English, whose counts still need the plural
+    // forms of a table; it is also what every language without a table of
+    // its own shows. The locale's table, installed last, is asked first.
+    if (m_plurals.load(QStringLiteral(":/i18n/wendlecast_en.qm")))
+        QCoreApplication::installTranslator(&m_plurals);
     if (m_translator.load(QLocale(), QStringLiteral("wendlecast"), QStringLiteral("_"),
                           QStringLiteral(":/i18n")))
         QCoreApplication::installTranslator(&m_translator);

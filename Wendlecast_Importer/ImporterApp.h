@@ -13,14 +13,15 @@ public:
     ImporterApp(const ImporterApp &) = delete;
     ImporterApp &operator=(const ImporterApp &) = delete;
 
-    // Installs the translation for the system's locale, if there is one,
-    // and opens the window. Returns the window, or nullptr when the QML
-    // could not be loaded (the engine has printed why).
+    // Installs the English plural forms and the translation for the
+    // system's locale, if there is one, and opens the window. Returns the window, or nullptr when
+    // the QML could not be loaded (the engine has printed why).
     QQuickWindow *start();
 
     [[nodiscard]] QQuickWindow *window() const { return m_window; }
 
 private:
+    QTranslator m_plurals;
     QTranslator m_translator;
     QQmlApplicationEngine m_engine;
     QQuickWindow *m_window = nullptr;

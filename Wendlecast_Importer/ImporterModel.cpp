@@ -5,16 +5,20 @@
 #include "PhotosDatabase.h"
 #include "RowListModel.h"
 
-#include <QCoreApplication>
 #include <QFileInfo>
 #include <QFuture>
 #include <QFutureWatcher>
 #include <QHash>
+#include <QPointer>
+#include <QPromise>
+#include <QThreadPool>
 #include <QUrl>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
+#include <climits>
 #include <new>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -30,12 +34,12 @@ bool isChosen(const ImporterModel::Row &row)
 } // namespace
 
 template <typename T, typename Apply, typename Otherwise>
-void ImporterModel::whenDone(QFuture<T> future, Apply apply, Otherwise otherwise)
+QFutureWatcher<T> *ImporterModel::watcher(Apply apply, Otherwise otherwise)
 {
     // A watcher of its own per job, since overlapping readings each apply
-    // their outcome. As the model's child it goes with the model, and a
-    // finished job's outcome is posted to it rather than delivered at once,
-    // even when the job ended before the watcher was attached.
+    // their outcome. As the model's child it goes with the model, taking the
+    // job's reports with it; and they are posted to it rather than delivered
+    // at once, even for a job that ended before the watcher was attached.
     auto *watcher = new QFutureWatcher<T>(this);
     connect(watcher, &QFutureWatcherBase::finished, this,
             [this, watcher, apply = std::move(apply), otherwise = std::move(otherwise)] {
@@ -49,7 +53,7 @@ void ImporterModel::whenDone(QFuture<T> future, Apply apply, Otherwise otherwise
                 }();
                 (this->*apply)(std::move(outcome));
             });
-    watcher->setFuture(std::move(future));
+    return watcher;
 }
 
 ImporterModel::ImporterModel(QObject *parent)
@@ -193,8 +197,8 @@ void ImporterModel::read()
     setStage(Stage{Stage::Case::Reading, {}});
     // No cancel and no wait: overlapping readings each apply their outcome,
     // so the one that ends last decides.
-    whenDone(QtConcurrent::run(&ImporterModel::readLibrary, libraryLocation()),
-             &ImporterModel::applyReading, &ImporterModel::readingFailed);
+    watcher<Reading>(&ImporterModel::applyReading, &ImporterModel::readingFailed)
+        ->setFuture(QtConcurrent::run(&ImporterModel::readLibrary, libraryLocation()));
 }
 
 void ImporterModel::applyReading(Reading reading)
@@ -202,7 +206,9 @@ void ImporterModel::applyReading(Reading reading)
     if (auto *rows = std::get_if<NumberedRows>(&reading)) {
         const bool noOne = rows->rows.isEmpty();
         // The rows change before the stage, so the list screen finds them ready.
-        m_rows->setNumberedRows(std::move(*rows));
+        NumberedRows old = m_rows->setNumberedRows(std::move(*rows));
+        // Freeing a large library's rows takes as long as numbering them did.
+        QThreadPool::globalInstance()->start([old = std::move(old)]() mutable { old = {}; });
         setStage(noOne ? Stage::failed(noOneNamed) : Stage{Stage::Case::List, {}});
     } else {
         setStage(std::get<Stage>(reading));
@@ -240,28 +246,31 @@ void ImporterModel::save()
     setStage(Stage{Stage::Case::Saving, {}});
     setProgress(0);
 
-    // The worker shares the service and the flag, so it may outlive the
-    // model; the flag is read on the main thread, where the model dies.
+    auto *saving = watcher<SaveFlow::Outcome>(
+        &ImporterModel::applySave,
+        [destination = *destination](const std::exception_ptr &error) -> SaveFlow::Outcome {
+            return SaveFlow::failure(destination, error);
+        });
+    // Progress travels with the job's future, so none arrives once the model
+    // and its watcher are gone, and none after the outcome.
+    connect(saving, &QFutureWatcherBase::progressValueChanged, this, [this, saving](int done) {
+        if (saving->progressMaximum() > 0)
+            setProgress(double(done) / double(saving->progressMaximum()));
+    });
+    // The worker shares the service and the flag, so it may outlive the model.
     const std::shared_ptr<PhotosService> service = m_services.photos;
     const std::shared_ptr<std::atomic<bool>> alive = m_alive;
-    const auto progress = [this, alive](double fraction) {
-        QMetaObject::invokeMethod(
-            QCoreApplication::instance(),
-            [this, alive, fraction] {
-                if (*alive)
-                    setProgress(fraction);
-            },
-            Qt::QueuedConnection);
-    };
-    auto saving = QtConcurrent::run(
-        [service, alive, progress, chosenRows = std::move(chosenRows), destination = *destination] {
-            return SaveFlow::run(*service, chosenRows, destination, progress,
-                                 [&alive] { return alive->load(); });
-        });
-    whenDone(std::move(saving), &ImporterModel::applySave,
-             [destination = *destination](const std::exception_ptr &error) -> SaveFlow::Outcome {
-                 return SaveFlow::failure(destination, error);
-             });
+    saving->setFuture(QtConcurrent::run([service, alive, chosenRows = std::move(chosenRows),
+                                         destination = *destination](
+                                            QPromise<SaveFlow::Outcome> &promise) {
+        const auto progress = [&promise, ranged = false](qsizetype done, qsizetype total) mutable {
+            if (!std::exchange(ranged, true))
+                promise.setProgressRange(0, int(std::min<qsizetype>(total, INT_MAX)));
+            promise.setProgressValue(int(std::min<qsizetype>(done, INT_MAX)));
+        };
+        promise.addResult(SaveFlow::run(*service, chosenRows, destination, progress,
+                                        [&alive] { return alive->load(); }));
+    }));
 }
 
 void ImporterModel::applySave(SaveFlow::Outcome outcome)

@@ -20,7 +20,7 @@
 class RowListModel;
 Q_MOC_INCLUDE("RowListModel.h")
 
-template <typename T> class QFuture;
+template <typename T> class QFutureWatcher;
 
 // The one object that holds the window's state: the stage, the rows, the
 // save's progress and results. Lives on the main thread; slow work runs on
@@ -135,11 +135,12 @@ private:
     void applyReading(Reading reading);
     void applySave(SaveFlow::Outcome outcome);
 
-    // Hands the worker's outcome to `apply` on the main thread once it is
-    // done, never inside the call that started it; a model destroyed first
-    // gets nothing. `otherwise` makes an outcome of what the worker let escape.
+    // A watcher for one job that hands its outcome to `apply` on the main
+    // thread once it is done, never inside the call that started it; a model
+    // destroyed first gets nothing. `otherwise` makes an outcome of what the
+    // worker let escape.
     template <typename T, typename Apply, typename Otherwise>
-    void whenDone(QFuture<T> future, Apply apply, Otherwise otherwise);
+    [[nodiscard]] QFutureWatcher<T> *watcher(Apply apply, Otherwise otherwise);
 
     void setStage(const Stage &stage, bool saveFailed = false);
     void setProgress(double progress);
@@ -159,6 +160,6 @@ private:
     qint64 m_savedPhotos = 0;
     qint64 m_unmatched = 0;
     QString m_unshownFolder;
-    // Cleared when the model goes; workers ask it before they write or report.
+    // Cleared when the model goes; a save asks it before it writes.
     std::shared_ptr<std::atomic<bool>> m_alive = std::make_shared<std::atomic<bool>>(true);
 };

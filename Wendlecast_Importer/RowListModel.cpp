@@ -1,6 +1,7 @@
 #include "RowListModel.h"
 
 #include "FacePicture.h"
+#include "Names.h"
 #include "RowNote.h"
 
 #include <QHash>
@@ -33,7 +34,7 @@ QVariant RowListModel::data(const QModelIndex &index, int role) const
     case PhotoCountRole:
         return qint64(row.person.photos.size());
     case NoteRole:
-        return RowNote::text(row).value_or(QString());
+        return RowNote::text(row, m_sharedNames.othersNamedAlike(row)).value_or(QString());
     case FaceRole:
         return row.person.face ? FacePicture::source(*row.person.face) : QString();
     default:
@@ -80,34 +81,56 @@ QHash<int, QByteArray> RowListModel::roleNames() const
 
 void RowListModel::setRows(QList<ImporterRow> rows)
 {
-    setNumberedRows(NumberedRows::from(std::move(rows)));
+    [[maybe_unused]] const NumberedRows old = setNumberedRows(NumberedRows::from(std::move(rows)));
 }
 
-void RowListModel::setNumberedRows(NumberedRows rows)
+NumberedRows RowListModel::setNumberedRows(NumberedRows rows)
 {
-    // A swap, so that the old rows are freed after the views have let go.
+    // A swap: the old rows are let go only after the views have.
     beginResetModel();
     std::swap(m_table, rows);
+    m_sharedNames.count(m_table.rows);
     endResetModel();
+    return rows;
 }
 
 void RowListModel::setName(int row, const QString &name)
 {
     if (row < 0 || row >= m_table.rows.size() || m_table.rows.at(row).name == name)
         return;
+    const QString before = Names::trimmedBlanksAndBreaks(m_table.rows.at(row).name);
+    m_sharedNames.remove(m_table.rows.at(row));
     m_table.rows[row].name = name;
+    m_sharedNames.add(m_table.rows.at(row));
     const QModelIndex changed = index(row);
     // The note compares the name with the one in Photos, so it follows.
     emit dataChanged(changed, changed, {NameRole, NoteRole});
+    // Rows named as this one was, or is now, gain or lose a namesake.
+    const QString after = Names::trimmedBlanksAndBreaks(name);
+    if (m_table.rows.at(row).include && before != after) {
+        announceNotesOfRowsNamed(before, row);
+        announceNotesOfRowsNamed(after, row);
+    }
 }
 
 void RowListModel::setInclude(int row, bool include)
 {
     if (row < 0 || row >= m_table.rows.size() || m_table.rows.at(row).include == include)
         return;
+    m_sharedNames.remove(m_table.rows.at(row));
     m_table.rows[row].include = include;
+    m_sharedNames.add(m_table.rows.at(row));
     const QModelIndex changed = index(row);
-    emit dataChanged(changed, changed, {IncludeRole});
+    const QString name = Names::trimmedBlanksAndBreaks(m_table.rows.at(row).name);
+    const qsizetype others = m_sharedNames.rowsNamed(name) - (include ? 1 : 0);
+    if (name.isEmpty() || others <= 0) {
+        emit dataChanged(changed, changed, {IncludeRole});
+        return;
+    }
+    // Joining or leaving a name that other chosen rows have changes their
+    // notes and this row's own.
+    emit dataChanged(changed, changed, {IncludeRole, NoteRole});
+    announceNotesOfRowsNamed(name, row);
 }
 
 void RowListModel::setAllIncluded(bool include)
@@ -124,8 +147,24 @@ void RowListModel::setAllIncluded(bool include)
             first = i;
         last = i;
     }
-    if (first >= 0)
-        emit dataChanged(index(int(first)), index(int(last)), {IncludeRole});
+    if (first < 0)
+        return;
+    const bool sharedBefore = m_sharedNames.anyShared();
+    m_sharedNames.count(m_table.rows);
+    emit dataChanged(index(int(first)), index(int(last)), {IncludeRole});
+    if (sharedBefore || m_sharedNames.anyShared())
+        emit dataChanged(index(0), index(int(m_table.rows.size() - 1)), {NoteRole});
+}
+
+void RowListModel::announceNotesOfRowsNamed(const QString &name, int except)
+{
+    if (name.isEmpty())
+        return;
+    for (qsizetype i = 0; i < m_table.rows.size(); ++i) {
+        const ImporterRow &row = m_table.rows.at(i);
+        if (i != except && row.include && Names::trimmedBlanksAndBreaks(row.name) == name)
+            emit dataChanged(index(int(i)), index(int(i)), {NoteRole});
+    }
 }
 
 #include "moc_RowListModel.cpp"

@@ -2,6 +2,7 @@
 
 #include "ImporterRow.h"
 #include "NumberedRows.h"
+#include "SharedNames.h"
 
 #include <QAbstractListModel>
 #include <QList>
@@ -39,7 +40,9 @@ public:
     // Replaces every row: the one change announced as a reset. Numbers the
     // photos here; a reading numbers them on its worker and hands them over.
     void setRows(QList<ImporterRow> rows);
-    void setNumberedRows(NumberedRows rows);
+    // Returns the rows it replaced, so that the caller decides where their
+    // memory is given back.
+    [[nodiscard]] NumberedRows setNumberedRows(NumberedRows rows);
     void setName(int row, const QString &name);
     void setInclude(int row, bool include);
     // Writes every row and announces the changed ones.
@@ -53,5 +56,10 @@ public:
     [[nodiscard]] qsizetype distinctPhotoCount() const { return m_table.distinctPhotos; }
 
 private:
+    // Tells the rows that go into the export under `name`, but `except`,
+    // that their notes may have changed.
+    void announceNotesOfRowsNamed(const QString &name, int except);
+
     NumberedRows m_table;
+    SharedNames m_sharedNames;
 };

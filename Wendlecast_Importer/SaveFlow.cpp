@@ -12,6 +12,8 @@
 #include <QHash>
 #include <QStringList>
 
+#include <algorithm>
+#include <cmath>
 #include <exception>
 #include <new>
 
@@ -50,46 +52,50 @@ Failed failedBecause(const QString &destination, const QString &reason)
     return {message};
 }
 
-// The photos of every chosen row, in row order, duplicates included.
-QStringList photosOf(const QList<ImporterRow> &chosen)
+// The distinct photos of the chosen rows, in the order they first come.
+QStringList distinctPhotosOf(const QList<ImporterRow> &chosen)
 {
     qsizetype references = 0;
     for (const ImporterRow &row : chosen)
         references += row.person.photos.size();
+    TextSet seen(references);
     QStringList photos;
     photos.reserve(references);
-    for (const ImporterRow &row : chosen)
-        photos.append(row.person.photos);
+    for (const ImporterRow &row : chosen) {
+        for (const QString &photo : row.person.photos) {
+            if (seen.insert(photo).fresh)
+                photos.append(photo);
+        }
+    }
     return photos;
 }
 
-// Counted as the chosen photos left without an entry, so that a service
-// answering for photos it was not asked about cannot make it negative.
-qint64 unmatchedOf(const QStringList &photos, const QHash<QString, QString> &cloudIdentifiers)
-{
-    TextSet unmatched;
-    for (const QString &photo : photos) {
-        if (!cloudIdentifiers.contains(photo))
-            unmatched.insert(photo);
-    }
-    return unmatched.size();
-}
-
 Outcome save(PhotosService &service, const QList<ImporterRow> &chosen, const QString &destination,
-             const std::function<void(double)> &progress, const std::function<bool()> &stillWanted)
+             const Progress &progress, const std::function<bool()> &stillWanted)
 {
     if (!CloudIdentity::authorize(service))
         return Failed{photosAccessRefused};
 
-    const QStringList photos = photosOf(chosen);
-    const QHash<QString, QString> cloudIdentifiers = CloudIdentity::map(service, photos, progress);
+    // Counted here rather than inside the mapping, so that its progress can
+    // be told in photos.
+    const QStringList photos = distinctPhotosOf(chosen);
+    const qsizetype total = photos.size();
+    const QHash<QString, QString> cloudIdentifiers = CloudIdentity::map(
+        service, photos, [&](double fraction) {
+            if (progress)
+                progress(qsizetype(std::llround(fraction * double(total))), total);
+        });
     ExportTables tables = ExportTables::build(chosen, cloudIdentifiers);
     const qint64 photoCount = tables.distinctPhotos();
     if (photoCount == 0)
         return Failed{noCloudIdentifiers};
 
-    const Saved saved{destination, tables.tags.size(), photoCount,
-                      unmatchedOf(photos, cloudIdentifiers)};
+    // Counted as the chosen photos left without an entry, so that a service
+    // answering for photos it was not asked about cannot make it negative.
+    const qint64 unmatched = std::count_if(
+        photos.cbegin(), photos.cend(),
+        [&](const QString &photo) { return !cloudIdentifiers.contains(photo); });
+    const Saved saved{destination, tables.tags.size(), photoCount, unmatched};
     WendlecastFile file;
     file.made = QDateTime::currentDateTimeUtc();
     file.tags = std::move(tables.tags);
@@ -115,7 +121,7 @@ SavePanel::Settings panelSettings()
 }
 
 Outcome run(PhotosService &service, const QList<ImporterRow> &chosen, const QString &destination,
-            const std::function<void(double)> &progress, const std::function<bool()> &stillWanted)
+            const Progress &progress, const std::function<bool()> &stillWanted)
 {
     try {
         return save(service, chosen, destination, progress, stillWanted);

@@ -37,12 +37,16 @@ using Outcome = std::variant<Saved, Failed>;
 // The panel's settings; opening in the phone app's folder may create it.
 [[nodiscard]] SavePanel::Settings panelSettings();
 
+// How many of the distinct chosen photos have been mapped, of how many.
+using Progress = std::function<void(qsizetype done, qsizetype total)>;
+
 // Blocks; call it off the main thread. `progress` is called on this thread
-// as CloudIdentity::map calls it. `stillWanted` is asked once, just before
-// the file is written: false leaves the destination as it was. Never throws:
-// whatever fails, a service's exception included, is a Failed outcome.
+// once per batch of the mapping, the last time with done == total.
+// `stillWanted` is asked once, just before the file is written: false leaves
+// the destination as it was. Never throws: whatever fails, a service's
+// exception included, is a Failed outcome.
 [[nodiscard]] Outcome run(PhotosService &service, const QList<ImporterRow> &chosen,
-                          const QString &destination, const std::function<void(double)> &progress,
+                          const QString &destination, const Progress &progress,
                           const std::function<bool()> &stillWanted);
 
 // The failed outcome of a save to `destination` that threw `error`: the

@@ -41,6 +41,12 @@ done
 # shlibdeps gives versions; a bare list would mean it did not run.
 [[ "$depends" =~ libqt6core6\ \(\>=\ 6\. ]] || fail "no versioned Qt dependency: $depends"
 
+# The fonts that emoji and CJK names need are recommended, each on its own.
+recommends=" $(field Recommends | tr ',' '\n' | sed -E 's/^ *//; s/ *\(.*$//' | tr '\n' ' ') "
+for pkg in qt6-wayland fonts-noto-color-emoji fonts-noto-cjk; do
+    [[ "$recommends" == *" $pkg "* ]] || fail "Recommends lacks $pkg: $(field Recommends)"
+done
+
 # Exactly these files, owned by root, and nothing else.
 dpkg-deb -c "$deb" >"$work/contents"
 files=$(awk '$1 !~ /^d/ { print $6 }' "$work/contents" | sort)

@@ -17,6 +17,7 @@ packages=(
   clang-14 libclang-rt-14-dev
   desktop-file-utils appstream dpkg-dev file
   dbus-daemon
+  fonts-noto-color-emoji fonts-noto-cjk
 )
 
 missing=()

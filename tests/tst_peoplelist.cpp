@@ -42,21 +42,6 @@ void household(AppHarness &harness)
     library.close();
 }
 
-int rowNamed(const ImporterModel *model, const QString &name)
-{
-    const QList<ImporterModel::Row> &rows = model->rowList();
-    for (qsizetype i = 0; i < rows.size(); ++i) {
-        if (rows.at(i).name == name)
-            return int(i);
-    }
-    return -1;
-}
-
-QString text(QQuickItem *item)
-{
-    return item ? item->property("text").toString() : QStringLiteral("<missing>");
-}
-
 // Types `keys` one by one, as a user would.
 void typeText(QQuickWindow *window, const QString &keys)
 {
@@ -129,23 +114,23 @@ void TestPeopleList::rows_data()
     QTest::newRow("renamed in Photos") << "Max"
                                        << "person.svg"
                                        << "Person"
-                                       << "In Photos: Maximilian Weber"
+                                       << "In Photos: \u2068Maximilian Weber\u2069"
                                        << "2 photos" << true;
     QTest::newRow("dog") << "Rex"
                          << "dog.svg"
                          << "Dog"
                          << ""
-                         << "1 photos" << true;
+                         << "1 photo" << true;
     QTest::newRow("other") << "Pip"
                            << "pawprint.svg"
                            << "Other"
                            << ""
-                           << "1 photos" << true;
+                           << "1 photo" << true;
     QTest::newRow("hidden cat") << "Mia"
                                 << "cat.svg"
                                 << "Cat"
                                 << "Shown less in People & Pets"
-                                << "1 photos" << false;
+                                << "1 photo" << false;
 }
 
 void TestPeopleList::rows()
@@ -165,19 +150,19 @@ void TestPeopleList::rows()
     if (QByteArray(QTest::currentDataTag()) == "person")
         harness.screenshot(QStringLiteral("list"));
 
-    QQuickItem *row = harness.listRow(rowNamed(harness.model(), name));
+    QQuickItem *row = harness.listRow(harness.rowNamed(name));
     QVERIFY(row);
     QQuickItem *tick = harness.find(QStringLiteral("tick"), row);
     QCOMPARE(tick->property("checked").toBool(), ticked);
     QCOMPARE(tick->property("text").toString(), QString());
-    QCOMPARE(text(harness.find(QStringLiteral("nameField"), row)), name);
+    QCOMPARE(AppHarness::text(harness.find(QStringLiteral("nameField"), row)), name);
     QQuickItem *kind = harness.find(QStringLiteral("kindIcon"), row);
     QVERIFY(kind->property("source").toUrl().toString().endsWith(QStringLiteral("icons/") + icon));
     QCOMPARE(kind->width(), 16.0);
     QQuickItem *noteLabel = harness.find(QStringLiteral("note"), row);
     QCOMPARE(noteLabel->isVisible(), !note.isEmpty());
     if (!note.isEmpty())
-        QCOMPARE(text(noteLabel), note);
+        QCOMPARE(AppHarness::text(noteLabel), note);
     QCOMPARE(AppHarness::visibleTexts(harness.find(QStringLiteral("photoCount"), row)),
              QStringList{photos});
     QCOMPARE(row->opacity(), ticked ? 1.0 : 0.45);
@@ -204,7 +189,7 @@ void TestPeopleList::barCountsAndSelectButton()
     harness.click(select);
     QVERIFY(harness.model()->allChosen());
     QCOMPARE(AppHarness::visibleTexts(count), QStringList{QStringLiteral("5 chosen · 7 photos")});
-    QCOMPARE(text(select), QStringLiteral("Unselect All"));
+    QCOMPARE(AppHarness::text(select), QStringLiteral("Unselect All"));
 
     harness.click(select);
     QCOMPARE(harness.model()->chosenCount(), 0);
@@ -223,7 +208,7 @@ void TestPeopleList::tickingThroughTheList()
     QVERIFY(harness.start());
     QVERIFY(harness.waitForStage(Case::List));
     QSignalSpy resets(harness.model()->rows(), &QAbstractItemModel::modelReset);
-    const int anna = rowNamed(harness.model(), QStringLiteral("Anna"));
+    const int anna = harness.rowNamed(QStringLiteral("Anna"));
     QQuickItem *row = harness.listRow(anna);
     QQuickItem *tick = harness.find(QStringLiteral("tick"), row);
     QQuickItem *count = harness.find(QStringLiteral("countLine"));
@@ -241,7 +226,7 @@ void TestPeopleList::tickingThroughTheList()
     QCOMPARE(AppHarness::visibleTexts(count), QStringList{QStringLiteral("4 chosen · 6 photos")});
 
     // An unticked row can still be renamed and ticked again.
-    const int mia = rowNamed(harness.model(), QStringLiteral("Mia"));
+    const int mia = harness.rowNamed(QStringLiteral("Mia"));
     QQuickItem *miaRow = harness.listRow(mia);
     QQuickItem *field = harness.find(QStringLiteral("nameField"), miaRow);
     harness.click(field);
@@ -260,7 +245,7 @@ void TestPeopleList::renamingThroughTheList()
     QVERIFY(harness.start());
     QVERIFY(harness.waitForStage(Case::List));
     QSignalSpy resets(harness.model()->rows(), &QAbstractItemModel::modelReset);
-    const int anna = rowNamed(harness.model(), QStringLiteral("Anna"));
+    const int anna = harness.rowNamed(QStringLiteral("Anna"));
     QQuickItem *row = harness.listRow(anna);
     QQuickItem *field = harness.find(QStringLiteral("nameField"), row);
     QQuickItem *note = harness.find(QStringLiteral("note"), row);
@@ -280,7 +265,7 @@ void TestPeopleList::renamingThroughTheList()
         QCOMPARE(harness.listRow(anna), row);
     }
     QVERIFY(note->isVisible());
-    QCOMPARE(text(note), QStringLiteral("In Photos: Anna"));
+    QCOMPARE(AppHarness::text(note), QStringLiteral("In Photos: \u2068Anna\u2069"));
 
     // Only blanks around the Photos name: no note.
     QTest::keyClick(harness.window(), Qt::Key_A, Qt::ControlModifier);
@@ -297,7 +282,7 @@ void TestPeopleList::blankNameIsNotChosen()
     QVERIFY(harness.start());
     QVERIFY(harness.waitForStage(Case::List));
     harness.model()->setAll(false);
-    const int anna = rowNamed(harness.model(), QStringLiteral("Anna"));
+    const int anna = harness.rowNamed(QStringLiteral("Anna"));
     QQuickItem *row = harness.listRow(anna);
     harness.click(harness.find(QStringLiteral("tick"), row));
     QCOMPARE(AppHarness::visibleTexts(harness.find(QStringLiteral("countLine"))),
@@ -307,13 +292,14 @@ void TestPeopleList::blankNameIsNotChosen()
     harness.click(field);
     QTest::keyClick(harness.window(), Qt::Key_A, Qt::ControlModifier);
     QTest::keyClick(harness.window(), Qt::Key_Backspace);
-    QCOMPARE(text(field), QString());
+    QCOMPARE(AppHarness::text(field), QString());
     // The placeholder shows in the empty field.
     QCOMPARE(AppHarness::visibleTexts(field), QStringList{QStringLiteral("Name")});
     QCOMPARE(AppHarness::visibleTexts(harness.find(QStringLiteral("countLine"))),
              QStringList{QStringLiteral("0 chosen · 0 photos")});
     QCOMPARE(harness.find(QStringLiteral("save"))->isEnabled(), false);
-    QCOMPARE(text(harness.find(QStringLiteral("selectAll"))), QStringLiteral("Select All"));
+    QCOMPARE(AppHarness::text(harness.find(QStringLiteral("selectAll"))),
+             QStringLiteral("Select All"));
 }
 
 void TestPeopleList::returnOnlyEndsTheEdit()
@@ -366,10 +352,10 @@ void TestPeopleList::namesAndNotesArePlainText()
     QVERIFY(harness.waitForStage(Case::List));
 
     QQuickItem *row = harness.listRow(0);
-    QCOMPARE(text(harness.find(QStringLiteral("nameField"), row)), displayName);
+    QCOMPARE(AppHarness::text(harness.find(QStringLiteral("nameField"), row)), displayName);
     QQuickItem *note = harness.find(QStringLiteral("note"), row);
-    const QString expected = QStringLiteral("In Photos: ") + fullName;
-    QCOMPARE(text(note), expected);
+    const QString expected = QStringLiteral("In Photos: \u2068") + fullName + QChar(u'\u2069');
+    QCOMPARE(AppHarness::text(note), expected);
     QCOMPARE(note->property("textFormat").toInt(), int(Qt::PlainText));
     // Drawn as those characters: as wide as the plain text, tags and all.
     const QFontMetricsF metrics(note->property("font").value<QFont>());
@@ -395,11 +381,12 @@ void TestPeopleList::countsInTheLocaleFormat()
              QStringList{QStringLiteral("1234 chosen · 2,467 photos")});
     // Digits, and only digits, in the fixed-pitch family, so counts keep their width.
     QCOMPARE(
-        text(harness.find(QStringLiteral("countLine"))),
+        AppHarness::text(harness.find(QStringLiteral("countLine"))),
         QStringLiteral("<font face=\"monospace\">1234</font> chosen · <font "
                        "face=\"monospace\">2</font>,<font face=\"monospace\">467</font> photos"));
     QQuickItem *top = harness.listRow(0);
-    QCOMPARE(text(harness.find(QStringLiteral("nameField"), top)), QStringLiteral("Many"));
+    QCOMPARE(AppHarness::text(harness.find(QStringLiteral("nameField"), top)),
+             QStringLiteral("Many"));
     QCOMPARE(AppHarness::visibleTexts(harness.find(QStringLiteral("photoCount"), top)),
              QStringList{QStringLiteral("1,234 photos")});
 

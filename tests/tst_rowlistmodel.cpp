@@ -64,7 +64,8 @@ void TestRowListModel::showsEachRole()
     QCOMPARE(m_model->data(second, RowListModel::IncludeRole).toBool(), false);
     QCOMPARE(m_model->data(second, RowListModel::KindRole).toString(), u"dog"_qs);
     QCOMPARE(m_model->data(second, RowListModel::PhotoCountRole).toInt(), 2);
-    QCOMPARE(m_model->data(second, RowListModel::NoteRole).toString(), u"In Photos: Anna Berg"_qs);
+    QCOMPARE(m_model->data(second, RowListModel::NoteRole).toString(),
+             u"In Photos: \u2068Anna Berg\u2069"_qs);
     QCOMPARE(names.value(RowListModel::FaceRole), "face");
     QCOMPARE(m_model->data(second, RowListModel::FaceRole).toString(), QString());
 

@@ -1,3 +1,4 @@
+#include "CloudIdentity.h"
 #include "FakePhotosService.h"
 #include "FakeSavePanel.h"
 #include "FakeWorkspace.h"
@@ -17,6 +18,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 #include <QThreadPool>
 
 namespace {
@@ -67,6 +69,8 @@ private slots:
     void writeFailureKeepsEarlierResult();
     void progressReachesModel();
     void modelDestroyedWhileMapping();
+    void modelDestroyedWhileWriting_data();
+    void modelDestroyedWhileWriting();
     void serviceThrows_data();
     void serviceThrows();
     void backToListKeepsEdits();
@@ -316,6 +320,44 @@ void TestSave::modelDestroyedWhileMapping()
 
     QCOMPARE(m_photos->batches().size(), 2); // the second batch was asked for too
     QVERIFY(!QFile::exists(destination()));
+}
+
+void TestSave::modelDestroyedWhileWriting_data()
+{
+    // How long the worker runs on after the mapping before the model goes:
+    // from before the name tables to past the write, which under the
+    // sanitizers ends some hundreds of milliseconds after the mapping.
+    QTest::addColumn<int>("afterMs");
+    for (const int ms : {0, 50, 250, 1000})
+        QTest::addRow("%d ms", ms) << ms;
+}
+
+void TestSave::modelDestroyedWhileWriting()
+{
+    QFETCH(int, afterMs);
+    const int photos = 20000; // enough that the tables and the write take a while
+    m_model->rows()->setRows(manyPhotos(photos));
+    for (int n = 0; n < photos; ++n)
+        m_photos->answer(u"p"_qs + QString::number(n),
+                         u"cloud-"_qs + QString(40, u'x') + QString::number(n));
+    m_photos->hold(int(photos / CloudIdentity::batchSize)); // the last batch
+
+    m_model->save();
+    QTRY_COMPARE(m_photos->heldCalls(), 1);
+    m_photos->release();
+    QThread::msleep(afterMs);
+    m_model.reset();
+    QThreadPool::globalInstance()->waitForDone();
+    QTest::qWait(20); // lets a late outcome arrive, and find no model
+
+    // Nothing at all, or the whole file; never a part of it.
+    const QStringList files = QDir(m_home->path()).entryList(QDir::Files | QDir::Hidden);
+    QVERIFY2(files.isEmpty() || files == QStringList{u"out.json"_qs},
+             qPrintable(files.join(u", ")));
+    if (!files.isEmpty())
+        QCOMPARE(
+            readJson(destination()).value(u"tags"_qs).toObject().value(u"Anna"_qs).toArray().size(),
+            photos);
 }
 
 void TestSave::serviceThrows_data()

@@ -266,11 +266,11 @@ void TestScreens::saved()
                          allMatched ? QStringLiteral("2 people and pets · 4 photos")
                                     : QStringLiteral("2 people and pets · 3 photos")};
     if (!allMatched)
-        expected << QStringLiteral("1 photos aren't in iCloud Photos, so they stay out.");
+        expected << QStringLiteral("1 photo isn't in iCloud Photos, so it stays out.");
     expected << QStringLiteral("On your iPhone, open Wendlecast.")
              << QStringLiteral("If it backs up to this folder in iCloud Drive, the names come in "
                                "by themselves. If not: Settings → Restore from a backup file → "
-                               "choose “Wendlecast from Photos.json”.");
+                               "choose “\u2068Wendlecast from Photos.json\u2069”.");
     QCOMPARE(AppHarness::visibleTexts(harness.screen()), expected);
     QCOMPARE(AppHarness::buttons(harness.screen()),
              (QStringList{QStringLiteral("Show in Finder"), QStringLiteral("Start Over")}));

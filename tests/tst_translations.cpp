@@ -101,11 +101,11 @@ void TestTranslations::screens_data()
         << u"de_DE"_qs << Case::Saved
         << QStringList{u"Für dein iPhone gesichert"_qs,
                        u"2 Personen und Haustiere · 1.235 Fotos"_qs,
-                       u"1 Fotos sind nicht in iCloud-Fotos und bleiben deshalb außen vor."_qs,
+                       u"1 Foto ist nicht in iCloud-Fotos und bleibt deshalb außen vor."_qs,
                        u"Öffne Wendlecast auf deinem iPhone."_qs,
                        u"Wenn die App in diesen Ordner in iCloud Drive sichert, kommen die Namen "
                        "von selbst an. Wenn nicht: Einstellungen → Aus Sicherungsdatei "
-                       "wiederherstellen → „Wendlecast from Photos.json“ wählen."_qs,
+                       "wiederherstellen → „\u2068Wendlecast from Photos.json\u2069“ wählen."_qs,
                        u"Im Finder zeigen"_qs,
                        u"Neu beginnen"_qs};
 
@@ -117,11 +117,11 @@ void TestTranslations::screens_data()
         << u"en_US"_qs << Case::Saved
         << QStringList{u"Saved for your iPhone"_qs,
                        u"2 people and pets · 1,235 photos"_qs,
-                       u"1 photos aren't in iCloud Photos, so they stay out."_qs,
+                       u"1 photo isn't in iCloud Photos, so it stays out."_qs,
                        u"On your iPhone, open Wendlecast."_qs,
                        u"If it backs up to this folder in iCloud Drive, the names come in by "
                        "themselves. If not: Settings → Restore from a backup file → choose "
-                       "“Wendlecast from Photos.json”."_qs,
+                       "“\u2068Wendlecast from Photos.json\u2069”."_qs,
                        u"Show in Finder"_qs,
                        u"Start Over"_qs};
     // A language without a table shows the texts as written.

@@ -45,7 +45,7 @@ Card {
     }
 
     RowLayout {
-        Button {
+        StandardButton {
             id: openSettings
             objectName: "openSettings"
             text: qsTr("Open Settings")
@@ -53,7 +53,7 @@ Card {
             onClicked: screen.importer.openDiskAccessSettings()
         }
 
-        Button {
+        StandardButton {
             objectName: "tryAgain"
             text: qsTr("Try Again")
             onClicked: screen.importer.read()

@@ -23,7 +23,7 @@ Card {
     }
 
     RowLayout {
-        Button {
+        StandardButton {
             id: backToList
             objectName: "backToList"
             visible: screen.importer.saveFailed
@@ -32,7 +32,7 @@ Card {
             onClicked: screen.importer.backToList()
         }
 
-        Button {
+        StandardButton {
             id: tryAgain
             objectName: "tryAgain"
             visible: !screen.importer.saveFailed

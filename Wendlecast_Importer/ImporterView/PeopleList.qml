@@ -72,10 +72,29 @@ ColumnLayout {
         Layout.margins: 16
         spacing: 12
 
-        Button {
+        StandardButton {
             id: selectButton
             objectName: "selectAll"
-            text: screen.importer.allChosen ? qsTr("Unselect All") : qsTr("Select All")
+            text: screen.importer.allChosen ? unselectTitle.text : selectTitle.text
+            // As wide as its longer title, so the count beside it keeps its
+            // place when the title changes.
+            Layout.preferredWidth: Math.max(implicitWidth,
+                                            Math.ceil(Math.max(selectTitle.advanceWidth,
+                                                               unselectTitle.advanceWidth))
+                                            + leftPadding + rightPadding)
+
+            TextMetrics {
+                id: selectTitle
+                font: selectButton.font
+                text: qsTr("Select All")
+            }
+
+            TextMetrics {
+                id: unselectTitle
+                font: selectButton.font
+                text: qsTr("Unselect All")
+            }
+
             onClicked: screen.importer.setAll(!screen.importer.allChosen)
             Keys.onBacktabPressed: event => {
                 if (!list.focusRow(list.count - 1, false))
@@ -90,8 +109,8 @@ ColumnLayout {
         Label {
             objectName: "countLine"
             readonly property string plainText:
-                qsTr("%1 chosen · %2 photos").arg(Style.decimal(screen.importer.chosenCount))
-                                             .arg(Style.grouped(screen.chosenPhotos))
+                qsTr("%1 chosen · %Ln photo(s)", "", screen.chosenPhotos)
+                    .arg(Style.decimal(screen.importer.chosenCount))
             text: Style.tabular(plainText)
             textFormat: Text.StyledText
             font: Style.body

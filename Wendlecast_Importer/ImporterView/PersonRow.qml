@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
+import Wendlecast.Core
 
 // One person or pet in the list: tick box, kind, editable name with its
 // note, photo count. Edits go straight into the model's row; the row is
@@ -52,10 +53,10 @@ Control {
         height: row.availableHeight
         spacing: 12
 
-        CheckBox {
+        TickBox {
             id: tick
             objectName: "tick"
-            text: ""
+            dimmed: !row.include
             checked: row.include
             onToggled: row.model.include = checked
             Accessible.name: row.name
@@ -136,7 +137,9 @@ Control {
                 id: nameField
                 objectName: "nameField"
                 Layout.fillWidth: true
-                text: row.name
+                // Line breaks and invisible characters show as marks: the
+                // field shows every character that goes to the phone.
+                text: ShownName.marked(row.name)
                 placeholderText: qsTr("Name")
                 font: Style.bodyMedium
                 background: null
@@ -144,13 +147,60 @@ Control {
                 rightPadding: 0
                 topPadding: 2
                 bottomPadding: 2
+                // Names keep to the column's leading edge in every script,
+                // where the note below them starts too.
+                horizontalAlignment: TextInput.AlignLeft
+                // While not edited, a name too long for the column shows its
+                // beginning and its end in the text drawn over the field.
+                color: activeFocus || !shownName.truncated ? palette.text : "transparent"
                 Accessible.name: row.name.length > 0 ? row.name : placeholderText
                 // Every keystroke reaches the model at once. The model answers
                 // with a change of this one row, so focus and cursor stay.
-                onTextEdited: row.model.name = text
+                onTextEdited: row.model.name = ShownName.edited(row.name, text)
                 // Return only ends the edit; this screen has no default button.
                 onAccepted: focus = false
                 Keys.onTabPressed: event => row.tabbedOut(true)
+
+                Text {
+                    id: shownName
+                    objectName: "shownName"
+                    x: nameField.leftPadding
+                    y: nameField.topPadding
+                    width: nameField.width - nameField.leftPadding - nameField.rightPadding
+                    height: nameField.height - nameField.topPadding - nameField.bottomPadding
+                    visible: !nameField.activeFocus && truncated
+                    text: nameField.text
+                    textFormat: Text.PlainText
+                    elide: Text.ElideMiddle
+                    font: nameField.font
+                    color: nameField.palette.text
+                    horizontalAlignment: Text.AlignLeft
+                    verticalAlignment: Text.AlignVCenter
+                }
+
+                HoverHandler {
+                    id: hover
+                }
+
+                ToolTip {
+                    id: wholeName
+                    objectName: "wholeName"
+                    visible: hover.hovered && shownName.truncated && !nameField.activeFocus
+                    delay: 500
+                    text: nameField.text
+                    width: Math.min(implicitWidth, row.width)
+                    contentItem: Label {
+                        text: wholeName.text
+                        textFormat: Text.PlainText
+                        wrapMode: Text.Wrap
+                        font: Style.body
+                    }
+                }
+
+                FocusRing {
+                    shown: nameField.activeFocus
+                    dimmed: !row.include
+                }
             }
 
             Label {
@@ -160,6 +210,7 @@ Control {
                 text: row.note
                 textFormat: Text.PlainText
                 wrapMode: Text.Wrap
+                horizontalAlignment: Text.AlignLeft
                 font: Style.caption
                 color: Style.secondary(palette)
             }
@@ -171,11 +222,12 @@ Control {
 
         Label {
             objectName: "photoCount"
-            text: Style.tabular(qsTr("%1 photos").arg(Style.grouped(row.photoCount)))
+            readonly property string plainText: qsTr("%Ln photo(s)", "", row.photoCount)
+            text: Style.tabular(plainText)
             textFormat: Text.StyledText
             font: Style.body
             color: Style.secondary(palette)
-            Accessible.name: qsTr("%1 photos").arg(Style.grouped(row.photoCount))
+            Accessible.name: plainText
         }
     }
 }

@@ -1,12 +1,9 @@
 import QtQuick
-import QtQuick.Controls
 
 // A button filled with the accent colour: the one action a screen leads to.
-Button {
+// Focus shows as the ring every button has, outside the fill.
+StandardButton {
     id: control
-
-    leftPadding: 12
-    rightPadding: 12
 
     contentItem: Text {
         text: control.text
@@ -25,9 +22,8 @@ Button {
              : control.down ? Qt.darker(control.palette.highlight, 1.2)
              : control.hovered ? Qt.lighter(control.palette.highlight, 1.08)
              : control.palette.highlight
-        border.width: control.visualFocus ? 2 : 1
+        border.width: 1
         border.color: !control.enabled ? control.palette.mid
-                    : control.visualFocus ? control.palette.highlightedText
                     : Qt.darker(control.palette.highlight, 1.3)
     }
 }

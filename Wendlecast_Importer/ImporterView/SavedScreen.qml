@@ -27,9 +27,9 @@ Card {
     Label {
         objectName: "counts"
         Layout.fillWidth: true
-        text: qsTr("%1 people and pets · %2 photos")
-                  .arg(Style.decimal(screen.savedNames))
-                  .arg(Style.grouped(screen.savedPhotos))
+        // People as a plain number, photos in the locale's format.
+        text: qsTr("%n people and pets", "", screen.savedNames) + " · "
+              + qsTr("%Ln photo(s)", "", screen.savedPhotos)
         wrapMode: Text.Wrap
         font: Style.title3Medium
     }
@@ -38,8 +38,7 @@ Card {
         objectName: "unmatched"
         Layout.fillWidth: true
         visible: screen.unmatched >= 1
-        text: qsTr("%1 photos aren't in iCloud Photos, so they stay out.")
-                  .arg(Style.grouped(screen.unmatched))
+        text: qsTr("%Ln photo(s) aren't in iCloud Photos, so they stay out.", "", screen.unmatched)
         wrapMode: Text.Wrap
         font: Style.body
         color: Style.secondary(palette)
@@ -59,7 +58,7 @@ Card {
         Label {
             Layout.fillWidth: true
             text: qsTr("If it backs up to this folder in iCloud Drive, the names come in by themselves. If not: Settings → Restore from a backup file → choose “%1”.")
-                      .arg(screen.proposedFileName)
+                      .arg(ShownName.isolated(screen.proposedFileName))
             wrapMode: Text.Wrap
             font: Style.body
             color: Style.secondary(palette)
@@ -67,13 +66,13 @@ Card {
     }
 
     RowLayout {
-        Button {
+        StandardButton {
             objectName: "showInFinder"
             text: qsTr("Show in Finder")
             onClicked: screen.importer.showInFinder()
         }
 
-        Button {
+        StandardButton {
             objectName: "startOver"
             text: qsTr("Start Over")
             onClicked: screen.importer.read()

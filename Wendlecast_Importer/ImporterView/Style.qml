@@ -50,6 +50,40 @@ QtObject {
         return isDark(palette) ? "#32d74b" : "#1b8a35"
     }
 
+    // WCAG's relative luminance and contrast ratio, which the focus ring is
+    // held to against what surrounds it.
+    function luminance(c) {
+        const channel = v => v <= 0.03928 ? v / 12.92 : Math.pow((v + 0.055) / 1.055, 2.4)
+        return 0.2126 * channel(c.r) + 0.7152 * channel(c.g) + 0.0722 * channel(c.b)
+    }
+
+    function contrast(a, b) {
+        const la = luminance(a)
+        const lb = luminance(b)
+        return (Math.max(la, lb) + 0.05) / (Math.min(la, lb) + 0.05)
+    }
+
+    // `color`, moved towards black on light backgrounds and towards white on
+    // dark ones until it stands out from every one of them by `ratio`.
+    function standingOut(color, backgrounds, ratio) {
+        const dark = luminance(backgrounds[0]) < 0.18
+        let shade = color
+        for (let step = 1; step <= 10; ++step) {
+            if (backgrounds.every(b => contrast(shade, b) >= ratio))
+                break
+            shade = mix(color, dark ? Qt.rgba(1, 1, 1, 1) : Qt.rgba(0, 0, 0, 1), step / 10)
+        }
+        return shade
+    }
+
+    // The ring that shows keyboard focus: the accent colour, as far from
+    // every background a control sits on as the non-text contrast rule
+    // (3:1) asks, with some room to spare.
+    function focusRing(palette) {
+        return standingOut(palette.highlight,
+                           [palette.window, palette.base, palette.alternateBase], 3.5)
+    }
+
     function divider(palette) {
         return mix(palette.windowText, palette.window, 0.82)
     }
@@ -57,11 +91,6 @@ QtObject {
     // Counts of people: plain decimals, never grouped.
     function decimal(count) {
         return Number(count).toFixed(0)
-    }
-
-    // Counts of photos: the locale's own number format, with its grouping.
-    function grouped(count) {
-        return Number(count).toLocaleString(Qt.locale(), "f", 0)
     }
 
     // A fixed text with counts in it, as rich text whose digits are set in

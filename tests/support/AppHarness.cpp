@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QImage>
 #include <QMetaObject>
+#include <QPalette>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QRegularExpression>
@@ -168,6 +169,21 @@ QQuickItem *AppHarness::find(const QString &name, QQuickItem *root) const
     return root ? findIn(root, name) : nullptr;
 }
 
+int AppHarness::rowNamed(const QString &name) const
+{
+    const QList<ImporterModel::Row> &rows = model()->rowList();
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        if (rows.at(i).name == name)
+            return int(i);
+    }
+    return -1;
+}
+
+QString AppHarness::text(QQuickItem *item)
+{
+    return item ? item->property("text").toString() : QStringLiteral("<missing>");
+}
+
 QQuickItem *AppHarness::listRow(int row) const
 {
     QQuickItem *list = find(QStringLiteral("rows"));
@@ -197,6 +213,43 @@ QStringList AppHarness::buttons(QQuickItem *root)
     if (root != nullptr)
         collectButtons(root, found);
     return found;
+}
+
+void AppHarness::setPalette(const QPalette &palette) const
+{
+    static const QList<QPair<const char *, QPalette::ColorRole>> roles{
+        {"alternateBase", QPalette::AlternateBase},
+        {"base", QPalette::Base},
+        {"brightText", QPalette::BrightText},
+        {"button", QPalette::Button},
+        {"buttonText", QPalette::ButtonText},
+        {"dark", QPalette::Dark},
+        {"highlight", QPalette::Highlight},
+        {"highlightedText", QPalette::HighlightedText},
+        {"light", QPalette::Light},
+        {"link", QPalette::Link},
+        {"linkVisited", QPalette::LinkVisited},
+        {"mid", QPalette::Mid},
+        {"midlight", QPalette::Midlight},
+        {"placeholderText", QPalette::PlaceholderText},
+        {"shadow", QPalette::Shadow},
+        {"text", QPalette::Text},
+        {"toolTipBase", QPalette::ToolTipBase},
+        {"toolTipText", QPalette::ToolTipText},
+        {"window", QPalette::Window},
+        {"windowText", QPalette::WindowText},
+    };
+    static const QList<QPair<const char *, QPalette::ColorGroup>> groups{
+        {"active", QPalette::Active},
+        {"inactive", QPalette::Inactive},
+        {"disabled", QPalette::Disabled},
+    };
+    auto *windowPalette = window()->property("palette").value<QObject *>();
+    for (const auto &[groupName, group] : groups) {
+        auto *colors = windowPalette->property(groupName).value<QObject *>();
+        for (const auto &[roleName, role] : roles)
+            colors->setProperty(roleName, palette.color(group, role));
+    }
 }
 
 void AppHarness::click(QQuickItem *item) const

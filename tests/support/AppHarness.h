@@ -13,6 +13,7 @@
 
 #include <memory>
 
+class QPalette;
 class QQuickItem;
 class QQuickWindow;
 class QAbstractItemModelTester;
@@ -46,14 +47,22 @@ public:
     // The first item named `name` under `root` (the window's content by
     // default), searched in the visual tree, where list delegates live.
     [[nodiscard]] QQuickItem *find(const QString &name, QQuickItem *root = nullptr) const;
+    // The index of the first list row whose name is `name`, or -1.
+    [[nodiscard]] int rowNamed(const QString &name) const;
     // The delegate of list row `row`, scrolled into view.
     [[nodiscard]] QQuickItem *listRow(int row) const;
 
+    // An item's "text" property, as written.
+    [[nodiscard]] static QString text(QQuickItem *item);
     // Every text drawn under `root`, in tree order, markup removed.
     [[nodiscard]] static QStringList visibleTexts(QQuickItem *root);
     // "text" or "text (default)" for every visible button under `root`;
     // "[disabled]" is appended for a disabled one.
     [[nodiscard]] static QStringList buttons(QQuickItem *root);
+
+    // Gives the window `palette`, as a desktop theme would give it to every
+    // control; QGuiApplication::setPalette reaches plain items only.
+    void setPalette(const QPalette &palette) const;
 
     void click(QQuickItem *item) const;
     // Saves the window as build/<preset>/screenshots/<name>.png.

@@ -83,12 +83,15 @@
         <translation>Alle auswählen</translation>
     </message>
     <message>
-        <source>%1 chosen · %2 photos</source>
-        <translation>%1 ausgewählt · %2 Fotos</translation>
-    </message>
-    <message>
         <source>Save for iPhone…</source>
         <translation>Für iPhone sichern …</translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 chosen · %Ln photo(s)</source>
+        <translation>
+            <numerusform>%1 ausgewählt · %Ln Foto</numerusform>
+            <numerusform>%1 ausgewählt · %Ln Fotos</numerusform>
+        </translation>
     </message>
 </context>
 <context>
@@ -113,9 +116,12 @@
         <source>Name</source>
         <translation>Name</translation>
     </message>
-    <message>
-        <source>%1 photos</source>
-        <translation>%1 Fotos</translation>
+    <message numerus="yes">
+        <source>%Ln photo(s)</source>
+        <translation>
+            <numerusform>%Ln Foto</numerusform>
+            <numerusform>%Ln Fotos</numerusform>
+        </translation>
     </message>
 </context>
 <context>
@@ -123,6 +129,32 @@
     <message>
         <source>Reading People &amp; Pets…</source>
         <translation>Personen &amp; Haustiere werden gelesen …</translation>
+    </message>
+</context>
+<context>
+    <name>RowNote</name>
+    <message>
+        <source>In Photos: %1</source>
+        <translation>In Fotos: %1</translation>
+    </message>
+    <message>
+        <source>Shown less in People &amp; Pets</source>
+        <translation>In Personen &amp; Haustiere seltener gezeigt</translation>
+    </message>
+    <message>
+        <source>Contains a line break</source>
+        <translation>Enthält einen Zeilenumbruch</translation>
+    </message>
+    <message>
+        <source>Contains an invisible character</source>
+        <translation>Enthält ein unsichtbares Zeichen</translation>
+    </message>
+    <message numerus="yes">
+        <source>Saved together with %n other row(s) named the same</source>
+        <translation>
+            <numerusform>Zusammen mit %n weiteren Zeile gleichen Namens gesichert</numerusform>
+            <numerusform>Zusammen mit %n weiteren Zeilen gleichen Namens gesichert</numerusform>
+        </translation>
     </message>
 </context>
 <context>
@@ -139,14 +171,6 @@
         <translation>Für dein iPhone gesichert</translation>
     </message>
     <message>
-        <source>%1 people and pets · %2 photos</source>
-        <translation>%1 Personen und Haustiere · %2 Fotos</translation>
-    </message>
-    <message>
-        <source>%1 photos aren&apos;t in iCloud Photos, so they stay out.</source>
-        <translation>%1 Fotos sind nicht in iCloud-Fotos und bleiben deshalb außen vor.</translation>
-    </message>
-    <message>
         <source>On your iPhone, open Wendlecast.</source>
         <translation>Öffne Wendlecast auf deinem iPhone.</translation>
     </message>
@@ -161,6 +185,27 @@
     <message>
         <source>Start Over</source>
         <translation>Neu beginnen</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n people and pets</source>
+        <translation>
+            <numerusform>%n Person oder Haustier</numerusform>
+            <numerusform>%n Personen und Haustiere</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%Ln photo(s)</source>
+        <translation>
+            <numerusform>%Ln Foto</numerusform>
+            <numerusform>%Ln Fotos</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%Ln photo(s) aren&apos;t in iCloud Photos, so they stay out.</source>
+        <translation>
+            <numerusform>%Ln Foto ist nicht in iCloud-Fotos und bleibt deshalb außen vor.</numerusform>
+            <numerusform>%Ln Fotos sind nicht in iCloud-Fotos und bleiben deshalb außen vor.</numerusform>
+        </translation>
     </message>
     <message>
         <source>No file manager could show the file. It&apos;s in the folder “%1”.</source>
