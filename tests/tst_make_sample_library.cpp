@@ -278,6 +278,11 @@ void TestMakeSampleLibrary::savesForThePhoneOnLinux()
     QTRY_COMPARE_WITH_TIMEOUT(model.stage(), Case::List, 20000);
     const qsizetype people = model.rowList().size();
     model.save();
+    // Where the README says the dialog opens: the phone app's folder in the
+    // iCloud Drive stand-in that the tool made.
+    QCOMPARE(panel->shown.size(), 1);
+    QCOMPARE(panel->shown.first().startingFolder,
+             home.filePath(u"Library/Mobile Documents/com~apple~CloudDocs/Wendlecast"_qs));
     QTRY_COMPARE_WITH_TIMEOUT(model.stage(), Case::Saved, 20000);
 
     // Fewer names than rows: rows with the same name go under that one name.
