@@ -44,9 +44,11 @@ QFutureWatcher<T> *ImporterModel::watcher(Apply apply, Otherwise otherwise)
     connect(watcher, &QFutureWatcherBase::finished, this,
             [this, watcher, apply = std::move(apply), otherwise = std::move(otherwise)] {
                 watcher->deleteLater();
+                // Taken rather than copied: the watcher goes only later, and
+                // its copy would keep the rows shared until then.
                 T outcome = [&] {
                     try {
-                        return watcher->result();
+                        return watcher->future().takeResult();
                     } catch (...) {
                         return otherwise(std::current_exception());
                     }

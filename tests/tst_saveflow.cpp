@@ -1,0 +1,118 @@
+#include "FakePhotosService.h"
+#include "SaveFlow.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <utility>
+
+namespace {
+
+using Progress = QList<std::pair<qsizetype, qsizetype>>;
+
+ImporterRow row(qint64 id, const QString &name, ApplePerson::Kind kind, const QStringList &photos)
+{
+    return {ApplePerson{id, QString(), name, kind, false, photos, {}}, name, true};
+}
+
+// Anna and Bella share "g"; "a2" has no cloud identifier.
+QList<ImporterRow> annaAndBella(FakePhotosService &photos)
+{
+    photos.answer(u"g"_qs, u"cloud-g"_qs);
+    photos.answer(u"a1"_qs, u"cloud-a1"_qs);
+    photos.answer(u"b1"_qs, u"cloud-b1"_qs);
+    return {row(1, u"Anna"_qs, ApplePerson::Kind::person, {u"g"_qs, u"a1"_qs, u"a2"_qs}),
+            row(2, u"Bella"_qs, ApplePerson::Kind::dog, {u"g"_qs, u"b1"_qs})};
+}
+
+QByteArray contents(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+} // namespace
+
+class TestSaveFlow : public QObject {
+    Q_OBJECT
+
+private slots:
+    void savesAndCounts();
+    void progressCountsDistinctPhotos();
+    void notWantedLeavesTheFile();
+};
+
+void TestSaveFlow::savesAndCounts()
+{
+    QTemporaryDir dir;
+    const QString destination = dir.filePath(u"out.json"_qs);
+    FakePhotosService photos;
+    Progress seen;
+
+    const SaveFlow::Outcome outcome = SaveFlow::run(
+        photos, annaAndBella(photos), destination,
+        [&](qsizetype done, qsizetype total) {
+            seen.append({done, total});
+        },
+        [] { return true; });
+
+    const auto *saved = std::get_if<SaveFlow::Saved>(&outcome);
+    QVERIFY(saved);
+    QCOMPARE(saved->file, destination);
+    QCOMPARE(saved->names, 2);
+    QCOMPARE(saved->photos, 3);
+    QCOMPARE(saved->unmatched, 1);
+    QCOMPARE(seen, (Progress{{4, 4}})); // "g" is asked for once
+    QVERIFY(contents(destination).contains("\"Bella\":[\"cloud-b1\",\"cloud-g\"]"));
+}
+
+void TestSaveFlow::progressCountsDistinctPhotos()
+{
+    QTemporaryDir dir;
+    FakePhotosService photos;
+    QStringList many;
+    for (int n = 0; n < 2001; ++n) {
+        many.append(u"p"_qs + QString::number(n));
+        photos.answer(many.constLast(), u"c"_qs + QString::number(n));
+    }
+    Progress seen;
+
+    const SaveFlow::Outcome outcome = SaveFlow::run(
+        photos, {row(1, u"Anna"_qs, ApplePerson::Kind::person, many + many)},
+        dir.filePath(u"out.json"_qs),
+        [&](qsizetype done, qsizetype total) {
+            seen.append({done, total});
+        },
+        [] { return true; });
+
+    QVERIFY(std::holds_alternative<SaveFlow::Saved>(outcome));
+    QCOMPARE(seen, (Progress{{2000, 2001}, {2001, 2001}}));
+}
+
+void TestSaveFlow::notWantedLeavesTheFile()
+{
+    // What a model gone by the time of the write asks for: nothing written.
+    QTemporaryDir dir;
+    const QString destination = dir.filePath(u"out.json"_qs);
+    QFile earlier(destination);
+    QVERIFY(earlier.open(QIODevice::WriteOnly));
+    earlier.write("earlier");
+    earlier.close();
+    FakePhotosService photos;
+    bool asked = false;
+
+    const SaveFlow::Outcome outcome = SaveFlow::run(photos, annaAndBella(photos), destination, {},
+                                                    [&] {
+                                                        asked = true;
+                                                        return false;
+                                                    });
+
+    QVERIFY(asked);
+    QVERIFY(std::holds_alternative<SaveFlow::Failed>(outcome));
+    QCOMPARE(contents(destination), QByteArray("earlier"));
+    QCOMPARE(photos.batches().size(), 1); // it got as far as the write
+}
+
+QTEST_GUILESS_MAIN(TestSaveFlow)
+#include "tst_saveflow.moc"
