@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
+#include <cstring>
 #include <span>
 #include <type_traits>
 #include <utility>
@@ -59,20 +61,30 @@ char *putThreeBytes(char *out, char16_t c)
 }
 
 // Cloud identifiers are plain ASCII, and go through eight units at a time
-// when none of them needs more than narrowing. Fixed-length loops without
-// branches, so that the compiler turns each into a few vector instructions.
+// when none of them needs more than narrowing: as vectors, which GCC and
+// Clang turn into a few instructions on any processor.
 constexpr qsizetype block = 8;
+using Units = std::uint16_t __attribute__((vector_size(16)));
+using Bytes = std::uint8_t __attribute__((vector_size(8)));
 
-template <bool Escape> [[nodiscard]] bool plainAscii(const char16_t *units)
+// The eight units at `units`, narrowed into `out`, when all are ASCII that a
+// JSON string (with `Escape`) holds as they are; false, with nothing
+// written, otherwise.
+template <bool Escape> [[nodiscard]] bool putPlainAscii(char *out, const char16_t *units)
 {
-    bool special = false;
-    for (qsizetype i = 0; i < block; ++i) {
-        const char16_t c = units[i];
-        special |= c >= 0x80;
-        if constexpr (Escape)
-            special |= (c < 0x20) | (c == u'"') | (c == u'\\');
-    }
-    return !special;
+    Units lanes;
+    std::memcpy(&lanes, units, sizeof lanes);
+    auto special = lanes >= std::uint16_t(0x80);
+    if constexpr (Escape)
+        special |= (lanes < std::uint16_t(0x20)) | (lanes == std::uint16_t('"'))
+                   | (lanes == std::uint16_t('\\'));
+    std::uint64_t halves[2];
+    std::memcpy(halves, &special, sizeof halves);
+    if ((halves[0] | halves[1]) != 0)
+        return false;
+    const Bytes narrow = __builtin_convertvector(lanes, Bytes);
+    std::memcpy(out, &narrow, sizeof narrow);
+    return true;
 }
 
 // UTF-8 of UTF-16 text, every lone surrogate as U+FFFD: the phone's JSON
@@ -84,9 +96,7 @@ template <bool Escape> char *putUtf8(char *out, QStringView text)
     const char16_t *unit = text.utf16();
     const char16_t *const end = unit + text.size();
     while (unit != end) {
-        if (end - unit >= block && plainAscii<Escape>(unit)) {
-            for (qsizetype i = 0; i < block; ++i)
-                out[i] = char(unit[i]);
+        if (end - unit >= block && putPlainAscii<Escape>(out, unit)) {
             out += block;
             unit += block;
             continue;
