@@ -6,6 +6,9 @@
 
 #include <QHash>
 
+#include <algorithm>
+#include <numeric>
+
 RowListModel::RowListModel(QObject *parent)
     : QAbstractListModel(parent)
 {
@@ -135,17 +138,25 @@ void RowListModel::setInclude(int row, bool include)
 
 void RowListModel::setAllIncluded(bool include)
 {
+    QList<int> all(m_table.rows.size());
+    std::iota(all.begin(), all.end(), 0);
+    setIncluded(all, include);
+}
+
+void RowListModel::setIncluded(const QList<int> &rows, bool include)
+{
     // One announcement over the rows that changed: per-row signals would
     // make every view recount the selection once per row.
     qsizetype first = -1;
     qsizetype last = -1;
-    for (qsizetype i = 0; i < m_table.rows.size(); ++i) {
+    for (const int i : rows) {
+        if (i < 0 || i >= m_table.rows.size())
+            continue;
         if (m_table.rows.at(i).include == include)
             continue;
         m_table.rows[i].include = include;
-        if (first < 0)
-            first = i;
-        last = i;
+        first = first < 0 ? i : std::min<qsizetype>(first, i);
+        last = std::max<qsizetype>(last, i);
     }
     if (first < 0)
         return;

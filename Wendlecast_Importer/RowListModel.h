@@ -47,6 +47,9 @@ public:
     void setInclude(int row, bool include);
     // Writes every row and announces the changed ones.
     void setAllIncluded(bool include);
+    // Writes the rows given by number and announces the changed ones
+    // together, as setAllIncluded does.
+    void setIncluded(const QList<int> &rows, bool include);
 
     // Each row's photos as small keys (see NumberedRows).
     [[nodiscard]] std::span<const qint32> photoKeys(qsizetype row) const

@@ -4,8 +4,9 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import Wendlecast.Core
 
-// The list stage: every person and pet that was read, and the bar that
-// counts the choice, selects everyone or no one, and starts the save.
+// The list stage: a search field, every person and pet that was read (or
+// those the search finds), and the bar that counts the choice, selects
+// everyone or no one (while searching: those found), and starts the save.
 ColumnLayout {
     id: screen
 
@@ -14,6 +15,50 @@ ColumnLayout {
     readonly property real chosenPhotos: importer.chosenPhotos // qmllint disable type
 
     spacing: 0
+
+    // The rows the search lets through; every row while nothing is typed.
+    RowSearchModel {
+        id: shown
+        rows: screen.importer.rows
+        search: searchField.text
+    }
+
+    Shortcut {
+        sequence: "Ctrl+F"
+        onActivated: {
+            searchField.forceActiveFocus(Qt.ShortcutFocusReason)
+            searchField.selectAll()
+        }
+    }
+
+    TextField {
+        id: searchField
+        objectName: "search"
+        Layout.fillWidth: true
+        Layout.leftMargin: 16
+        Layout.rightMargin: 16
+        Layout.topMargin: 10
+        Layout.bottomMargin: 10
+        placeholderText: qsTr("Search")
+        font: Style.body
+        Accessible.name: placeholderText
+        // Escape empties the field; an empty field lets Escape go on.
+        Keys.onEscapePressed: event => {
+            if (text.length > 0)
+                clear()
+            else
+                event.accepted = false
+        }
+        Keys.onTabPressed: event => {
+            if (!list.focusRow(0, true))
+                selectButton.forceActiveFocus(Qt.TabFocusReason)
+        }
+        Keys.onBacktabPressed: event => (saveButton.enabled ? saveButton : selectButton).forceActiveFocus(Qt.BacktabFocusReason)
+    }
+
+    Divider {
+        Layout.fillWidth: true
+    }
 
     Rectangle {
         Layout.fillWidth: true
@@ -42,7 +87,7 @@ ColumnLayout {
 
             anchors.fill: parent
             clip: true
-            model: screen.importer.rows
+            model: shown
             topMargin: 8
             bottomMargin: 8
             leftMargin: 10
@@ -52,11 +97,26 @@ ColumnLayout {
 
             ScrollBar.vertical: ScrollBar {}
 
+            // The typed text is isolated, so that a name in another script
+            // cannot reorder the sentence around it.
+            Label {
+                objectName: "noMatch"
+                anchors.centerIn: parent
+                width: Math.min(implicitWidth, parent.width - 48)
+                visible: shown.searching && list.count === 0
+                text: qsTr("No people or pets match “%1”.").arg("\u2068" + searchField.text + "\u2069")
+                textFormat: Text.PlainText
+                wrapMode: Text.Wrap
+                horizontalAlignment: Text.AlignHCenter
+                font: Style.body
+                color: Style.secondary(palette)
+            }
+
             delegate: PersonRow {
                 width: list.width - list.leftMargin - list.rightMargin
                 onTabbedOut: forward => {
                     if (!list.focusRow(index + (forward ? 1 : -1), forward))
-                        (forward || !saveButton.enabled ? selectButton : saveButton).forceActiveFocus(Qt.TabFocusReason)
+                        (forward ? selectButton : searchField).forceActiveFocus(Qt.TabFocusReason)
                 }
                 onActiveFocusChanged: if (activeFocus) list.currentIndex = index
             }
@@ -75,7 +135,10 @@ ColumnLayout {
         StandardButton {
             id: selectButton
             objectName: "selectAll"
-            text: screen.importer.allChosen ? unselectTitle.text : selectTitle.text
+            // While searching, the rows found are the ones it ticks or unticks.
+            readonly property bool allChosen: shown.searching ? shown.allIncluded
+                                                              : screen.importer.allChosen
+            text: allChosen ? unselectTitle.text : selectTitle.text
             // As wide as its longer title, so the count beside it keeps its
             // place when the title changes.
             Layout.preferredWidth: Math.max(implicitWidth,
@@ -95,14 +158,21 @@ ColumnLayout {
                 text: qsTr("Unselect All")
             }
 
-            onClicked: screen.importer.setAll(!screen.importer.allChosen)
+            onClicked: {
+                if (shown.searching)
+                    shown.setAllIncluded(!allChosen)
+                else
+                    screen.importer.setAll(!allChosen)
+            }
             Keys.onBacktabPressed: event => {
                 if (!list.focusRow(list.count - 1, false))
-                    event.accepted = false
+                    searchField.forceActiveFocus(Qt.BacktabFocusReason)
             }
             Keys.onTabPressed: event => {
-                if (saveButton.enabled || !list.focusRow(0, true))
+                if (saveButton.enabled)
                     event.accepted = false
+                else
+                    searchField.forceActiveFocus(Qt.TabFocusReason)
             }
         }
 
@@ -128,10 +198,7 @@ ColumnLayout {
             text: qsTr("Save for iPhone…")
             enabled: screen.importer.chosenCount > 0
             onClicked: screen.importer.save()
-            Keys.onTabPressed: event => {
-                if (!list.focusRow(0, true))
-                    event.accepted = false
-            }
+            Keys.onTabPressed: event => searchField.forceActiveFocus(Qt.TabFocusReason)
         }
     }
 }

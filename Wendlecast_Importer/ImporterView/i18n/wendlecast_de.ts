@@ -93,6 +93,14 @@
             <numerusform>%1 ausgewählt · %Ln Fotos</numerusform>
         </translation>
     </message>
+    <message>
+        <source>Search</source>
+        <translation>Suchen</translation>
+    </message>
+    <message>
+        <source>No people or pets match “%1”.</source>
+        <translation>Keine Personen oder Tiere passen zu „%1“.</translation>
+    </message>
 </context>
 <context>
     <name>PersonRow</name>
