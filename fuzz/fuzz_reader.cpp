@@ -9,6 +9,7 @@
 #include <QSet>
 #include <QTemporaryDir>
 
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -66,6 +67,14 @@ void check(const QList<ApplePerson> &people)
         const QSet<QString> distinct(person.photos.cbegin(), person.photos.cend());
         require(distinct.size() == person.photos.size(), "a record lists each photo once");
         require(!distinct.contains(QString()), "no photo identifier is empty");
+        if (person.face) {
+            require(distinct.contains(person.face->photo), "the face is on one of its photos");
+            require(person.face->orientation >= 1 && person.face->orientation <= 8,
+                    "the face's orientation is one of EXIF's");
+            require(std::isfinite(person.face->centerX) && std::isfinite(person.face->centerY)
+                        && std::isfinite(person.face->size) && person.face->size > 0,
+                    "the face has a place");
+        }
         if (i > 0)
             require(people.at(i - 1).photos.size() >= person.photos.size(),
                     "records come most photos first");

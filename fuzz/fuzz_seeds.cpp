@@ -20,6 +20,12 @@ void fill(LibraryFixture &library)
                                                  QStringLiteral("anna"));
     const qint64 group = library.asset(QStringLiteral("group"), QStringLiteral("cloud-group"));
     library.face(anna, group);
+    if (library.schema().faceGeometry) {
+        const qint64 placed = library.placedFace(anna, library.asset(QStringLiteral("anna-placed")),
+                                                 0.4, 0.6, 0.1);
+        if (library.schema().keyFace)
+            library.update(QStringLiteral("ZPERSON"), anna, {{QStringLiteral("ZKEYFACE"), placed}});
+    }
 
     const qint64 bella = library.person(QStringLiteral("Bella"), QStringLiteral("Bella"), 3);
     library.face(bella, group);
@@ -58,6 +64,8 @@ void writeSeed(const QString &work, const QString &out, int variant, bool wal)
     schema.faceHidden = variant & 16;
     schema.assetVisible = variant & 32;
     schema.faceTrash = variant & 64;
+    // Some of the old-style links with the photo table named as on macOS 10.15.
+    schema.genericAssets = !schema.modernLinks && (variant & 2);
     const QString name = QStringLiteral("variant-%1%2").arg(variant).arg(wal ? "-wal" : "");
     LibraryFixture library(work + QLatin1Char('/') + name, schema);
     fill(library);
