@@ -43,7 +43,10 @@ private:
 // is pasted into a PRAGMA, so anything but a plain identifier is refused.
 [[nodiscard]] QSet<QString> columns(sqlite3 *connection, const QString &table);
 
-// The one query, assembled from fixed pieces chosen by the probed columns.
+// The one joined query that people() once ran, assembled from fixed pieces
+// chosen by the probed columns. people() reads the three tables one by one
+// instead; the query stays as the reference its rows are checked and timed
+// against.
 [[nodiscard]] QByteArray query(const QSet<QString> &faceColumns,
                                const QSet<QString> &personColumns);
 

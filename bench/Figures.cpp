@@ -160,11 +160,12 @@ void printLibrary(const Figures &f, const Options &options, std::FILE *out)
                      mib(double(f.databaseBytes)).c_str());
     }
     std::fprintf(out,
-                 "Read: %s query rows into %s people with %s photo references; the reader %s "
-                 "the generator. After each eviction at most %.1f %% of the file was still "
-                 "cached. Load average before the figures: %s.\n\n",
+                 "Read: %s query rows into %s people with %s photo references, %s of them "
+                 "with a face; the reader %s the generator. After each eviction at most "
+                 "%.1f %% of the file was still cached. Load average before the figures: "
+                 "%s.\n\n",
                  grouped(f.queryRows).c_str(), grouped(f.people).c_str(),
-                 grouped(f.photoReferences).c_str(),
+                 grouped(f.photoReferences).c_str(), grouped(f.peopleWithFace).c_str(),
                  options.library.isEmpty() ? (f.readerAgrees ? "agrees with" : "DISAGREES with")
                                            : "was not checked against",
                  f.residentAfterEviction * 100, loadAverage().c_str());
@@ -191,7 +192,8 @@ void printReading(const Figures &f, const Table &table)
               "three table scans " + ms(f.scanFloorColdMs),
               ratio(f.peopleColdMs / f.scanFloorColdMs), "(a reader that scans each table)");
     if (f.smallPeopleMs > 0) {
-        table.row("`PhotosDatabase::people`, 16 photos, warm", ms(f.smallPeopleMs), "", "",
+        table.row("`PhotosDatabase::people`, 16 photos, warm", ms(f.smallPeopleMs),
+                  "raw step " + ms(f.smallFloorMs), ratio(f.smallPeopleMs / f.smallFloorMs),
                   "no slower than today");
         table.row("`PhotosDatabase::people`, 16 photos, cold", ms(f.smallPeopleColdMs), "", "",
                   "no slower than today");
@@ -386,10 +388,12 @@ QJsonObject Figures::json() const
         {"query_rows", &Figures::queryRows},
         {"people", &Figures::people},
         {"photo_references", &Figures::photoReferences},
+        {"people_with_face", &Figures::peopleWithFace},
     };
     static const Time times[] = {
         {"people_16_photos_ms", &Figures::smallPeopleMs},
         {"people_16_photos_cold_ms", &Figures::smallPeopleColdMs},
+        {"people_16_photos_floor_ms", &Figures::smallFloorMs},
         {"rows_for_ms", &Figures::rowsForMs},
         {"set_rows_ms", &Figures::setRowsMs},
         {"chosen_ms", &Figures::chosenMs},

@@ -25,6 +25,7 @@ struct Figures {
     qint64 queryRows = 0;
     qint64 people = 0;
     qint64 photoReferences = 0;
+    qint64 peopleWithFace = 0; // the reader found a face to show
     bool readerAgrees = false;
     double peopleMs = 0;
     double peopleFloorMs = 0;       // default SQLite settings
@@ -42,6 +43,7 @@ struct Figures {
     // A library of 16 photos on the same schema, warm and cold.
     double smallPeopleMs = 0;
     double smallPeopleColdMs = 0;
+    double smallFloorMs = 0; // the one query stepped on it, warm
 
     double rowsForMs = 0;
     double setRowsMs = 0; // the list taking the rows, numbering their photos

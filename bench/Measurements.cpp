@@ -176,8 +176,10 @@ QList<ApplePerson> reading(const QString &library, const Options &options, Figur
     figures.scanFloorColdMs = Stopwatch::median(scansCold);
     kept.clear();
     figures.people = people.size();
-    for (const ApplePerson &person : people)
+    for (const ApplePerson &person : people) {
         figures.photoReferences += person.photos.size();
+        figures.peopleWithFace += person.face.has_value() ? 1 : 0;
+    }
     figures.readerAgrees = !options.library.isEmpty() || agrees(people, figures.summary);
     return people;
 }
@@ -185,19 +187,23 @@ QList<ApplePerson> reading(const QString &library, const Options &options, Figur
 void smallReading(const QString &library, const Options &options, Figures &figures)
 {
     const QString database = SyntheticLibrary::databasePath(library);
-    // Far below a millisecond's resolution of the machine's noise: many runs.
+    const QByteArray query = oneQuery(database);
+    // Far below a millisecond's resolution of the machine's noise: many
+    // runs, and a floor beside them that moves with the load as they do.
     const int runs = options.runs * 9;
-    std::vector<double> warm, coldRuns;
+    std::vector<double> warm, coldRuns, floor;
     std::vector<QList<ApplePerson>> kept;
     kept.reserve(std::size_t(runs) * 2);
+    Figures ignored;
     for (int run = 0; run < runs; ++run) {
+        floor.push_back(Stopwatch::once([&] { (void)RawFloors::stepQuery(database, query); }));
         warm.push_back(Stopwatch::once([&] { kept.push_back(PhotosDatabase::people(library)); }));
-        Figures ignored;
         coldRuns.push_back(
             cold(database, ignored, [&] { kept.push_back(PhotosDatabase::people(library)); }));
     }
     figures.smallPeopleMs = Stopwatch::median(warm);
     figures.smallPeopleColdMs = Stopwatch::median(coldRuns);
+    figures.smallFloorMs = Stopwatch::median(floor);
 }
 
 QList<ImporterModel::Row> model(const QList<ApplePerson> &people, const Options &options,

@@ -76,7 +76,8 @@ SqliteConnection SqliteConnection::openReadOnly(const QString &path, bool immuta
                                         : QByteArrayLiteral("?mode=ro"));
     sqlite3 *handle = nullptr;
     const int opened = sqlite3_open_v2(uri.constData(), &handle,
-                                       SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+                                       SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX,
+                                       nullptr);
     SqliteConnection connection(handle);
     if (opened != SQLITE_OK || !connection) {
         throw SqliteError(opened != SQLITE_OK && connection ? connection.errorMessage()

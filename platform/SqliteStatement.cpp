@@ -35,14 +35,14 @@ SqliteStatement SqliteStatement::prepare(sqlite3 *connection, const QByteArray &
     return SqliteStatement(handle);
 }
 
-QString SqliteStatement::text(int column) const
+QString SqliteStatement::text(sqlite3_stmt *statement, int column)
 {
-    const auto *bytes = reinterpret_cast<const char *>(sqlite3_column_text(m_handle, column));
+    const auto *bytes = reinterpret_cast<const char *>(sqlite3_column_text(statement, column));
     if (!bytes)
         return {};
     // Length from the engine, not strlen: a name may hold a NUL. A leading
     // U+FEFF is part of the stored text, not a byte order mark to drop.
-    const int size = sqlite3_column_bytes(m_handle, column);
+    const int size = sqlite3_column_bytes(statement, column);
     QStringDecoder decode(QStringDecoder::Utf8, QStringConverter::Flag::Stateless
                                                     | QStringConverter::Flag::ConvertInitialBom);
     return decode(QByteArrayView(bytes, size));

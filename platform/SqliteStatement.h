@@ -29,7 +29,8 @@ public:
 
     // A text column as QString: NULL reads as empty, ill-formed UTF-8
     // becomes U+FFFD.
-    [[nodiscard]] QString text(int column) const;
+    [[nodiscard]] QString text(int column) const { return text(m_handle, column); }
+    [[nodiscard]] static QString text(sqlite3_stmt *statement, int column);
 
     void finalize() noexcept;
 

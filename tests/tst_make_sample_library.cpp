@@ -1,12 +1,17 @@
 #include "ApplePerson.h"
+#include "FaceCrop.h"
+#include "FacePicture.h"
 #include "FakeSavePanel.h"
 #include "FakeWorkspace.h"
 #include "FileSystem.h"
 #include "ImporterModel.h"
-#include "RowListModel.h"
 #include "LibraryFixture.h"
 #include "LocalPhotosService.h"
 #include "PhotosDatabase.h"
+#include "RowListModel.h"
+#include "SampleRenders.h"
+#include "SqliteConnection.h"
+#include "SqliteStatement.h"
 
 #include <QAbstractItemModelTester>
 #include <QCryptographicHash>
@@ -23,6 +28,8 @@
 #include <QTest>
 #include <QUuid>
 
+#include <sqlite3.h>
+
 // Runs the real make-sample-library executable, then reads what it wrote the
 // way the importer does.
 using Case = ImporterModel::StageCase;
@@ -32,6 +39,7 @@ class TestMakeSampleLibrary : public QObject {
 
 private slots:
     void writesALibraryTheImporterLists();
+    void rendersShowEachFaceWhereTheLibraryHasIt();
     void printsACommandThatStartsTheImporter_data();
     void printsACommandThatStartsTheImporter();
     void savesForThePhoneOnLinux();
@@ -127,6 +135,73 @@ void TestMakeSampleLibrary::writesALibraryTheImporterLists()
     }
     QVERIFY2(translated * 2 > localIdentifiers.size(), qPrintable(QString::number(translated)));
     QVERIFY(translated < localIdentifiers.size());
+}
+
+void TestMakeSampleLibrary::rendersShowEachFaceWhereTheLibraryHasIt()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString library = LibraryFixture::defaultLibrary(dir.path());
+    const Run result = run({dir.path()});
+    QCOMPARE(result.exitCode, 0);
+
+    const SqliteConnection db = SqliteConnection::openReadOnly(
+        FileSystem::appending(library, u"database/Photos.sqlite"_qs), false);
+    const SqliteStatement query = SqliteStatement::prepare(
+        db.get(), "SELECT a.ZUUID, IFNULL(a.ZORIENTATION, 1), IFNULL(a.ZHASADJUSTMENTS, 0), "
+                  "f.ZCENTERX, f.ZCENTERY, f.ZSIZE, "
+                  "(SELECT COUNT(*) FROM ZDETECTEDFACE g WHERE g.ZASSETFORFACE = a.Z_PK) "
+                  "FROM ZASSET a LEFT JOIN ZDETECTEDFACE f ON f.ZASSETFORFACE = a.Z_PK");
+    QVERIFY(query);
+
+    // Which render each photo has, and the faces that stand alone on an
+    // unedited photo, large enough to find their nose in a small picture.
+    QHash<QString, int> renders; // 0: none, 1: small, 2: master only
+    QSet<int> orientationsChecked;
+    int checked = 0;
+    while (sqlite3_step(query.get()) == SQLITE_ROW) {
+        const ApplePerson::Face face{query.text(0), sqlite3_column_double(query.get(), 3),
+                                     sqlite3_column_double(query.get(), 4),
+                                     sqlite3_column_double(query.get(), 5),
+                                     sqlite3_column_int(query.get(), 1)};
+        const QStringList paths = FacePicture::renderPaths(library, face.photo);
+        renders.insert(face.photo, QFile::exists(paths.at(0))   ? 1
+                                   : QFile::exists(paths.at(1)) ? 2
+                                                                : 0);
+        const bool alone = sqlite3_column_int(query.get(), 6) == 1;
+        const bool edited = sqlite3_column_int(query.get(), 2) != 0;
+        // Only faces whose cut fits inside the 4:3 photo, so the cut is centred on them.
+        const double half = FaceCrop::margin * face.size / 2;
+        const bool inside = face.centerX >= half && face.centerX <= 1 - half
+                            && face.centerY >= half * 4 / 3 && face.centerY <= 1 - half * 4 / 3;
+        if (!alone || edited || !inside || face.size < 0.1 || renders.value(face.photo) == 0)
+            continue;
+        const QImage picture = FacePicture::load(library, face, 64);
+        QVERIFY2(!picture.isNull(), qPrintable(face.photo));
+        const QColor middle = picture.pixelColor(32, 32);
+        const QColor nose(SampleRenders::noseColour);
+        QVERIFY2(qAbs(middle.red() - nose.red()) < 35 && qAbs(middle.green() - nose.green()) < 35
+                     && qAbs(middle.blue() - nose.blue()) < 35,
+                 qPrintable(u"%1 (orientation %2): %3"_qs.arg(face.photo)
+                                .arg(face.orientation)
+                                .arg(middle.name())));
+        orientationsChecked << face.orientation;
+        ++checked;
+    }
+    QVERIFY2(checked >= 20, qPrintable(QString::number(checked)));
+    QVERIFY(orientationsChecked.contains(1));
+    QVERIFY(orientationsChecked.contains(6));
+    QVERIFY(orientationsChecked.contains(8));
+
+    // Most photos have the small render; some only the master; some none.
+    const QList<int> kinds = renders.values();
+    QVERIFY(kinds.count(1) * 10 > renders.size() * 7);
+    QVERIFY(kinds.count(2) > 0);
+    QVERIFY(kinds.count(0) > 0);
+    QVERIFY2(result.out.contains(
+                 u"renders of %1 of its %2 photos"_qs.arg(kinds.count(1) + kinds.count(2))
+                     .arg(renders.size())),
+             qPrintable(result.out));
 }
 
 void TestMakeSampleLibrary::printsACommandThatStartsTheImporter_data()

@@ -85,7 +85,9 @@ QByteArray contents(const QString &path)
 
 Schema bareSchema()
 {
-    return Schema{false, false, false, false, false, false, false, false, false};
+    Schema bare{false, false, false, false, false, false, false, false, false};
+    bare.keyFace = bare.faceGeometry = bare.orientation = bare.adjustments = false;
+    return bare;
 }
 
 // The people whose presence or fields depend on an optional column.
@@ -166,6 +168,9 @@ void TestPhotosDatabase::schemaVariants_data()
     Schema schema;
     schema.modernLinks = false;
     QTest::newRow("ZPERSON and ZASSET links") << schema << full;
+    // macOS 10.15 names its photo table ZGENERICASSET and links faces the old way.
+    schema.genericAssets = true;
+    QTest::newRow("macOS 10.15") << schema << full;
     schema = {};
     schema.detectionType = false;
     QTest::newRow("no ZDETECTIONTYPE")

@@ -85,10 +85,17 @@ void LibraryFixture::create()
     if (m_schema.mergeTarget)
         person << "ZMERGETARGETPERSON INTEGER";
 
+    if (m_schema.keyFace)
+        person << "ZKEYFACE INTEGER";
+
     QStringList asset = {"Z_PK INTEGER PRIMARY KEY", "ZUUID VARCHAR", "ZTRASHEDSTATE INTEGER",
                          "ZHIDDEN INTEGER"};
     if (m_schema.cloudGuid)
         asset << "ZCLOUDASSETGUID VARCHAR";
+    if (m_schema.orientation)
+        asset << "ZORIENTATION INTEGER";
+    if (m_schema.adjustments)
+        asset << "ZHASADJUSTMENTS INTEGER";
 
     QStringList face = {"Z_PK INTEGER PRIMARY KEY"};
     face << (m_schema.modernLinks ? "ZPERSONFORFACE INTEGER" : "ZPERSON INTEGER");
@@ -99,10 +106,31 @@ void LibraryFixture::create()
         face << "ZASSETVISIBLE INTEGER";
     if (m_schema.faceTrash)
         face << "ZISINTRASH INTEGER";
+    if (m_schema.faceGeometry)
+        face << "ZCENTERX FLOAT"
+             << "ZCENTERY FLOAT"
+             << "ZSIZE FLOAT";
 
+    const QByteArray assets = assetTable().toUtf8();
     exec("CREATE TABLE ZPERSON (" + person.join(", ").toUtf8() + ")");
-    exec("CREATE TABLE ZASSET (" + asset.join(", ").toUtf8() + ")");
+    exec("CREATE TABLE " + assets + " (" + asset.join(", ").toUtf8() + ")");
     exec("CREATE TABLE ZDETECTEDFACE (" + face.join(", ").toUtf8() + ")");
+    if (m_schema.indexes) {
+        // As Photos has them, so that a planner could walk faces by person or
+        // photo, and even answer from an index alone.
+        const QByteArray personLink = m_schema.modernLinks ? "ZPERSONFORFACE" : "ZPERSON";
+        const QByteArray assetLink = m_schema.modernLinks ? "ZASSETFORFACE" : "ZASSET";
+        exec("CREATE INDEX FACE_PERSON ON ZDETECTEDFACE (" + personLink + ")");
+        exec("CREATE INDEX FACE_ASSET ON ZDETECTEDFACE (" + assetLink + ")");
+        exec("CREATE INDEX FACE_BOTH ON ZDETECTEDFACE (" + assetLink + ", " + personLink + ")");
+        exec("CREATE INDEX ASSET_UUID ON " + assets + " (ZUUID, ZTRASHEDSTATE, ZHIDDEN)");
+        exec("CREATE INDEX PERSON_NAME ON ZPERSON (ZFULLNAME, ZDISPLAYNAME)");
+    }
+}
+
+QString LibraryFixture::assetTable() const
+{
+    return m_schema.genericAssets ? QStringLiteral("ZGENERICASSET") : QStringLiteral("ZASSET");
 }
 
 qint64 LibraryFixture::person(const QVariant &fullName, const QVariant &displayName,
@@ -125,7 +153,7 @@ qint64 LibraryFixture::asset(const QVariant &uuid, const QVariant &cloudGuid,
     QVariantMap values = {{"ZUUID", uuid}, {"ZTRASHEDSTATE", trashedState}, {"ZHIDDEN", hidden}};
     if (m_schema.cloudGuid)
         values.insert("ZCLOUDASSETGUID", cloudGuid);
-    return insert("ZASSET", values);
+    return insert(assetTable(), values);
 }
 
 qint64 LibraryFixture::face(const QVariant &person, const QVariant &asset, const QVariant &hidden,
@@ -141,6 +169,16 @@ qint64 LibraryFixture::face(const QVariant &person, const QVariant &asset, const
     if (m_schema.faceTrash)
         values.insert("ZISINTRASH", inTrash);
     return insert("ZDETECTEDFACE", values);
+}
+
+qint64 LibraryFixture::placedFace(const QVariant &person, const QVariant &asset,
+                                  const QVariant &centerX, const QVariant &centerY,
+                                  const QVariant &size)
+{
+    const qint64 key = face(person, asset);
+    update(QStringLiteral("ZDETECTEDFACE"), key,
+           {{"ZCENTERX", centerX}, {"ZCENTERY", centerY}, {"ZSIZE", size}});
+    return key;
 }
 
 qint64 LibraryFixture::personWithPhotos(const QString &name, int photos, const QString &uuidPrefix)
@@ -163,17 +201,33 @@ qint64 LibraryFixture::insert(const QString &table, const QVariantMap &values)
         names << it.key();
         marks << QStringLiteral("?");
     }
-    const QByteArray sql = "INSERT INTO " + table.toUtf8() + " (" + names.join(", ").toUtf8()
-                           + ") VALUES (" + marks.join(", ").toUtf8() + ")";
+    run("INSERT INTO " + table.toUtf8() + " (" + names.join(", ").toUtf8() + ") VALUES ("
+            + marks.join(", ").toUtf8() + ")",
+        values.values());
+    return sqlite3_last_insert_rowid(m_db.get());
+}
+
+void LibraryFixture::update(const QString &table, qint64 key, const QVariantMap &values)
+{
+    if (!m_db)
+        throw std::runtime_error("the fixture is closed");
+    QStringList assignments;
+    for (auto it = values.cbegin(); it != values.cend(); ++it)
+        assignments << it.key() + QStringLiteral(" = ?");
+    run("UPDATE " + table.toUtf8() + " SET " + assignments.join(", ").toUtf8() + " WHERE Z_PK = ?",
+        values.values() << key);
+}
+
+void LibraryFixture::run(const QByteArray &sql, const QVariantList &values)
+{
     SqliteStatement statement = SqliteStatement::prepare(m_db.get(), sql);
     if (!statement)
-        fail(m_db.get(), "prepare insert");
+        fail(m_db.get(), "prepare");
     int index = 1;
     for (const QVariant &value : values)
         bind(statement.get(), index++, value);
     if (sqlite3_step(statement.get()) != SQLITE_DONE)
-        fail(m_db.get(), "insert");
-    return sqlite3_last_insert_rowid(m_db.get());
+        fail(m_db.get(), sql.constData());
 }
 
 void LibraryFixture::exec(const QByteArray &sql)

@@ -15,15 +15,21 @@
 class LibraryFixture {
 public:
     struct Schema {
-        bool modernLinks = true;   // ZPERSONFORFACE/ZASSETFORFACE, else ZPERSON/ZASSET
-        bool detectionType = true; // ZPERSON.ZDETECTIONTYPE
-        bool type = true;          // ZPERSON.ZTYPE
-        bool mergeTarget = true;   // ZPERSON.ZMERGETARGETPERSON
-        bool faceHidden = true;    // ZDETECTEDFACE.ZHIDDEN
-        bool assetVisible = true;  // ZDETECTEDFACE.ZASSETVISIBLE
-        bool faceTrash = true;     // ZDETECTEDFACE.ZISINTRASH
-        bool cloudGuid = true;     // ZASSET.ZCLOUDASSETGUID
-        bool wal = false;          // journal_mode=WAL instead of a rollback journal
+        bool modernLinks = true;    // ZPERSONFORFACE/ZASSETFORFACE, else ZPERSON/ZASSET
+        bool detectionType = true;  // ZPERSON.ZDETECTIONTYPE
+        bool type = true;           // ZPERSON.ZTYPE
+        bool mergeTarget = true;    // ZPERSON.ZMERGETARGETPERSON
+        bool faceHidden = true;     // ZDETECTEDFACE.ZHIDDEN
+        bool assetVisible = true;   // ZDETECTEDFACE.ZASSETVISIBLE
+        bool faceTrash = true;      // ZDETECTEDFACE.ZISINTRASH
+        bool cloudGuid = true;      // ZASSET.ZCLOUDASSETGUID
+        bool wal = false;           // journal_mode=WAL instead of a rollback journal
+        bool keyFace = true;        // ZPERSON.ZKEYFACE
+        bool faceGeometry = true;   // ZDETECTEDFACE.ZCENTERX, ZCENTERY and ZSIZE
+        bool orientation = true;    // ZASSET.ZORIENTATION
+        bool adjustments = true;    // ZASSET.ZHASADJUSTMENTS
+        bool genericAssets = false; // the photo table named ZGENERICASSET, as on macOS 10.15
+        bool indexes = false;       // the indexes Photos keeps on links, names and identifiers
     };
 
     // The library package path under a home folder, as the program looks for it.
@@ -36,6 +42,8 @@ public:
     [[nodiscard]] QString libraryPath() const { return m_library; }
     [[nodiscard]] QString databasePath() const;
     [[nodiscard]] const Schema &schema() const { return m_schema; }
+    // ZASSET, or ZGENERICASSET for that schema.
+    [[nodiscard]] QString assetTable() const;
 
     // Each returns the new row's Z_PK. Values for columns the schema lacks
     // are left out.
@@ -47,12 +55,20 @@ public:
     qint64 face(const QVariant &person, const QVariant &asset, const QVariant &hidden = 0,
                 const QVariant &assetVisible = 1, const QVariant &inTrash = 0);
 
+    // A face with the library's numbers for where it is: its centre as
+    // fractions of the stored photo's width and height (from the bottom
+    // left), its diameter as a fraction of the longer side.
+    qint64 placedFace(const QVariant &person, const QVariant &asset, const QVariant &centerX,
+                      const QVariant &centerY, const QVariant &size);
+
     // A named person with `photos` fresh assets (uuids "<prefix>-<n>") and one
     // face on each; returns the person's Z_PK.
     qint64 personWithPhotos(const QString &name, int photos, const QString &uuidPrefix);
 
     // Any row, any table; columns by name.
     qint64 insert(const QString &table, const QVariantMap &values);
+    // Sets columns of the row whose Z_PK is `key`.
+    void update(const QString &table, qint64 key, const QVariantMap &values);
     void exec(const QByteArray &sql);
 
     // Closes the fixture's connection (in WAL mode this checkpoints and
@@ -61,6 +77,8 @@ public:
 
 private:
     void create();
+    // One statement with its values bound in order.
+    void run(const QByteArray &sql, const QVariantList &values);
 
     QString m_library;
     Schema m_schema;

@@ -3,6 +3,7 @@
 // Mac: HOME=<folder> wendlecast-importer. The folder also gets the iCloud
 // Drive stand-in, so that the save dialog opens where it would on a Mac.
 #include "FileSystem.h"
+#include "SampleRenders.h"
 #include "SyntheticLibrary.h"
 
 #include <QCommandLineParser>
@@ -18,7 +19,9 @@ namespace {
 
 // A few dozen named people and pets, small enough to write in a moment. A
 // tenth of the photos have no cloud identifier, so the saved screen shows
-// its "aren't in iCloud Photos" line too.
+// its "aren't in iCloud Photos" line too. The real schema brings the key
+// faces, the faces' geometry, the orientations and the edit flags, from
+// which the renders are drawn.
 SyntheticLibrary::Config sampleConfig()
 {
     SyntheticLibrary::Config config;
@@ -28,6 +31,7 @@ SyntheticLibrary::Config sampleConfig()
     config.namedPersons = 36;
     config.petShare = 0.2;
     config.cloudShare = 0.9;
+    config.schema = SyntheticLibrary::Schema::macOS14;
     return config;
 }
 
@@ -98,9 +102,11 @@ int main(int argc, char *argv[])
     }
 
     SyntheticLibrary::Summary summary;
+    SampleRenders::Summary renders;
     try {
         summary = SyntheticLibrary::write(library, sampleConfig());
-    } catch (const SyntheticLibrary::Failure &failure) {
+        renders = SampleRenders::write(library);
+    } catch (const std::exception &failure) {
         err << "make-sample-library: " << QString::fromUtf8(failure.what()) << '\n';
         return 1;
     }
@@ -112,7 +118,10 @@ int main(int argc, char *argv[])
     }
 
     out << "Wrote a sample Photos library with " << summary.listedPhotos.size()
-        << " named people and pets to\n  " << library << "\n\n"
+        << " named people and pets to\n  " << library << "\n"
+        << "with small renders of " << renders.small + renders.masters << " of its "
+        << renders.small + renders.masters + renders.missing
+        << " photos, where the list finds faces.\n\n"
         << "Start Wendlecast Importer on it:\n  " << startCommand(home) << '\n';
     return 0;
 }

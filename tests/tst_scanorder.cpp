@@ -1,0 +1,204 @@
+// The reader reads each table once and joins in memory; its records, in
+// order, are the rows of the one joined query it replaced, grouped and put
+// in the defined order: persons by key, each person's faces by key.
+#include "LibraryFixture.h"
+#include "Names.h"
+#include "PhotosDatabase.h"
+#include "SqliteConnection.h"
+#include "SqliteStatement.h"
+
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <numeric>
+
+using Schema = LibraryFixture::Schema;
+Q_DECLARE_METATYPE(LibraryFixture::Schema)
+
+char *toString(const ApplePerson &person)
+{
+    return QTest::toString(QStringLiteral("{%1, \"%2\", %3, %4, [%5]}")
+                               .arg(person.id)
+                               .arg(person.fullName, ApplePerson::kindText(person.kind))
+                               .arg(person.hidden)
+                               .arg(person.photos.join(u", ")));
+}
+
+namespace {
+
+// Keys handed out in an order of their own, so that neither insertion nor
+// file order gives the defined order by accident.
+QList<qint64> shuffledKeys(int count, QRandomGenerator &random)
+{
+    QList<qint64> keys(count);
+    std::iota(keys.begin(), keys.end(), qint64(1));
+    std::shuffle(keys.begin(), keys.end(), random);
+    return keys;
+}
+
+void fill(LibraryFixture &library, quint32 seed)
+{
+    QRandomGenerator random(seed);
+    const bool modern = library.schema().modernLinks;
+    library.exec("BEGIN");
+    QList<qint64> persons;
+    for (const qint64 key : shuffledKeys(40, random)) {
+        const int sort = random.bounded(10);
+        QVariantMap person = {
+            {u"Z_PK"_qs, key},
+            {u"ZFULLNAME"_qs, sort == 0 ? QVariant() : QVariant(u"P%1"_qs.arg(key))},
+            {u"ZDISPLAYNAME"_qs, u"D%1"_qs.arg(key % 7)}};
+        if (sort == 1)
+            person[u"ZDISPLAYNAME"_qs] = QVariant(); // nameless when both are missing
+        if (library.schema().mergeTarget && sort == 2)
+            person.insert(u"ZMERGETARGETPERSON"_qs, 1);
+        if (library.schema().detectionType)
+            person.insert(u"ZDETECTIONTYPE"_qs, random.bounded(6));
+        if (library.schema().type)
+            person.insert(u"ZTYPE"_qs, random.bounded(3) - 1);
+        library.insert(u"ZPERSON"_qs, person);
+        persons << key;
+    }
+    for (const qint64 key : shuffledKeys(300, random)) {
+        const int sort = random.bounded(20);
+        const QVariant uuid = sort == 0 ? QVariant() : QVariant(u"photo-%1"_qs.arg(key % 290));
+        library.insert(library.assetTable(),
+                       {{u"Z_PK"_qs, key},
+                        {u"ZUUID"_qs, uuid},
+                        {u"ZTRASHEDSTATE"_qs, sort == 1 ? 1 : 0},
+                        {u"ZHIDDEN"_qs, sort == 2 ? QVariant(1) : QVariant()}});
+    }
+    // Photo keys spread far apart, as no library has them, on some faces of one seed.
+    const qint64 spread = seed == 3 ? Q_INT64_C(1) << 40 : 0;
+    if (spread != 0) {
+        for (qint64 key = 1; key <= 5; ++key)
+            library.insert(library.assetTable(),
+                           {{u"Z_PK"_qs, key * spread}, {u"ZUUID"_qs, u"far-%1"_qs.arg(key)}});
+    }
+    for (const qint64 key : shuffledKeys(900, random)) {
+        const int sort = random.bounded(30);
+        // A few faces of no one, of no photo, or of a person or photo that is not there.
+        const QVariant person =
+            sort == 0 ? QVariant() : QVariant(persons[random.bounded(40)] + (sort == 1 ? 1000 : 0));
+        QVariant asset = sort == 2 ? QVariant() : QVariant(1 + random.bounded(310));
+        if (spread != 0 && sort == 6)
+            asset = spread * (1 + random.bounded(5));
+        QVariantMap face = {{u"Z_PK"_qs, key},
+                            {modern ? u"ZPERSONFORFACE"_qs : u"ZPERSON"_qs, person},
+                            {modern ? u"ZASSETFORFACE"_qs : u"ZASSET"_qs, asset}};
+        if (library.schema().faceHidden)
+            face.insert(u"ZHIDDEN"_qs, sort == 3 ? 1 : 0);
+        if (library.schema().assetVisible)
+            face.insert(u"ZASSETVISIBLE"_qs, sort == 4 ? QVariant(0) : QVariant());
+        if (library.schema().faceTrash)
+            face.insert(u"ZISINTRASH"_qs, sort == 5 ? 1 : 0);
+        library.insert(u"ZDETECTEDFACE"_qs, face);
+    }
+    library.exec("COMMIT");
+}
+
+// The one query's rows, walked persons by key and faces by key, grouped as
+// the reader always grouped them.
+QList<ApplePerson> oneQuery(const QString &database)
+{
+    sqlite3 *handle = nullptr;
+    QByteArray sql;
+    QList<ApplePerson> records;
+    if (sqlite3_open_v2(QFile::encodeName(database).constData(), &handle, SQLITE_OPEN_READONLY,
+                        nullptr)
+        != SQLITE_OK) {
+        sqlite3_close(handle);
+        return records;
+    }
+    const SqliteConnection connection(handle);
+    sql = PhotosDatabase::query(PhotosDatabase::columns(handle, u"ZDETECTEDFACE"_qs),
+                                PhotosDatabase::columns(handle, u"ZPERSON"_qs))
+          + "\nORDER BY p.Z_PK, f.Z_PK";
+    const SqliteStatement statement = SqliteStatement::prepare(handle, sql);
+    QHash<qint64, qsizetype> indexOf;
+    while (statement && sqlite3_step(statement.get()) == SQLITE_ROW) {
+        const QString photo = statement.text(5);
+        if (photo.isEmpty())
+            continue;
+        const qint64 key = sqlite3_column_int64(statement.get(), 0);
+        if (!indexOf.contains(key)) {
+            indexOf.insert(key, records.size());
+            records.append(
+                {key,
+                 statement.text(1).trimmed(),
+                 statement.text(2).trimmed(),
+                 ApplePerson::kindFromDetectionType(sqlite3_column_int(statement.get(), 3)),
+                 ApplePerson::hiddenFromType(sqlite3_column_int(statement.get(), 4)),
+                 {},
+                 {}});
+        }
+        QStringList &photos = records[indexOf.value(key)].photos;
+        if (!photos.contains(photo))
+            photos.append(photo);
+    }
+    std::stable_sort(records.begin(), records.end(),
+                     [](const ApplePerson &a, const ApplePerson &b) {
+                         return a.photos.size() > b.photos.size();
+                     });
+    return records;
+}
+
+} // namespace
+
+class TestScanOrder : public QObject {
+    Q_OBJECT
+
+private slots:
+    void sameAsTheOneQuery_data();
+    void sameAsTheOneQuery();
+};
+
+void TestScanOrder::sameAsTheOneQuery_data()
+{
+    QTest::addColumn<Schema>("schema");
+    QTest::addColumn<quint32>("seed");
+
+    Schema legacy;
+    legacy.modernLinks = false;
+    Schema bare{false, false, false, false, false, false, false, false, false};
+    bare.keyFace = bare.faceGeometry = bare.orientation = bare.adjustments = false;
+    for (const bool indexes : {false, true}) {
+        for (quint32 seed : {1u, 2u, 3u}) {
+            const QByteArray suffix = (indexes ? " with indexes, seed " : ", seed ")
+                                      + QByteArray::number(seed);
+            for (Schema schema : {Schema{}, legacy, bare}) {
+                schema.indexes = indexes;
+                const char *name = schema.modernLinks
+                                       ? "full"
+                                       : (schema.detectionType ? "ZPERSON and ZASSET links"
+                                                               : "no optional columns");
+                QTest::newRow((name + suffix).constData()) << schema << seed;
+            }
+        }
+    }
+}
+
+void TestScanOrder::sameAsTheOneQuery()
+{
+    QFETCH(Schema, schema);
+    QFETCH(quint32, seed);
+    QTemporaryDir home;
+    LibraryFixture library(LibraryFixture::defaultLibrary(home.path()), schema);
+    fill(library, seed);
+    library.close();
+
+    const QList<ApplePerson> expected = oneQuery(library.databasePath());
+    QVERIFY(expected.size() > 20); // the fixture is not all filtered out
+    QList<ApplePerson> people;
+    QVERIFY_THROWS_NO_EXCEPTION(people = PhotosDatabase::people(library.libraryPath()));
+    for (ApplePerson &person : people)
+        person.face.reset(); // not part of the one query
+    QCOMPARE(people, expected);
+}
+
+QTEST_GUILESS_MAIN(TestScanOrder)
+#include "tst_scanorder.moc"
