@@ -10,7 +10,30 @@
 #include <QLocale>
 #include <QObject>
 #include <QQuickWindow>
+#include <QScreen>
 #include <QUrl>
+
+namespace {
+
+// The content's minimum and ideal sizes that Main.qml declares, held to the
+// area of the window's screen that windows may use, less the window's frame:
+// at a scale factor of 2 a 1200-pixel screen is 600 points high.
+void fitToScreen(QQuickWindow *window)
+{
+    const QScreen *screen = window->screen();
+    if (screen == nullptr)
+        return;
+    const QSize available = screen->availableGeometry().size().shrunkBy(window->frameMargins());
+    const QSize minimum = window->property("contentMinimum").toSizeF().toSize();
+    const QSize ideal = window->property("contentIdeal").toSizeF().toSize();
+    window->setMinimumSize(minimum.boundedTo(available));
+    if (!window->isExposed())
+        window->resize(ideal.boundedTo(available));
+    else
+        window->resize(window->size().boundedTo(available));
+}
+
+} // namespace
 
 QQuickWindow *ImporterApp::start()
 {
@@ -44,5 +67,10 @@ QQuickWindow *ImporterApp::start()
 
     const QList<QObject *> roots = m_engine.rootObjects();
     m_window = roots.isEmpty() ? nullptr : qobject_cast<QQuickWindow *>(roots.first());
+    if (m_window != nullptr) {
+        fitToScreen(m_window);
+        QObject::connect(m_window, &QWindow::screenChanged, m_window,
+                         [window = m_window] { fitToScreen(window); });
+    }
     return m_window;
 }

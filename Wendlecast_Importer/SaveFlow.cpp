@@ -3,6 +3,7 @@
 #include "CloudIdentity.h"
 #include "ExportTables.h"
 #include "PhotosService.h"
+#include "ShownName.h"
 #include "TextSet.h"
 #include "WendlecastFile.h"
 
@@ -41,7 +42,9 @@ QString couldNotSave(const QString &destination)
     QString folder = QFileInfo(folderPath).fileName();
     if (folder.isEmpty())
         folder = folderPath; // the root has no name of its own
-    return QStringLiteral("Couldn't save “%1” in “%2”").arg(file.fileName(), folder);
+    // Isolated, so that no file name can reorder the message around it.
+    return QStringLiteral("Couldn't save “%1” in “%2”")
+        .arg(ShownName::isolated(file.fileName()), ShownName::isolated(folder));
 }
 
 Failed failedBecause(const QString &destination, const QString &reason)

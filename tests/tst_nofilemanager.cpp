@@ -52,7 +52,7 @@ QString lineFor(Case stage, const QString &folder)
     return (stage == Case::Saved
                 ? QStringLiteral("No file manager could show the file. It's in the folder “%1”.")
                 : QStringLiteral("No file manager could open the folder. It's at “%1”."))
-        .arg(folder);
+        .arg(QChar(u'\u2068') + folder + QChar(u'\u2069')); // isolated within our text
 }
 
 } // namespace

@@ -269,7 +269,8 @@ void TestSave::writeFailureKeepsEarlierResult()
     }
     QVERIFY(!expected.isEmpty());
     // The system's text alone would not say which file it is about.
-    expected = u"Couldn't save “out.json” in “missing”: %1."_qs.arg(expected);
+    expected = u"Couldn't save “\u2068out.json\u2069” in “\u2068missing\u2069”: %1."_qs.arg(
+        expected);
     m_panel->answer = unwritable;
     m_model->rows()->setInclude(1, false);
     QSignalSpy progress(m_model.get(), &ImporterModel::progressChanged);
@@ -390,7 +391,8 @@ void TestSave::serviceThrows()
     QTRY_COMPARE(m_model->stage(), Case::Failed);
 
     QCOMPARE(m_model->stageMessage(),
-             u"Couldn't save “out.json” in “%1”"_qs.arg(QFileInfo(m_home->path()).fileName())
+             u"Couldn't save “\u2068out.json\u2069” in “\u2068%1\u2069”"_qs.arg(
+                 QFileInfo(m_home->path()).fileName())
                  + reason);
     QVERIFY(m_model->saveFailed());
     QVERIFY(!QFile::exists(destination()));

@@ -5,8 +5,8 @@
 #include "FakeWorkspace.h"
 #include "FileSystem.h"
 #include "ImporterModel.h"
-#include "RowListModel.h"
 #include "LibraryFixture.h"
+#include "RowListModel.h"
 #include "Unprivileged.h"
 #include "WendlecastFile.h"
 
@@ -215,8 +215,8 @@ void TestSaveReliability::fullDisk()
     QVERIFY(lines.size() >= 2);
     QCOMPARE(QString::fromUtf8(lines.at(0)), u"Failed"_qs);
     QCOMPARE(QString::fromUtf8(lines.at(1)),
-             u"Couldn't save “%1” in “%2”: %3."_qs.arg(fileName, QFileInfo(dir.path()).fileName(),
-                                                       qt_error_string(EFBIG)));
+             u"Couldn't save “\u2068%1\u2069” in “\u2068%2\u2069”: %3."_qs.arg(
+                 fileName, QFileInfo(dir.path()).fileName(), qt_error_string(EFBIG)));
     QCOMPARE(contents(destination), earlier);
     QCOMPARE(entries(dir.path()), QStringList{fileName});
 }
@@ -352,8 +352,8 @@ void TestSaveReliability::destinations()
                  QStringList{QFileInfo(destination).fileName()});
     } else {
         QCOMPARE(model.stageMessage(),
-                 u"Couldn't save “Wendlecast” in “%1”: Filename refers to a directory."_qs.arg(
-                     QFileInfo(dir.path()).fileName()));
+                 u"Couldn't save “\u2068Wendlecast\u2069” in “\u2068%1\u2069”: Filename refers "
+                 "to a directory."_qs.arg(QFileInfo(dir.path()).fileName()));
         QVERIFY(!model.savedFile());
         QVERIFY(QFileInfo(destination).isDir());
         QCOMPARE(entries(destination), QStringList{u"inside.json"_qs});

@@ -154,7 +154,8 @@ void TestScreens::failedSave()
     harness.click(harness.find(QStringLiteral("save")));
     QVERIFY(harness.waitForStage(Case::Failed));
 
-    const QString message = QStringLiteral("Couldn't save “out.json” in “missing”: ")
+    const QString message = QStringLiteral(
+                                "Couldn't save “\u2068out.json\u2069” in “\u2068missing\u2069”: ")
                             + qt_error_string(ENOENT) + QLatin1Char('.');
     QCOMPARE(AppHarness::visibleTexts(harness.screen()), QStringList{message});
     // Reading again would throw the edits away, so the list is the way on.

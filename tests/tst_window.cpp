@@ -8,6 +8,7 @@
 #include <QQuickItem>
 #include <QQuickStyle>
 #include <QQuickWindow>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
@@ -26,6 +27,7 @@ private slots:
     void opensOneWindowOnTheReadingScreen();
     void readsOnceWithoutInput();
     void sizeLimits();
+    void fitsTheScreen();
     void contentFillsTheWindow_data();
     void contentFillsTheWindow();
     void closingTheWindowEndsTheProgram();
@@ -97,6 +99,37 @@ void TestWindow::sizeLimits()
     QCOMPARE(window->minimumSize(), QSize(560, 620));
     // QWindow's "no maximum" is (1 << 24) - 1 on each side.
     QCOMPARE(window->maximumSize(), QSize((1 << 24) - 1, (1 << 24) - 1));
+}
+
+void TestWindow::fitsTheScreen()
+{
+    AppHarness harness;
+    // More people than fit, so the list has to scroll.
+    LibraryFixture library(harness.libraryPath());
+    for (int p = 0; p < 30; ++p)
+        library.personWithPhotos(QStringLiteral("Person %1").arg(p), 30 - p,
+                                 QStringLiteral("p%1").arg(p));
+    library.close();
+    QQuickWindow *window = harness.start();
+    QVERIFY(window);
+    const QSize available = window->screen()->availableGeometry().size().shrunkBy(
+        window->frameMargins());
+
+    // Never larger, frame and all, than the screen lets a window be, or the
+    // bar is out of reach.
+    QCOMPARE(window->minimumSize(), QSize(560, 620).boundedTo(available));
+    QCOMPARE(window->size(), QSize(620, 740).boundedTo(available));
+
+    // The list gives way and scrolls; the bar stays whole inside the window.
+    QVERIFY(harness.waitForStage(ImporterModel::StageCase::List));
+    QQuickItem *save = harness.find(QStringLiteral("save"));
+    const QRectF bar = save->mapRectToScene(QRectF(0, 0, save->width(), save->height()));
+    QVERIFY(bar.top() >= 0 && bar.bottom() <= window->height());
+    QQuickItem *list = harness.find(QStringLiteral("rows"));
+    QVERIFY(list->height() > 100);
+    QVERIFY(list->property("contentHeight").toReal() > list->height());
+    if (available.height() < 740)
+        harness.screenshot(QStringLiteral("list-small-screen"));
 }
 
 void TestWindow::contentFillsTheWindow_data()

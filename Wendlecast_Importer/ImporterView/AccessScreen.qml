@@ -66,7 +66,7 @@ Card {
         Layout.fillWidth: true
         visible: screen.importer.unshownFolder !== ""
         text: qsTr("No file manager could open the folder. It's at “%1”.")
-                  .arg(screen.importer.unshownFolder)
+                  .arg(ShownName.isolated(screen.importer.unshownFolder))
         textFormat: Text.PlainText
         wrapMode: Text.Wrap
         font: Style.body

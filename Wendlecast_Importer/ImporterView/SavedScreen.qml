@@ -85,7 +85,7 @@ Card {
         Layout.fillWidth: true
         visible: screen.importer.unshownFolder !== ""
         text: qsTr("No file manager could show the file. It's in the folder “%1”.")
-                  .arg(screen.importer.unshownFolder)
+                  .arg(ShownName.isolated(screen.importer.unshownFolder))
         textFormat: Text.PlainText
         wrapMode: Text.Wrap
         font: Style.body
