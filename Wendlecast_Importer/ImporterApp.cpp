@@ -2,6 +2,7 @@
 
 #include "FaceImageProvider.h"
 #include "FacePicture.h"
+#include "FileSystem.h"
 #include "ImporterModel.h"
 #include "SqliteConnection.h"
 
@@ -61,7 +62,7 @@ QQuickWindow *ImporterApp::start()
     QImageReader::setAllocationLimit(64);
     // The engine owns the provider.
     m_engine.addImageProvider(QLatin1String(FacePicture::providerName),
-                              new FaceImageProvider(ImporterModel::libraryLocation()));
+                              new FaceImageProvider(FileSystem::photosLibrary()));
 
     // A reading still running when the window closes would keep the process
     // alive until the thread pool let it go.
