@@ -3,6 +3,7 @@
 #include "FacePicture.h"
 #include "ImporterModel.h"
 #include "LibraryFixture.h"
+#include "ReadFlow.h"
 #include "RenderFixture.h"
 #include "RowListModel.h"
 
@@ -232,7 +233,7 @@ void TestFaceList::facesAreAskedForAtThePixelRatio()
         person.face = ApplePerson::Face{uuid(n), 0.5, 0.55, 0.3, 1};
         people.append(person);
     }
-    harness.model()->rows()->setRows(ImporterModel::rowsFor(people));
+    harness.model()->rows()->setRows(ReadFlow::rowsFor(people));
     QVERIFY(QTest::qWaitFor([&] {
         for (int row = 0; row < int(people.size()); ++row) {
             if (!faceShown(harness, harness.listRow(row)))

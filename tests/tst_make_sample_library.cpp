@@ -145,8 +145,8 @@ void TestMakeSampleLibrary::rendersShowEachFaceWhereTheLibraryHasIt()
     const Run result = run({dir.path()});
     QCOMPARE(result.exitCode, 0);
 
-    const SqliteConnection db = SqliteConnection::openReadOnly(
-        FileSystem::appending(library, u"database/Photos.sqlite"_qs), false);
+    const SqliteConnection db = SqliteConnection::openReadOnly(FileSystem::photosDatabase(library),
+                                                               false);
     const SqliteStatement query = SqliteStatement::prepare(
         db.get(), "SELECT a.ZUUID, IFNULL(a.ZORIENTATION, 1), IFNULL(a.ZHASADJUSTMENTS, 0), "
                   "f.ZCENTERX, f.ZCENTERY, f.ZSIZE, "

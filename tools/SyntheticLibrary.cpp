@@ -6,6 +6,7 @@
 #include "SyntheticRows.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 #include <sqlite3.h>
 
@@ -332,8 +333,9 @@ Summary write(const QString &folder, const Config &config)
     if (FileSystem::exists(database))
         throw Failure("There's already a Photos library at " + folder.toStdString()
                       + "; choose a new or empty folder.");
-    if (!FileSystem::makeFolder(FileSystem::appending(folder, QStringLiteral("database"))))
-        throw Failure("Couldn't create the folder " + folder.toStdString() + "/database.");
+    const QString databaseFolder = QFileInfo(database).path();
+    if (!FileSystem::makeFolder(databaseFolder))
+        throw Failure("Couldn't create the folder " + databaseFolder.toStdString() + ".");
 
     Random random(config.seed);
     const std::vector<Person> persons = makePersons(config, random);
