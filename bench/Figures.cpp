@@ -424,6 +424,7 @@ QJsonObject Figures::json() const
         {"encode_mb_per_s", &Figures::encodeMbPerS},
         {"write_ms", &Figures::writeMs},
         {"tables_and_write_ms", &Figures::tablesAndWriteMs},
+        {"peak_above_idle_mib", &Figures::peakAboveIdleMiB},
     };
     static const Count counts[] = {
         {"chosen_rows", &Figures::chosenRows},
@@ -431,6 +432,10 @@ QJsonObject Figures::json() const
         {"mapping_input", &Figures::mappingInput},
         {"distinct_photos", &Figures::distinctPhotos},
         {"mapped", &Figures::mapped},
+        {"map_local_floor_found", &Figures::floorFound},
+        {"map_fake_ids", &Figures::fakeIds},
+        {"table_names", &Figures::tableNames},
+        {"table_photos", &Figures::tablePhotos},
         {"file_bytes", &Figures::fileBytes},
         {"encode_long_ids_bytes", &Figures::longFileBytes},
         {"peak_idle_kib", &Figures::idleKiB},
@@ -478,6 +483,7 @@ QJsonObject Figures::json() const
     putRatio("map_local_vs_in_lists", mapLocalMs, mapInListsMs);
     putRatio("peak_read_vs_baseline", double(readKiB), double(baselineReadKiB));
     o.insert(QStringLiteral("map_agrees"), mapAgrees);
+    o.insert(QStringLiteral("all_chosen"), allChosen);
     if (stalls.error.isEmpty())
         put(stallTimes, stalls);
     else
