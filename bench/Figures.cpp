@@ -207,7 +207,10 @@ void printModel(const Figures &f, const Table &table)
 {
     table.row("`rowsFor(people)`", ms(f.rowsForMs), "", "", "< 5 ms",
               atScaleOne(f, f.rowsForMs < 5));
-    table.row("`RowListModel::setRows` (the rows into the list)", ms(f.setRowsMs));
+    table.row("`RowListModel::setRows` (the rows into the list, numbering their photos)",
+              ms(f.setRowsMs));
+    table.row("`RowListModel::setNumberedRows` (rows numbered on the reading worker)",
+              ms(f.applyRowsMs), "", "", "does not grow with the photos");
     table.row("`chosen` (" + grouped(f.chosenRows) + " rows)", ms(f.chosenMs), "", "", "< 5 ms",
               atScaleOne(f, f.chosenMs < 5));
     table.row("`chosenPhotos` (" + grouped(f.photoReferences) + " references → "
@@ -333,6 +336,7 @@ void printScaling(const QList<Figures> &series, std::FILE *out)
         {"three table scans, cold", &Figures::scanFloorColdMs},
         {"`rowsFor`", &Figures::rowsForMs},
         {"`setRows`", &Figures::setRowsMs},
+        {"`setNumberedRows`", &Figures::applyRowsMs},
         {"`chosen`", &Figures::chosenMs},
         {"`chosenPhotos`", &Figures::chosenPhotosMs},
         {"`map`, Linux service", &Figures::mapLocalMs},
@@ -410,6 +414,7 @@ QJsonObject Figures::json() const
         {"people_16_photos_floor_cold_ms", &Figures::smallFloorColdMs},
         {"rows_for_ms", &Figures::rowsForMs},
         {"set_rows_ms", &Figures::setRowsMs},
+        {"apply_rows_ms", &Figures::applyRowsMs},
         {"chosen_ms", &Figures::chosenMs},
         {"chosen_photos_ms", &Figures::chosenPhotosMs},
         {"all_chosen_ms", &Figures::allChosenMs},

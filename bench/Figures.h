@@ -47,7 +47,8 @@ struct Figures {
     double smallFloorColdMs = 0; // and cold
 
     double rowsForMs = 0;
-    double setRowsMs = 0; // the list taking the rows, numbering their photos
+    double setRowsMs = 0;   // the list taking the rows, numbering their photos
+    double applyRowsMs = 0; // the list taking rows numbered beforehand
     double chosenMs = 0;
     double chosenPhotosMs = 0;
     double allChosenMs = 0;

@@ -11,6 +11,7 @@
 #include "ExportTables.h"
 #include "FileSystem.h"
 #include "LocalPhotosService.h"
+#include "NumberedRows.h"
 #include "PhotosDatabase.h"
 #include "RowListModel.h"
 #include "SqliteConnection.h"
@@ -219,6 +220,14 @@ QList<ImporterModel::Row> model(const QList<ApplePerson> &people, const Options 
     const QList<ImporterModel::Row> rows = ImporterModel::rowsFor(people);
     ImporterModel model(PlatformServices{});
     figures.setRowsMs = Stopwatch::median(quick, [&] { model.rows()->setRows(rows); });
+    // What the main thread does with a reading: the rows come numbered from
+    // the worker, and the rows handed back are freed elsewhere.
+    const NumberedRows numbered = NumberedRows::from(rows);
+    std::vector<NumberedRows> handedBack;
+    handedBack.reserve(std::size_t(quick));
+    figures.applyRowsMs = Stopwatch::median(
+        quick, [&] { handedBack.push_back(model.rows()->setNumberedRows(numbered)); });
+    handedBack.clear();
     model.setAll(true);
     qint64 chosenPhotos = 0;
     bool all = false;
