@@ -219,18 +219,11 @@ void ImporterModel::applyReading(Reading reading)
 
 void ImporterModel::openDiskAccessSettings()
 {
-    // This desktop has no Full Disk Access pane. Missing read permission is
-    // fixed on the library itself, so show the nearest folder that exists.
-    const QString home = FileSystem::homeFolder();
-    const QString library = libraryLocation();
-    const QString pictures = FileSystem::appending(home, QStringLiteral("Pictures"));
-    QString folder = home;
-    if (FileSystem::exists(library))
-        folder = library;
-    else if (FileSystem::exists(pictures))
-        folder = pictures;
-    setUnshownFolder(m_services.workspace->openUrl(QUrl::fromLocalFile(folder)) ? QString()
-                                                                                : folder);
+    const QUrl place = m_services.workspace->diskAccessSettings(libraryLocation());
+    // A folder that could not be shown is named on the screen instead; a
+    // settings page has no name to give.
+    const bool opened = m_services.workspace->openUrl(place);
+    setUnshownFolder(opened ? QString() : place.toLocalFile());
 }
 
 void ImporterModel::save()
