@@ -10,6 +10,7 @@
 #include "ExportTables.h"
 #include "LocalPhotosService.h"
 #include "PhotosDatabase.h"
+#include "ReadFlow.h"
 #include "RowListModel.h"
 #include "SaveFlow.h"
 #include "SqliteConnection.h"
@@ -202,9 +203,8 @@ QList<ImporterModel::Row> model(const QList<ApplePerson> &people, const Options 
                                 Figures &figures)
 {
     const int quick = options.runs * 3;
-    figures.rowsForMs = Stopwatch::medianKeeping(quick,
-                                                 [&] { return ImporterModel::rowsFor(people); });
-    const QList<ImporterModel::Row> rows = ImporterModel::rowsFor(people);
+    figures.rowsForMs = Stopwatch::medianKeeping(quick, [&] { return ReadFlow::rowsFor(people); });
+    const QList<ImporterModel::Row> rows = ReadFlow::rowsFor(people);
     ImporterModel model(PlatformServices{});
     figures.setRowsMs = Stopwatch::median(quick, [&] { model.rows()->setRows(rows); });
     model.setAll(true);
