@@ -2,6 +2,7 @@
 // each next to a floor or a target. See BENCHMARKS.md for how to read it.
 
 #include "BenchOptions.h"
+#include "FaceBench.h"
 #include "Figures.h"
 #include "Measurements.h"
 #include "PeakMemory.h"
@@ -200,6 +201,9 @@ QStringList argumentsOf(int argc, char *argv[])
 
 int main(int argc, char *argv[])
 {
+    // The face list has a measurement and a command line of its own.
+    if (const int faces = FaceBench::run(argc, argv); faces >= 0)
+        return faces;
     const Options options = Options::parse(argumentsOf(argc, argv));
     if (!options.error.isEmpty()) {
         std::fprintf(stderr, "importer_bench: %s\n%s", options.error.toLocal8Bit().constData(),
