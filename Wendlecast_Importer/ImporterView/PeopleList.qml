@@ -97,14 +97,15 @@ ColumnLayout {
 
             ScrollBar.vertical: ScrollBar {}
 
-            // The typed text is isolated, so that a name in another script
-            // cannot reorder the sentence around it.
+            // The typed text is isolated and its invisible characters marked,
+            // so that neither another script nor a pasted direction control
+            // can reorder the sentence around it.
             Label {
                 objectName: "noMatch"
                 anchors.centerIn: parent
                 width: Math.min(implicitWidth, parent.width - 48)
                 visible: shown.searching && list.count === 0
-                text: qsTr("No people or pets match “%1”.").arg("\u2068" + searchField.text + "\u2069")
+                text: qsTr("No people or pets match “%1”.").arg(ShownName.isolated(searchField.text))
                 textFormat: Text.PlainText
                 wrapMode: Text.Wrap
                 horizontalAlignment: Text.AlignHCenter
