@@ -54,6 +54,20 @@ ColumnLayout {
                 selectButton.forceActiveFocus(Qt.TabFocusReason)
         }
         Keys.onBacktabPressed: event => (saveButton.enabled ? saveButton : selectButton).forceActiveFocus(Qt.BacktabFocusReason)
+
+        // Fusion's field, with a frame that shows in a dark palette too and
+        // focus shown as on every other control.
+        background: Rectangle {
+            implicitWidth: 120
+            implicitHeight: 24
+            radius: 2
+            color: searchField.palette.base
+            border.color: Style.outline(searchField.palette)
+
+            FocusRing {
+                shown: searchField.activeFocus
+            }
+        }
     }
 
     Divider {
