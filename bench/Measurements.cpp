@@ -8,19 +8,19 @@
 
 #include "CloudIdentity.h"
 #include "ExportTables.h"
-#include "FileSystem.h"
 #include "LocalPhotosService.h"
 #include "PhotosDatabase.h"
+#include "ReadFlow.h"
 #include "RowListModel.h"
+#include "SaveFlow.h"
 #include "SqliteConnection.h"
 #include "SyntheticLibrary.h"
+#include "TextSet.h"
 #include "WendlecastFile.h"
 
 #include <QFileInfo>
 #include <QSet>
 #include <QTemporaryDir>
-
-#include <sqlite3.h>
 
 #include <algorithm>
 #include <vector>
@@ -31,11 +31,7 @@ namespace {
 
 QSet<QString> probed(const QString &database, const QString &table)
 {
-    sqlite3 *handle = nullptr;
-    sqlite3_open_v2((FileSystem::fileUrl(database) + "?mode=ro").constData(), &handle,
-                    SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
-    const SqliteConnection connection(handle);
-    return PhotosDatabase::columns(connection.get(), table);
+    return PhotosDatabase::columns(SqliteConnection::openReadOnly(database, false).get(), table);
 }
 
 // The one query of the reader as it stood before it read each table on its
@@ -67,13 +63,10 @@ QStringList photoList(const QList<ImporterModel::Row> &rows)
 QStringList distinct(const QStringList &photos)
 {
     QStringList unique;
-    QSet<QString> seen;
-    seen.reserve(photos.size());
+    TextSet seen(photos.size());
     for (const QString &photo : photos) {
-        if (!seen.contains(photo)) {
-            seen.insert(photo);
+        if (seen.insert(photo).fresh)
             unique.append(photo);
-        }
     }
     return unique;
 }
@@ -97,7 +90,7 @@ QList<ImporterModel::Row> rowsForPhotos(const QList<ImporterModel::Row> &rows,
                                         const QHash<QString, QString> &cloud, qint64 target)
 {
     QList<ImporterModel::Row> picked;
-    QSet<QString> seen;
+    TextSet seen;
     for (auto it = rows.crbegin(); it != rows.crend() && seen.size() < target; ++it) {
         picked.prepend(*it);
         for (const QString &photo : it->person.photos) {
@@ -210,9 +203,8 @@ QList<ImporterModel::Row> model(const QList<ApplePerson> &people, const Options 
                                 Figures &figures)
 {
     const int quick = options.runs * 3;
-    figures.rowsForMs = Stopwatch::medianKeeping(quick,
-                                                 [&] { return ImporterModel::rowsFor(people); });
-    const QList<ImporterModel::Row> rows = ImporterModel::rowsFor(people);
+    figures.rowsForMs = Stopwatch::medianKeeping(quick, [&] { return ReadFlow::rowsFor(people); });
+    const QList<ImporterModel::Row> rows = ReadFlow::rowsFor(people);
     ImporterModel model(PlatformServices{});
     figures.setRowsMs = Stopwatch::median(quick, [&] { model.rows()->setRows(rows); });
     model.setAll(true);
@@ -287,7 +279,7 @@ void exportFile(const QList<ImporterModel::Row> &chosen, const QHash<QString, QS
     figures.encodeMbPerS = double(figures.longFileBytes) / 1e6 / (figures.longEncodeMs / 1e3);
 
     QTemporaryDir out;
-    const QString destination = out.filePath(QStringLiteral("Wendlecast from Photos.json"));
+    const QString destination = out.filePath(SaveFlow::proposedFileName());
     file.write(destination); // so that every timed write replaces a file
     figures.writeMs = Stopwatch::median(quick, [&] { file.write(destination); });
     figures.tablesAndWriteMs = Stopwatch::median(quick,

@@ -8,6 +8,7 @@
 #include "ImporterApp.h"
 #include "LocalPhotosService.h"
 #include "PlatformServices.h"
+#include "SaveFlow.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -183,10 +184,10 @@ WindowStalls WindowStalls::measure(const QString &library, int runs)
         return result;
     }
     const PlatformServices previous = PlatformServices::current();
-    PlatformServices::install({std::make_shared<LocalPhotosService>(library),
-                               std::make_shared<AnsweringSavePanel>(
-                                   home.file(QStringLiteral("Wendlecast from Photos.json"))),
-                               std::make_shared<QuietWorkspace>()});
+    PlatformServices::install(
+        {std::make_shared<LocalPhotosService>(library),
+         std::make_shared<AnsweringSavePanel>(home.file(SaveFlow::proposedFileName())),
+         std::make_shared<QuietWorkspace>()});
 
     // Large libraries take minutes to read on a busy machine.
     constexpr int patienceMs = 20 * 60 * 1000;

@@ -1,6 +1,7 @@
 #include "AppHarness.h"
 #include "ImporterModel.h"
 #include "LibraryFixture.h"
+#include "ReadFlow.h"
 #include "RenderFixture.h"
 #include "RowListModel.h"
 
@@ -94,7 +95,7 @@ void TestFaceList::facesFillTheKindSlot()
     // Rex's render is missing; Mia has no face at all.
     QVERIFY(harness.start());
     QVERIFY(harness.waitForStage(Case::List));
-    harness.model()->rows()->setRows(ImporterModel::rowsFor({
+    harness.model()->rows()->setRows(ReadFlow::rowsFor({
         person(1, u"Anna"_qs, Kind::person, true),
         person(2, u"Biscuit"_qs, Kind::dog, true),
         person(3, u"Rex"_qs, Kind::dog, true),

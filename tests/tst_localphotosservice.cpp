@@ -64,11 +64,13 @@ private slots:
     void answers_data();
     void answers();
     void libraryWithoutCloudColumn();
+    void photoTableOfMacOS1015();
     void libraryThatCannotBeOpened_data();
     void libraryThatCannotBeOpened();
     void defaultLibraryInHome();
     void mapsManyBatchesReadOnly();
     void lockTakenBetweenBatches();
+    void readsOncePerMapping();
     void damagedLibraryEndsTheMapping();
 
 private:
@@ -145,6 +147,19 @@ void TestLocalPhotosService::libraryWithoutCloudColumn()
     library.asset(u"A"_qs);
     LocalPhotosService service(library.libraryPath());
     QCOMPARE(answerFor(service, u"A/L0/001"_qs), u"<failure>"_qs);
+}
+
+void TestLocalPhotosService::photoTableOfMacOS1015()
+{
+    QTemporaryDir dir;
+    LibraryFixture::Schema schema;
+    schema.modernLinks = false;
+    schema.genericAssets = true;
+    LibraryFixture library(dir.filePath(u"Catalina.photoslibrary"_qs), schema);
+    library.asset(u"A"_qs, u"cloud-A"_qs);
+    library.close();
+    LocalPhotosService service(library.libraryPath());
+    QCOMPARE(answerFor(service, u"A/L0/001"_qs), u"cloud-A"_qs);
 }
 
 void TestLocalPhotosService::libraryThatCannotBeOpened_data()
@@ -246,6 +261,30 @@ void TestLocalPhotosService::lockTakenBetweenBatches()
     QCOMPARE(photos->cloudIdentifierMappings({u"B/L0/001"_qs}).value(u"B/L0/001"_qs),
              Answer(u"cloud-B"_qs));
     QCOMPARE(sqlite3_exec(holder.get(), "ROLLBACK", nullptr, nullptr, nullptr), SQLITE_OK);
+}
+
+// A mapping reads the library once, at its first batch, and answers the
+// rest from that reading; the next mapping reads it afresh.
+void TestLocalPhotosService::readsOncePerMapping()
+{
+    QTemporaryDir dir;
+    LibraryFixture library(dir.filePath(u"Once.photoslibrary"_qs));
+    const qint64 a = library.asset(u"A"_qs, u"cloud-A"_qs);
+    library.asset(u"B"_qs, u"cloud-B"_qs);
+
+    LocalPhotosService service(library.libraryPath());
+    const std::unique_ptr<PhotosLibrary> mapping = service.sharedLibrary();
+    QCOMPARE(mapping->cloudIdentifierMappings({u"A/L0/001"_qs}).value(u"A/L0/001"_qs),
+             Answer(u"cloud-A"_qs));
+    library.update(library.assetTable(), a, {{u"ZCLOUDASSETGUID"_qs, u"cloud-A2"_qs}});
+    library.exec("DELETE FROM ZASSET WHERE ZUUID = 'B'");
+    library.close();
+    QCOMPARE(mapping->cloudIdentifierMappings({u"A/L0/002"_qs, u"B/L0/001"_qs}),
+             (QHash<QString, Answer>{{u"A/L0/002"_qs, Answer(u"cloud-A"_qs)},
+                                     {u"B/L0/001"_qs, Answer(u"cloud-B"_qs)}}));
+
+    QCOMPARE(answerFor(service, u"A/L0/001"_qs), u"cloud-A2"_qs);
+    QCOMPARE(answerFor(service, u"B/L0/001"_qs), u"<failure>"_qs);
 }
 
 // A damaged table or index must not pass for photos outside iCloud Photos:

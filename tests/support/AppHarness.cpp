@@ -4,6 +4,7 @@
 #include "LibraryFixture.h"
 #include "PlatformServices.h"
 #include "RowListModel.h"
+#include "RowSearchModel.h"
 
 #include <QAbstractItemModelTester>
 #include <QDir>
@@ -117,8 +118,10 @@ QQuickWindow *AppHarness::start(bool wait)
     if (ImporterModel *importer = model()) {
         m_rowsTester = std::make_unique<QAbstractItemModelTester>(
             importer->rows(), QAbstractItemModelTester::FailureReportingMode::QtTest);
-        QObject::connect(importer, &ImporterModel::stageChanged, importer,
-                         [this, importer] { stagesSeen.append(importer->stage()); });
+        QObject::connect(importer, &ImporterModel::stageChanged, importer, [this, importer] {
+            stagesSeen.append(importer->stage());
+            testSearchModels();
+        });
     }
     if (!wait)
         return window;
@@ -128,6 +131,17 @@ QQuickWindow *AppHarness::start(bool wait)
     if (!QTest::qWaitForWindowActive(window))
         return nullptr;
     return window;
+}
+
+void AppHarness::testSearchModels() const
+{
+    // The list screen makes its search model anew each time it comes up; the
+    // screen is made before the stage change reaches here.
+    for (RowSearchModel *search : window()->findChildren<RowSearchModel *>()) {
+        if (search->findChild<QAbstractItemModelTester *>() == nullptr)
+            new QAbstractItemModelTester(
+                search, QAbstractItemModelTester::FailureReportingMode::QtTest, search);
+    }
 }
 
 ImporterModel *AppHarness::model() const

@@ -79,6 +79,10 @@ public:
     std::shared_ptr<FakeWorkspace> workspace = std::make_shared<FakeWorkspace>();
 
 private:
+    // Puts a tester on each search model the list screen has made, which
+    // then checks every change the window makes to the rows it lets through.
+    void testSearchModels() const;
+
     QTemporaryDir m_home;
     QByteArray m_previousHome;
     ImporterApp m_app;
