@@ -127,7 +127,7 @@ Figures measureLibrary(const QString &kind, double scale, const Options &options
     const QHash<QString, QString> cloud = Measurements::mapping(library.path, chosen, current,
                                                                 figures);
     Measurements::exportFile(chosen, cloud, current, figures);
-    Measurements::memory(library.path, figures);
+    Measurements::memory(library.path, options, figures);
     std::fprintf(stderr, "importer_bench: driving the window…\n");
     figures.stalls = WindowStalls::measure(library.path, options.runs);
     return figures;
@@ -173,6 +173,11 @@ int run(const Options &options)
                 std::fprintf(stderr,
                              "importer_bench: the reader's people differ from the library's\n");
                 return 2;
+            }
+            if (!figures.mapAgrees) {
+                std::fprintf(stderr, "importer_bench: the Linux service's cloud identifiers "
+                                     "differ from the batch look-ups'\n");
+                return 4;
             }
             if (!figures.stalls.error.isEmpty()) {
                 std::fprintf(stderr, "importer_bench: %s\n", qPrintable(figures.stalls.error));
