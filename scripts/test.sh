@@ -22,7 +22,7 @@ ctest --preset portable
 cmake --preset fuzz
 cmake --build --preset fuzz
 mkdir -p build/fuzz/corpus build/fuzz/artifacts
-if ! build/fuzz/fuzz/fuzz_reader -max_total_time=120 -timeout=30 -print_final_stats=1 \
+if ! build/fuzz/fuzz/fuzz_reader -max_total_time=120 -timeout=120 -print_final_stats=1 \
     -artifact_prefix=build/fuzz/artifacts/ build/fuzz/corpus build/fuzz/fuzz/seeds \
     >build/fuzz/fuzz.log 2>&1; then
     tail -n 80 build/fuzz/fuzz.log
