@@ -9,13 +9,11 @@
 #include <QFuture>
 #include <QFutureWatcher>
 #include <QPointer>
-#include <QPromise>
 #include <QThreadPool>
 #include <QUrl>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
-#include <climits>
 #include <utility>
 #include <vector>
 
@@ -183,20 +181,9 @@ void ImporterModel::save()
         if (saving->progressMaximum() > 0)
             setProgress(double(done) / double(saving->progressMaximum()));
     });
-    // The worker shares the service and the flag, so it may outlive the model.
-    const std::shared_ptr<PhotosService> service = m_services.photos;
-    const std::shared_ptr<std::atomic<bool>> alive = m_alive;
-    saving->setFuture(QtConcurrent::run([service, alive, chosenRows = std::move(chosenRows),
-                                         destination = *destination](
-                                            QPromise<SaveFlow::Outcome> &promise) {
-        const auto progress = [&promise, ranged = false](qsizetype done, qsizetype total) mutable {
-            if (!std::exchange(ranged, true))
-                promise.setProgressRange(0, int(std::min<qsizetype>(total, INT_MAX)));
-            promise.setProgressValue(int(std::min<qsizetype>(done, INT_MAX)));
-        };
-        promise.addResult(SaveFlow::run(*service, chosenRows, destination, progress,
-                                        [&alive] { return alive->load(); }));
-    }));
+    // The worker shares the flag, so it may outlive the model.
+    saving->setFuture(SaveFlow::start(m_services.photos, std::move(chosenRows), *destination,
+                                      [alive = m_alive] { return alive->load(); }));
 }
 
 void ImporterModel::applySave(SaveFlow::Outcome outcome)

@@ -11,12 +11,16 @@
 #include <QDateTime>
 #include <QFileInfo>
 #include <QHash>
+#include <QPromise>
 #include <QStringList>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <exception>
 #include <new>
+#include <utility>
 
 namespace SaveFlow {
 namespace {
@@ -131,6 +135,21 @@ Outcome run(PhotosService &service, const QList<ImporterRow> &chosen, const QStr
     } catch (...) {
         return failure(destination, std::current_exception());
     }
+}
+
+QFuture<Outcome> start(std::shared_ptr<PhotosService> service, QList<ImporterRow> chosen,
+                       QString destination, std::function<bool()> stillWanted)
+{
+    return QtConcurrent::run([service = std::move(service), chosen = std::move(chosen),
+                              destination = std::move(destination),
+                              stillWanted = std::move(stillWanted)](QPromise<Outcome> &promise) {
+        const auto progress = [&promise, ranged = false](qsizetype done, qsizetype total) mutable {
+            if (!std::exchange(ranged, true))
+                promise.setProgressRange(0, int(std::min<qsizetype>(total, INT_MAX)));
+            promise.setProgressValue(int(std::min<qsizetype>(done, INT_MAX)));
+        };
+        promise.addResult(run(*service, chosen, destination, progress, stillWanted));
+    });
 }
 
 Failed failure(const QString &destination, const std::exception_ptr &error)

@@ -3,11 +3,13 @@
 #include "ImporterRow.h"
 #include "SavePanel.h"
 
+#include <QFuture>
 #include <QList>
 #include <QString>
 
 #include <exception>
 #include <functional>
+#include <memory>
 #include <variant>
 
 class PhotosService;
@@ -48,6 +50,13 @@ using Progress = std::function<void(qsizetype done, qsizetype total)>;
 [[nodiscard]] Outcome run(PhotosService &service, const QList<ImporterRow> &chosen,
                           const QString &destination, const Progress &progress,
                           const std::function<bool()> &stillWanted);
+
+// run() on a worker of the global thread pool, which shares `service`. Its
+// progress is the future's: the range is set to the distinct chosen photos
+// at the first batch of the mapping, and the value counts those mapped.
+[[nodiscard]] QFuture<Outcome> start(std::shared_ptr<PhotosService> service,
+                                     QList<ImporterRow> chosen, QString destination,
+                                     std::function<bool()> stillWanted);
 
 // The failed outcome of a save to `destination` that threw `error`: the
 // thrown text, "unknown error" for what is not a std::exception, and
