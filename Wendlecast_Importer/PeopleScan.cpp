@@ -3,7 +3,6 @@
 #include "Names.h"
 #include "PhotosSchema.h"
 #include "SqliteConnection.h"
-#include "SqliteError.h"
 #include "SqliteStatement.h"
 #include "TextSet.h"
 
@@ -109,26 +108,12 @@ QByteArray assetStatement(const Probed &probed)
     return sql;
 }
 
-SqliteStatement prepared(const SqliteConnection &connection, const QByteArray &sql)
-{
-    SqliteStatement statement = SqliteStatement::prepare(connection.get(), sql);
-    if (!statement)
-        throw SqliteError(connection.errorMessage());
-    return statement;
-}
-
 // Calls `row` for each row of the statement; an engine error ends the attempt.
 template <typename Row>
 void forEachRow(const SqliteConnection &connection, const SqliteStatement &statement, Row &&row)
 {
-    for (;;) {
-        const int stepped = sqlite3_step(statement.get());
-        if (stepped == SQLITE_DONE)
-            return;
-        if (stepped != SQLITE_ROW)
-            throw SqliteError(connection.errorMessage());
+    while (connection.step(statement))
         row(statement.get());
-    }
 }
 
 // Saturates rather than dropping the high bits, so that a stored 2^32 + 1
@@ -255,9 +240,9 @@ public:
         const Probed probed = probe(m_connection.get());
         // Prepared before anything is read: a library without a column that
         // is used unprobed fails at once.
-        const SqliteStatement persons = prepared(m_connection, personStatement(probed));
-        const SqliteStatement faces = prepared(m_connection, faceStatement(probed));
-        const SqliteStatement photos = prepared(m_connection, assetStatement(probed));
+        const SqliteStatement persons = m_connection.prepared(personStatement(probed));
+        const SqliteStatement faces = m_connection.prepared(faceStatement(probed));
+        const SqliteStatement photos = m_connection.prepared(assetStatement(probed));
         readPersons(persons);
         readFaces(faces);
         readPhotos(photos);

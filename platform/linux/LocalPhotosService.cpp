@@ -3,20 +3,31 @@
 #include "FileSystem.h"
 #include "PhotosSchema.h"
 #include "SqliteConnection.h"
-#include "SqliteError.h"
 #include "SqliteStatement.h"
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <utility>
+#include <vector>
 
 namespace {
 
 using CloudIdentifiers = QHash<QString, QString>; // photo -> non-empty cloud identifier
 
-// Every photo's cloud identifier, in one pass over the photo table: a
-// mapping asks about most of the library's photos, and one scan in file
-// order costs less than looking each batch up by index. Without the cloud
+using KeyedText = std::pair<qint64, QString>;
+
+bool byKey(const KeyedText &a, const KeyedText &b)
+{
+    return a.first < b.first;
+}
+
+// Every photo's cloud identifier, read once: a mapping asks about most of the
+// library's photos, and reading them all costs less than looking each batch
+// up. Two narrow reads joined by key in memory rather than one over the
+// photo table: with the indexes Photos keeps on ZCLOUDASSETGUID and ZUUID,
+// SQLite answers each from its index alone, a small part of the table's wide
+// rows; without them each is a walk through the table. Without the cloud
 // column every photo is untranslatable, which is what a library outside
 // iCloud Photos looks like.
 CloudIdentifiers readCloudIdentifiers(const SqliteConnection &connection)
@@ -28,18 +39,26 @@ CloudIdentifiers readCloudIdentifiers(const SqliteConnection &connection)
         || !columns.contains(QStringLiteral("ZCLOUDASSETGUID")))
         return identifiers;
 
-    const SqliteStatement statement = SqliteStatement::prepare(
-        connection.get(), "SELECT ZUUID, ZCLOUDASSETGUID FROM " + table.toUtf8());
-    if (!statement)
-        throw SqliteError(connection.errorMessage());
-    int stepped = SQLITE_ROW;
-    while ((stepped = sqlite3_step(statement.get())) == SQLITE_ROW) {
-        QString identifier = statement.text(1);
-        if (!identifier.isEmpty())
-            identifiers.insert(statement.text(0), std::move(identifier));
+    std::vector<KeyedText> clouds;
+    const SqliteStatement cloudRows = connection.prepared("SELECT Z_PK, ZCLOUDASSETGUID FROM "
+                                                          + table.toUtf8()
+                                                          + " WHERE ZCLOUDASSETGUID IS NOT NULL");
+    while (connection.step(cloudRows)) {
+        QString cloud = cloudRows.text(1);
+        if (!cloud.isEmpty())
+            clouds.emplace_back(sqlite3_column_int64(cloudRows.get(), 0), std::move(cloud));
     }
-    if (stepped != SQLITE_DONE)
-        throw SqliteError(connection.errorMessage());
+    std::sort(clouds.begin(), clouds.end(), byKey);
+
+    identifiers.reserve(qsizetype(clouds.size()));
+    const SqliteStatement photoRows = connection.prepared("SELECT Z_PK, ZUUID FROM "
+                                                          + table.toUtf8());
+    while (connection.step(photoRows)) {
+        const KeyedText key{sqlite3_column_int64(photoRows.get(), 0), {}};
+        const auto found = std::lower_bound(clouds.cbegin(), clouds.cend(), key, byKey);
+        if (found != clouds.cend() && found->first == key.first)
+            identifiers.insert(photoRows.text(1), found->second);
+    }
     return identifiers;
 }
 
