@@ -68,6 +68,7 @@ private slots:
     void libraryThatCannotBeOpened_data();
     void libraryThatCannotBeOpened();
     void defaultLibraryInHome();
+    void mapsManyBatchesReadOnly_data();
     void mapsManyBatchesReadOnly();
     void lockTakenBetweenBatches();
     void readsOncePerMapping();
@@ -204,10 +205,21 @@ void TestLocalPhotosService::defaultLibraryInHome()
     QCOMPARE(answerFor(service, u"H/L0/001"_qs), u"cloud-H"_qs);
 }
 
+void TestLocalPhotosService::mapsManyBatchesReadOnly_data()
+{
+    QTest::addColumn<bool>("indexes");
+    QTest::newRow("table only") << false;
+    // Read from the indexes, in the order of the identifiers, not of the keys.
+    QTest::newRow("with the indexes on the identifiers") << true;
+}
+
 void TestLocalPhotosService::mapsManyBatchesReadOnly()
 {
+    QFETCH(bool, indexes);
     QTemporaryDir dir;
-    LibraryFixture library(dir.filePath(u"Big.photoslibrary"_qs));
+    LibraryFixture::Schema schema;
+    schema.indexes = indexes;
+    LibraryFixture library(dir.filePath(u"Big.photoslibrary"_qs), schema);
     QStringList photos;
     QHash<QString, QString> expected;
     library.exec("BEGIN");
