@@ -1,5 +1,6 @@
 #include "PeopleScan.h"
 
+#include "KeyNumbers.h"
 #include "Names.h"
 #include "PhotosSchema.h"
 #include "SqliteConnection.h"
@@ -178,56 +179,6 @@ struct Photo {
     qint32 text = -1; // the same number for photos of the same identifier
 };
 
-// Numbers the photos that faces are on, 0 to count() - 1. Photo keys are
-// rowids, dense on every real library, so a table indexed by key serves;
-// keys spread too far for one are sorted and searched instead.
-class PhotoNumbers {
-public:
-    PhotoNumbers() = default;
-    // Every face's photo key, in any order, repeats included.
-    explicit PhotoNumbers(std::vector<qint64> keys)
-    {
-        if (keys.empty())
-            return;
-        const auto [low, high] = std::minmax_element(keys.cbegin(), keys.cend());
-        m_first = *low;
-        // Unsigned, so that the span of INT64_MIN to INT64_MAX cannot overflow.
-        const quint64 span = quint64(*high) - quint64(*low);
-        if (span < 4 * quint64(keys.size()) + 1024) {
-            m_byKey.assign(size_t(span) + 1, -1);
-            for (const qint64 key : keys) {
-                qint32 &number = m_byKey[size_t(quint64(key) - quint64(m_first))];
-                if (number < 0)
-                    number = qint32(m_count++);
-            }
-            return;
-        }
-        std::sort(keys.begin(), keys.end());
-        keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
-        m_sorted = std::move(keys);
-        m_count = qsizetype(m_sorted.size());
-    }
-
-    [[nodiscard]] qsizetype count() const { return m_count; }
-
-    // The key's number, or -1 when no face is on that photo.
-    [[nodiscard]] qsizetype numberOf(qint64 key) const
-    {
-        if (m_sorted.empty()) {
-            const quint64 offset = quint64(key) - quint64(m_first);
-            return offset < m_byKey.size() ? m_byKey[size_t(offset)] : -1;
-        }
-        const auto found = std::lower_bound(m_sorted.cbegin(), m_sorted.cend(), key);
-        return found != m_sorted.cend() && *found == key ? found - m_sorted.cbegin() : -1;
-    }
-
-private:
-    qint64 m_first = 0;
-    qsizetype m_count = 0;
-    std::vector<qint32> m_byKey;  // key - m_first -> number, or -1
-    std::vector<qint64> m_sorted; // when the keys are too spread for m_byKey
-};
-
 class Reading {
 public:
     explicit Reading(const SqliteConnection &connection)
@@ -297,7 +248,7 @@ private:
             m_faces.push_back(face);
             m_photoKeys.push_back(*asset);
         });
-        m_photoNumbers = PhotoNumbers(std::move(m_photoKeys));
+        m_photoNumbers = KeyNumbers(std::move(m_photoKeys));
         m_photos.resize(size_t(m_photoNumbers.count()));
     }
 
@@ -395,8 +346,8 @@ private:
     QHash<qint64, qint32> m_personIndex;
     std::vector<Face> m_faces;
     std::vector<qint64> m_photoKeys; // of every face, until they are numbered
-    PhotoNumbers m_photoNumbers;
-    std::vector<Photo> m_photos; // by number
+    KeyNumbers m_photoNumbers;       // the photos that faces are on
+    std::vector<Photo> m_photos;     // by number
     qsizetype m_textCount = 0;
 };
 
