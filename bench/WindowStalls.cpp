@@ -2,6 +2,7 @@
 
 #include "AnsweringSavePanel.h"
 #include "QuietWorkspace.h"
+#include "SpinUntil.h"
 #include "StallMeter.h"
 #include "Stopwatch.h"
 
@@ -30,20 +31,6 @@ namespace {
 // follows is built and drawn in that time, and the tick that ends a stall
 // arrives only after it.
 constexpr int settleMs = 400;
-
-// Processes events until `done` holds or the time is up.
-template <typename Done> bool spinUntil(Done done, int timeoutMs)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!done()) {
-        if (clock.elapsed() > timeoutMs)
-            return false;
-        // Sleeps until the next event; the meter's tick comes every 5 ms.
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
-    }
-    return true;
-}
 
 void settle()
 {
