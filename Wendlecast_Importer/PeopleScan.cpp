@@ -1,9 +1,9 @@
 #include "PeopleScan.h"
 
+#include "KeyNumbers.h"
 #include "Names.h"
 #include "PhotosSchema.h"
 #include "SqliteConnection.h"
-#include "SqliteError.h"
 #include "SqliteStatement.h"
 #include "TextSet.h"
 
@@ -109,26 +109,12 @@ QByteArray assetStatement(const Probed &probed)
     return sql;
 }
 
-SqliteStatement prepared(const SqliteConnection &connection, const QByteArray &sql)
-{
-    SqliteStatement statement = SqliteStatement::prepare(connection.get(), sql);
-    if (!statement)
-        throw SqliteError(connection.errorMessage());
-    return statement;
-}
-
 // Calls `row` for each row of the statement; an engine error ends the attempt.
 template <typename Row>
 void forEachRow(const SqliteConnection &connection, const SqliteStatement &statement, Row &&row)
 {
-    for (;;) {
-        const int stepped = sqlite3_step(statement.get());
-        if (stepped == SQLITE_DONE)
-            return;
-        if (stepped != SQLITE_ROW)
-            throw SqliteError(connection.errorMessage());
+    while (connection.step(statement))
         row(statement.get());
-    }
 }
 
 // Saturates rather than dropping the high bits, so that a stored 2^32 + 1
@@ -193,56 +179,6 @@ struct Photo {
     qint32 text = -1; // the same number for photos of the same identifier
 };
 
-// Numbers the photos that faces are on, 0 to count() - 1. Photo keys are
-// rowids, dense on every real library, so a table indexed by key serves;
-// keys spread too far for one are sorted and searched instead.
-class PhotoNumbers {
-public:
-    PhotoNumbers() = default;
-    // Every face's photo key, in any order, repeats included.
-    explicit PhotoNumbers(std::vector<qint64> keys)
-    {
-        if (keys.empty())
-            return;
-        const auto [low, high] = std::minmax_element(keys.cbegin(), keys.cend());
-        m_first = *low;
-        // Unsigned, so that the span of INT64_MIN to INT64_MAX cannot overflow.
-        const quint64 span = quint64(*high) - quint64(*low);
-        if (span < 4 * quint64(keys.size()) + 1024) {
-            m_byKey.assign(size_t(span) + 1, -1);
-            for (const qint64 key : keys) {
-                qint32 &number = m_byKey[size_t(quint64(key) - quint64(m_first))];
-                if (number < 0)
-                    number = qint32(m_count++);
-            }
-            return;
-        }
-        std::sort(keys.begin(), keys.end());
-        keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
-        m_sorted = std::move(keys);
-        m_count = qsizetype(m_sorted.size());
-    }
-
-    [[nodiscard]] qsizetype count() const { return m_count; }
-
-    // The key's number, or -1 when no face is on that photo.
-    [[nodiscard]] qsizetype numberOf(qint64 key) const
-    {
-        if (m_sorted.empty()) {
-            const quint64 offset = quint64(key) - quint64(m_first);
-            return offset < m_byKey.size() ? m_byKey[size_t(offset)] : -1;
-        }
-        const auto found = std::lower_bound(m_sorted.cbegin(), m_sorted.cend(), key);
-        return found != m_sorted.cend() && *found == key ? found - m_sorted.cbegin() : -1;
-    }
-
-private:
-    qint64 m_first = 0;
-    qsizetype m_count = 0;
-    std::vector<qint32> m_byKey;  // key - m_first -> number, or -1
-    std::vector<qint64> m_sorted; // when the keys are too spread for m_byKey
-};
-
 class Reading {
 public:
     explicit Reading(const SqliteConnection &connection)
@@ -255,9 +191,9 @@ public:
         const Probed probed = probe(m_connection.get());
         // Prepared before anything is read: a library without a column that
         // is used unprobed fails at once.
-        const SqliteStatement persons = prepared(m_connection, personStatement(probed));
-        const SqliteStatement faces = prepared(m_connection, faceStatement(probed));
-        const SqliteStatement photos = prepared(m_connection, assetStatement(probed));
+        const SqliteStatement persons = m_connection.prepared(personStatement(probed));
+        const SqliteStatement faces = m_connection.prepared(faceStatement(probed));
+        const SqliteStatement photos = m_connection.prepared(assetStatement(probed));
         readPersons(persons);
         readFaces(faces);
         readPhotos(photos);
@@ -312,7 +248,7 @@ private:
             m_faces.push_back(face);
             m_photoKeys.push_back(*asset);
         });
-        m_photoNumbers = PhotoNumbers(std::move(m_photoKeys));
+        m_photoNumbers = KeyNumbers(std::move(m_photoKeys));
         m_photos.resize(size_t(m_photoNumbers.count()));
     }
 
@@ -410,8 +346,8 @@ private:
     QHash<qint64, qint32> m_personIndex;
     std::vector<Face> m_faces;
     std::vector<qint64> m_photoKeys; // of every face, until they are numbered
-    PhotoNumbers m_photoNumbers;
-    std::vector<Photo> m_photos; // by number
+    KeyNumbers m_photoNumbers;       // the photos that faces are on
+    std::vector<Photo> m_photos;     // by number
     qsizetype m_textCount = 0;
 };
 

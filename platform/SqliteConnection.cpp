@@ -132,3 +132,19 @@ void SqliteConnection::close() noexcept
     // finalized, so a connection never lingers half-open.
     sqlite3_close_v2(std::exchange(m_handle, nullptr));
 }
+
+SqliteStatement SqliteConnection::prepared(const QByteArray &sql) const
+{
+    SqliteStatement statement = SqliteStatement::prepare(m_handle, sql);
+    if (!statement)
+        throw SqliteError(errorMessage());
+    return statement;
+}
+
+bool SqliteConnection::step(const SqliteStatement &statement) const
+{
+    const int stepped = sqlite3_step(statement.get());
+    if (stepped != SQLITE_ROW && stepped != SQLITE_DONE)
+        throw SqliteError(errorMessage());
+    return stepped == SQLITE_ROW;
+}

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "SqliteStatement.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -58,6 +60,12 @@ public:
 
     [[nodiscard]] sqlite3 *get() const noexcept { return m_handle; }
     [[nodiscard]] explicit operator bool() const noexcept { return m_handle != nullptr; }
+
+    // Prepares the whole text; throws SqliteError with the engine's message.
+    [[nodiscard]] SqliteStatement prepared(const QByteArray &sql) const;
+    // Steps `statement` once: true at a row, false past the last; an engine
+    // error throws SqliteError.
+    [[nodiscard]] bool step(const SqliteStatement &statement) const;
 
     // The engine's message for the last failure on this connection; a value
     // over the cap is named as such.

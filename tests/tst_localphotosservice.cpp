@@ -70,6 +70,7 @@ private slots:
     void libraryThatCannotBeOpened_data();
     void libraryThatCannotBeOpened();
     void defaultLibraryInHome();
+    void mapsManyBatchesReadOnly_data();
     void mapsManyBatchesReadOnly();
     void lockTaken_data();
     void lockTaken();
@@ -97,6 +98,10 @@ void TestLocalPhotosService::initTestCase()
     m_library->asset(u"J\u00F6rg"_qs, u"cloud-\u00F6"_qs);
     m_library->asset(u"x"_qs, u"cloud-x"_qs);
     m_library->asset(u"it's"_qs, u"cloud-quote"_qs);
+    m_library->asset(u"D"_qs, u"cloud-D1"_qs);
+    m_library->asset(u"D"_qs, u"cloud-D2"_qs);
+    m_library->asset(u"M"_qs, u"cloud-M"_qs);
+    m_library->asset(u"M"_qs, QVariant());
     m_library->asset(u"\uFEFFbom"_qs, u"\uFEFFcloud-bom"_qs);
     m_library->close();
 }
@@ -125,6 +130,9 @@ void TestLocalPhotosService::answers_data()
     QTest::newRow("empty cloud identifier") << u"E/L0/001"_qs << u"<failure>"_qs;
     QTest::newRow("no such asset") << u"B/L0/001"_qs << u"<failure>"_qs;
     QTest::newRow("case differs") << u"a/L0/001"_qs << u"<failure>"_qs;
+    // Two photos of one identifier: the later one with a cloud identifier wins.
+    QTest::newRow("identifier twice") << u"D/L0/001"_qs << u"cloud-D2"_qs;
+    QTest::newRow("identifier twice, once synced") << u"M/L0/001"_qs << u"cloud-M"_qs;
     QTest::newRow("uuid with a quote") << u"it's/L0/001"_qs << u"cloud-quote"_qs;
     QTest::newRow("quote injection") << u"x' OR '1'='1/L0/001"_qs << u"<failure>"_qs;
     QTest::newRow("pattern percent") << u"%/L0/001"_qs << u"<failure>"_qs;
@@ -213,10 +221,21 @@ void TestLocalPhotosService::defaultLibraryInHome()
     QCOMPARE(answerFor(service, u"H/L0/001"_qs), u"cloud-H"_qs);
 }
 
+void TestLocalPhotosService::mapsManyBatchesReadOnly_data()
+{
+    QTest::addColumn<bool>("indexes");
+    QTest::newRow("table only") << false;
+    // Read from the indexes, in the order of the identifiers, not of the keys.
+    QTest::newRow("with the indexes on the identifiers") << true;
+}
+
 void TestLocalPhotosService::mapsManyBatchesReadOnly()
 {
+    QFETCH(bool, indexes);
     QTemporaryDir dir;
-    LibraryFixture library(dir.filePath(u"Big.photoslibrary"_qs));
+    LibraryFixture::Schema schema;
+    schema.indexes = indexes;
+    LibraryFixture library(dir.filePath(u"Big.photoslibrary"_qs), schema);
     QStringList photos;
     QHash<QString, QString> expected;
     library.exec("BEGIN");

@@ -139,6 +139,8 @@ void LibraryFixture::create()
         exec("CREATE INDEX FACE_BOTH ON ZDETECTEDFACE (" + assetLink + ", " + personLink + ")");
         exec("CREATE INDEX ASSET_UUID ON " + assets + " (ZUUID, ZTRASHEDSTATE, ZHIDDEN)");
         exec("CREATE INDEX PERSON_NAME ON ZPERSON (ZFULLNAME, ZDISPLAYNAME)");
+        if (m_schema.cloudGuid)
+            exec("CREATE INDEX ASSET_CLOUD ON " + assets + " (ZCLOUDASSETGUID)");
     }
 }
 
