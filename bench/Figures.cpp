@@ -276,6 +276,8 @@ void printStalls(const Figures &f, const Table &table)
     }
     table.row("longest stall, reading → list", ms(w.readMs), "worst run " + ms(w.worstReadMs), "",
               "≤ 16 ms at ×1, ≤ 50 ms at ×4", stallVerdict(f, w.worstReadMs));
+    table.row("longest stall, `read()` → the reading screen", ms(w.readStartMs),
+              "worst run " + ms(w.worstReadStartMs));
     table.row("longest stall, Select All (" + grouped(f.people) + " rows)", ms(w.selectAllMs),
               "worst run " + ms(w.worstSelectAllMs), "", "≤ 16 ms at ×1, ≤ 50 ms at ×4",
               stallVerdict(f, w.worstSelectAllMs));
@@ -452,6 +454,8 @@ QJsonObject Figures::json() const
     static const Stall stallTimes[] = {
         {"stall_read_ms", &WindowStalls::readMs},
         {"stall_read_worst_ms", &WindowStalls::worstReadMs},
+        {"stall_read_start_ms", &WindowStalls::readStartMs},
+        {"stall_read_start_worst_ms", &WindowStalls::worstReadStartMs},
         {"stall_select_all_ms", &WindowStalls::selectAllMs},
         {"stall_select_all_worst_ms", &WindowStalls::worstSelectAllMs},
         {"stall_unselect_all_ms", &WindowStalls::unselectAllMs},
