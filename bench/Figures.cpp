@@ -159,16 +159,17 @@ void printLibrary(const Figures &f, const Options &options, std::FILE *out)
         std::fprintf(out, "Library: %s (%s).\n\n", qPrintable(options.library),
                      mib(double(f.databaseBytes)).c_str());
     }
-    std::fprintf(out,
-                 "Read: %s query rows into %s people with %s photo references, %s of them "
-                 "with a face; the reader %s the generator. After each eviction at most "
-                 "%.1f %% of the file was still cached. Load average before the figures: "
-                 "%s.\n\n",
-                 grouped(f.queryRows).c_str(), grouped(f.people).c_str(),
-                 grouped(f.photoReferences).c_str(), grouped(f.peopleWithFace).c_str(),
-                 options.library.isEmpty() ? (f.readerAgrees ? "agrees with" : "DISAGREES with")
-                                           : "was not checked against",
-                 f.residentAfterEviction * 100, loadAverage().c_str());
+    std::fprintf(
+        out,
+        "Read: %s query rows into %s people with %s photo references, %s of them "
+        "with a face; the reader %s the generator. After each eviction at most "
+        "%.1f %% of the file was still cached. Load average over the last 1, 5 and 15 minutes: "
+        "%s.\n\n",
+        grouped(f.queryRows).c_str(), grouped(f.people).c_str(), grouped(f.photoReferences).c_str(),
+        grouped(f.peopleWithFace).c_str(),
+        options.library.isEmpty() ? (f.readerAgrees ? "agrees with" : "DISAGREES with")
+                                  : "was not checked against",
+        f.residentAfterEviction * 100, loadAverage().c_str());
 }
 
 void printReading(const Figures &f, const Table &table)
@@ -471,6 +472,8 @@ QJsonObject Figures::json() const
     o.insert(QStringLiteral("faces"), double(summary.faces));
     o.insert(QStringLiteral("persons"), double(summary.persons));
     o.insert(QStringLiteral("reader_agrees"), readerAgrees);
+    // The 1, 5 and 15 minute averages once this library's figures were in.
+    o.insert(QStringLiteral("load_average"), QString::fromStdString(loadAverage()));
     const auto put = [&](const auto &table, const auto &owner) {
         for (const auto &entry : table)
             o.insert(QLatin1String(entry.key), double(owner.*entry.value));
