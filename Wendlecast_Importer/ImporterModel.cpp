@@ -150,9 +150,11 @@ void ImporterModel::applyReading(ReadFlow::Outcome outcome)
 
 void ImporterModel::openDiskAccessSettings()
 {
-    const QString folder = ReadFlow::accessFolder();
-    setUnshownFolder(m_services.workspace->openUrl(QUrl::fromLocalFile(folder)) ? QString()
-                                                                                : folder);
+    const QUrl place = m_services.workspace->diskAccessSettings(FileSystem::photosLibrary());
+    // A folder that could not be shown is named on the screen instead; a
+    // settings page has no name to give.
+    const bool opened = m_services.workspace->openUrl(place);
+    setUnshownFolder(opened ? QString() : place.toLocalFile());
 }
 
 void ImporterModel::save()

@@ -1,6 +1,5 @@
 #include "ReadFlow.h"
 
-#include "FileSystem.h"
 #include "Names.h"
 #include "PhotosDatabase.h"
 
@@ -74,19 +73,6 @@ QString noOneNamed()
 {
     return QStringLiteral("No one is named in Photos yet. Name people and pets in "
                           "Photos → People & Pets, then try again.");
-}
-
-QString accessFolder()
-{
-    // This desktop has no Full Disk Access pane to open instead.
-    const QString home = FileSystem::homeFolder();
-    const QString library = FileSystem::photosLibrary();
-    const QString pictures = FileSystem::appending(home, QStringLiteral("Pictures"));
-    if (FileSystem::exists(library))
-        return library;
-    if (FileSystem::exists(pictures))
-        return pictures;
-    return home;
 }
 
 } // namespace ReadFlow

@@ -39,9 +39,4 @@ using Outcome = std::variant<NumberedRows, NeedsAccess, Failed>;
 // What the user is told when the library names no one.
 [[nodiscard]] QString noOneNamed();
 
-// The folder to show the user who has to let the program read the library:
-// missing read permission is fixed on the library itself, so the nearest
-// folder of it that exists.
-[[nodiscard]] QString accessFolder();
-
 } // namespace ReadFlow

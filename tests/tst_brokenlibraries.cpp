@@ -24,6 +24,7 @@ enum class Setup {
     folder,
     fifo,
     journalPipe,
+    walJournalPipe,
     walFolder,
     shmPipe,
     generatedColumn,
@@ -120,8 +121,9 @@ void companionInTheWay(const QString &library, Setup setup)
     LibraryFixture fixture(library, schema);
     fixture.personWithPhotos(u"Anna"_qs, 1, u"anna"_qs);
     fixture.close();
+    const bool journal = setup == Setup::journalPipe || setup == Setup::walJournalPipe;
     const QString companion = FileSystem::photosDatabase(library)
-                              + (setup == Setup::journalPipe ? u"-journal"_qs
+                              + (journal                     ? u"-journal"_qs
                                  : setup == Setup::walFolder ? u"-wal"_qs
                                                              : u"-shm"_qs);
     if (setup == Setup::walFolder)
@@ -222,6 +224,7 @@ void TestBrokenLibraries::build(const QString &library, Setup setup)
         truncated(library, setup == Setup::truncatedInSchema);
         return;
     case Setup::journalPipe:
+    case Setup::walJournalPipe:
     case Setup::walFolder:
     case Setup::shmPipe:
         companionInTheWay(library, setup);
@@ -276,6 +279,9 @@ void TestBrokenLibraries::reading_data()
     // SQLite would block on a pipe beside the database as well.
     QTest::newRow("pipe as the -journal")
         << Setup::journalPipe << unreadable(u"Photos.sqlite-journal is not a regular file"_qs)
+        << People();
+    QTest::newRow("pipe as the -journal of a WAL library")
+        << Setup::walJournalPipe << unreadable(u"Photos.sqlite-journal is not a regular file"_qs)
         << People();
     QTest::newRow("folder as the -wal")
         << Setup::walFolder << unreadable(u"Photos.sqlite-wal is not a regular file"_qs)

@@ -2,6 +2,7 @@
 // doing: neither a reading waiting on a locked library nor a worker that
 // never returns keeps the process alive.
 #include "LibraryFixture.h"
+#include "LockHolder.h"
 
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -24,10 +25,8 @@ void TestClosingWindow::endsDuringAReading()
 
     // Locked past the busy timeout, so the reading is still waiting when the
     // window closes.
-    QProcess holder;
-    holder.start(QStringLiteral(TEST_CHILD), {u"hold-lock"_qs, library.databasePath()});
-    QVERIFY(holder.waitForReadyRead(60000));
-    QCOMPARE(holder.readLine().trimmed(), QByteArray("locked"));
+    LockHolder holder(QStringLiteral(TEST_CHILD), library.databasePath());
+    QVERIFY(holder.isLocked());
 
     QProcess program;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -45,9 +44,7 @@ void TestClosingWindow::endsDuringAReading()
     QVERIFY2(ended, "the program outlived its closed window");
     QCOMPARE(program.exitStatus(), QProcess::NormalExit);
     QCOMPARE(program.exitCode(), 0);
-
-    holder.closeWriteChannel();
-    QVERIFY(holder.waitForFinished(60000));
+    QVERIFY(holder.release());
 }
 
 QTEST_GUILESS_MAIN(TestClosingWindow)

@@ -5,6 +5,7 @@
 #include "FolderSnapshot.h"
 #include "LibraryFixture.h"
 #include "LocalPhotosService.h"
+#include "LockHolder.h"
 #include "PhotosDatabase.h"
 #include "Unprivileged.h"
 
@@ -15,6 +16,8 @@
 #include <QTest>
 
 #include <sqlite3.h>
+
+#include <optional>
 
 #include <sys/stat.h>
 
@@ -199,11 +202,10 @@ void TestLibraryUntouched::reading()
     QVERIFY(home.isValid());
     const QString library = build(home.path(), state);
 
-    QProcess holder;
+    std::optional<LockHolder> holder;
     if (state == State::locked) {
-        holder.start(childProgram(), {u"hold-lock"_qs, FileSystem::photosDatabase(library)});
-        QVERIFY(holder.waitForReadyRead(60000));
-        QCOMPARE(holder.readLine().trimmed(), QByteArray("locked"));
+        holder.emplace(childProgram(), FileSystem::photosDatabase(library));
+        QVERIFY(holder->isLocked());
     }
 
     const QStringList before = FolderSnapshot::of(library);
@@ -212,11 +214,8 @@ void TestLibraryUntouched::reading()
     after.sort();
     QCOMPARE(FolderSnapshot::of(library), after);
 
-    if (state == State::locked) {
-        holder.closeWriteChannel();
-        QVERIFY(holder.waitForFinished(60000));
-        QCOMPARE(holder.exitCode(), 0);
-    }
+    if (holder)
+        QVERIFY(holder->release());
 }
 
 void TestLibraryUntouched::readOnly_data()

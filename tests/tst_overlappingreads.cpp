@@ -5,11 +5,11 @@
 #include "FakeWorkspace.h"
 #include "ImporterModel.h"
 #include "LibraryFixture.h"
+#include "LockHolder.h"
 #include "RowListModel.h"
 
 #include <QAbstractItemModelTester>
 #include <QFile>
-#include <QProcess>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -42,10 +42,8 @@ void TestOverlappingReads::lastToEndWins()
 
     // The slow library stays locked past the busy timeout: its reading ends
     // seconds later, through the immutable fallback.
-    QProcess holder;
-    holder.start(QStringLiteral(TEST_CHILD), {u"hold-lock"_qs, slow.databasePath()});
-    QVERIFY(holder.waitForReadyRead(60000));
-    QCOMPARE(holder.readLine().trimmed(), QByteArray("locked"));
+    LockHolder holder(QStringLiteral(TEST_CHILD), slow.databasePath());
+    QVERIFY(holder.isLocked());
 
     ImporterModel model(PlatformServices{std::make_shared<FakePhotosService>(),
                                          std::make_shared<FakeSavePanel>(),
@@ -70,8 +68,7 @@ void TestOverlappingReads::lastToEndWins()
     QCOMPARE(applied, (QStringList{u"Bella"_qs, u"Anna"_qs}));
     QCOMPARE(model.stage(), Case::List);
 
-    holder.closeWriteChannel();
-    QVERIFY(holder.waitForFinished(60000));
+    QVERIFY(holder.release());
 }
 
 QTEST_GUILESS_MAIN(TestOverlappingReads)

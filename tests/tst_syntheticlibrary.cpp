@@ -1,4 +1,3 @@
-#include "FileSystem.h"
 #include "PhotosDatabase.h"
 #include "SqliteConnection.h"
 #include "SqliteStatement.h"
@@ -48,14 +47,6 @@ QList<ApplePerson> byId(QList<ApplePerson> people)
     std::sort(people.begin(), people.end(),
               [](const ApplePerson &a, const ApplePerson &b) { return a.id < b.id; });
     return people;
-}
-
-SqliteConnection open(const QString &database)
-{
-    sqlite3 *handle = nullptr;
-    sqlite3_open_v2((FileSystem::fileUrl(database) + "?mode=ro").constData(), &handle,
-                    SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
-    return SqliteConnection(handle);
 }
 
 QStringList column(sqlite3 *connection, const char *sql)
@@ -181,7 +172,10 @@ void TestSyntheticLibrary::macOS14LibraryHasTheWholeSchema()
     const QString library = home.filePath(QStringLiteral("Photos Library.photoslibrary"));
     const auto summary = SyntheticLibrary::write(library,
                                                  smallConfig(SyntheticLibrary::Schema::macOS14));
-    QCOMPARE(schemaOf(open(SyntheticLibrary::databasePath(library)).get()), wanted);
+    QCOMPARE(
+        schemaOf(
+            SqliteConnection::openReadOnly(SyntheticLibrary::databasePath(library), false).get()),
+        wanted);
     // Rows as wide as a real library's: the narrow schema takes about 250
     // bytes a photo, a real macOS 14 library several kilobytes.
     const qint64 bytes = QFileInfo(SyntheticLibrary::databasePath(library)).size();
@@ -194,7 +188,8 @@ void TestSyntheticLibrary::macOS14LibraryHoldsFacesAsPhotosDoes()
     const QString library = home.filePath(QStringLiteral("Photos Library.photoslibrary"));
     const auto summary = SyntheticLibrary::write(library,
                                                  smallConfig(SyntheticLibrary::Schema::macOS14));
-    const SqliteConnection db = open(SyntheticLibrary::databasePath(library));
+    const SqliteConnection db = SqliteConnection::openReadOnly(
+        SyntheticLibrary::databasePath(library), false);
 
     // A key face is one of the person's own faces, and that face names the
     // person back; a few persons have none.

@@ -60,15 +60,9 @@ QString startCommand(const QString &home)
            + shellWord(QStringLiteral(WENDLECAST_IMPORTER));
 }
 
-} // namespace
-
-int main(int argc, char *argv[])
+// What --help says, and the one folder the tool takes.
+void describe(QCommandLineParser &parser)
 {
-    QCoreApplication app(argc, argv);
-    QCoreApplication::setApplicationName(QStringLiteral("make-sample-library"));
-    QCoreApplication::setApplicationVersion(QStringLiteral(WENDLECAST_VERSION));
-
-    QCommandLineParser parser;
     parser.setApplicationDescription(
         QStringLiteral("Writes a sample Photos library with a few dozen named people and pets to\n"
                        "%1,\n"
@@ -83,6 +77,18 @@ int main(int argc, char *argv[])
         QStringLiteral("home"),
         QStringLiteral("The folder that stands in for the home folder; created if missing."),
         QStringLiteral("<home>"));
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("make-sample-library"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(WENDLECAST_VERSION));
+
+    QCommandLineParser parser;
+    describe(parser);
     parser.process(app);
 
     QTextStream out(stdout);
