@@ -159,16 +159,17 @@ void printLibrary(const Figures &f, const Options &options, std::FILE *out)
         std::fprintf(out, "Library: %s (%s).\n\n", qPrintable(options.library),
                      mib(double(f.databaseBytes)).c_str());
     }
-    std::fprintf(out,
-                 "Read: %s query rows into %s people with %s photo references, %s of them "
-                 "with a face; the reader %s the generator. After each eviction at most "
-                 "%.1f %% of the file was still cached. Load average before the figures: "
-                 "%s.\n\n",
-                 grouped(f.queryRows).c_str(), grouped(f.people).c_str(),
-                 grouped(f.photoReferences).c_str(), grouped(f.peopleWithFace).c_str(),
-                 options.library.isEmpty() ? (f.readerAgrees ? "agrees with" : "DISAGREES with")
-                                           : "was not checked against",
-                 f.residentAfterEviction * 100, loadAverage().c_str());
+    std::fprintf(
+        out,
+        "Read: %s query rows into %s people with %s photo references, %s of them "
+        "with a face; the reader %s the generator. After each eviction at most "
+        "%.1f %% of the file was still cached. Load average over the last 1, 5 and 15 minutes: "
+        "%s.\n\n",
+        grouped(f.queryRows).c_str(), grouped(f.people).c_str(), grouped(f.photoReferences).c_str(),
+        grouped(f.peopleWithFace).c_str(),
+        options.library.isEmpty() ? (f.readerAgrees ? "agrees with" : "DISAGREES with")
+                                  : "was not checked against",
+        f.residentAfterEviction * 100, loadAverage().c_str());
 }
 
 void printReading(const Figures &f, const Table &table)
@@ -276,6 +277,8 @@ void printStalls(const Figures &f, const Table &table)
     }
     table.row("longest stall, reading → list", ms(w.readMs), "worst run " + ms(w.worstReadMs), "",
               "≤ 16 ms at ×1, ≤ 50 ms at ×4", stallVerdict(f, w.worstReadMs));
+    table.row("longest stall, `read()` → the reading screen", ms(w.readStartMs),
+              "worst run " + ms(w.worstReadStartMs));
     table.row("longest stall, Select All (" + grouped(f.people) + " rows)", ms(w.selectAllMs),
               "worst run " + ms(w.worstSelectAllMs), "", "≤ 16 ms at ×1, ≤ 50 ms at ×4",
               stallVerdict(f, w.worstSelectAllMs));
@@ -452,6 +455,8 @@ QJsonObject Figures::json() const
     static const Stall stallTimes[] = {
         {"stall_read_ms", &WindowStalls::readMs},
         {"stall_read_worst_ms", &WindowStalls::worstReadMs},
+        {"stall_read_start_ms", &WindowStalls::readStartMs},
+        {"stall_read_start_worst_ms", &WindowStalls::worstReadStartMs},
         {"stall_select_all_ms", &WindowStalls::selectAllMs},
         {"stall_select_all_worst_ms", &WindowStalls::worstSelectAllMs},
         {"stall_unselect_all_ms", &WindowStalls::unselectAllMs},
@@ -467,6 +472,8 @@ QJsonObject Figures::json() const
     o.insert(QStringLiteral("faces"), double(summary.faces));
     o.insert(QStringLiteral("persons"), double(summary.persons));
     o.insert(QStringLiteral("reader_agrees"), readerAgrees);
+    // The 1, 5 and 15 minute averages once this library's figures were in.
+    o.insert(QStringLiteral("load_average"), QString::fromStdString(loadAverage()));
     const auto put = [&](const auto &table, const auto &owner) {
         for (const auto &entry : table)
             o.insert(QLatin1String(entry.key), double(owner.*entry.value));

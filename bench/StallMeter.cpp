@@ -1,5 +1,7 @@
 #include "StallMeter.h"
 
+#include <algorithm>
+
 StallMeter::StallMeter(QObject *parent)
     : QObject(parent)
 {
@@ -13,18 +15,28 @@ StallMeter::StallMeter(QObject *parent)
 void StallMeter::restart()
 {
     m_last = Clock::now();
-    m_longest = {};
+    m_gaps.clear();
 }
 
 double StallMeter::longestMs() const
 {
-    return std::chrono::duration<double, std::milli>(m_longest).count();
+    return longestMs(Clock::time_point::min(), Clock::time_point::max());
+}
+
+double StallMeter::longestMs(Clock::time_point from, Clock::time_point to) const
+{
+    Clock::duration longest{};
+    for (const Gap &gap : m_gaps) {
+        if (gap.end >= from && gap.end < to)
+            longest = std::max(longest, gap.length);
+    }
+    return std::chrono::duration<double, std::milli>(longest).count();
 }
 
 void StallMeter::tick()
 {
     const Clock::time_point now = Clock::now();
-    m_longest = std::max(m_longest, now - m_last);
+    m_gaps.push_back({now, now - m_last});
     m_last = now;
 }
 

@@ -7,6 +7,7 @@
 #include "Stopwatch.h"
 
 #include "ImporterApp.h"
+#include "ImporterModel.h"
 #include "LocalPhotosService.h"
 #include "PlatformServices.h"
 #include "SaveFlow.h"
@@ -46,7 +47,14 @@ public:
     Window()
     {
         if (QQuickWindow *window = m_app.start())
-            m_model = window->findChild<QObject *>(QStringLiteral("importerModel"));
+            m_model = window->findChild<ImporterModel *>(QStringLiteral("importerModel"));
+        if (m_model != nullptr) {
+            // Noted as the stage changes, inside the stall that changes it.
+            QObject::connect(m_model, &ImporterModel::stageChanged, m_model, [this] {
+                if (atStage("list"))
+                    m_listedAt = StallMeter::Clock::now();
+            });
+        }
     }
 
     [[nodiscard]] bool isValid() const { return m_model != nullptr; }
@@ -67,6 +75,8 @@ public:
         QMetaObject::invokeMethod(m_model, "setAll", Q_ARG(bool, include));
     }
     [[nodiscard]] bool allChosen() const { return m_model->property("allChosen").toBool(); }
+    // When the stage last became the list.
+    [[nodiscard]] StallMeter::Clock::time_point listedAt() const { return m_listedAt; }
 
 private:
     // The stage's name, whether the property holds it as an enum or as text.
@@ -81,7 +91,8 @@ private:
     }
 
     ImporterApp m_app;
-    QObject *m_model = nullptr;
+    ImporterModel *m_model = nullptr;
+    StallMeter::Clock::time_point m_listedAt;
 };
 
 // HOME points at a folder of its own for as long as it lives, where the
@@ -126,7 +137,7 @@ double worst(const std::vector<double> &values)
 
 // Each run's longest stall of each moment.
 struct Samples {
-    std::vector<double> reads, selects, unselects, saves, wholeSaves;
+    std::vector<double> reads, readStarts, selects, unselects, saves, wholeSaves;
 };
 
 // One round as a user makes it: untick every row, tick them all again,
@@ -151,10 +162,17 @@ bool oneRound(Window &window, StallMeter &meter, int patienceMs, Samples &sample
         return window.atStage("saved");
     }));
     samples.wholeSaves.push_back(whole);
-    samples.reads.push_back(longestAfter(meter, [&] {
-        window.call("read");
-        return window.waitForStage("list", patienceMs);
-    }));
+    // Reading again is two moments: the reading screen replacing the saved
+    // one, and the list replacing the reading screen. A stall under way as
+    // the stage turns to the list belongs to the second.
+    meter.restart();
+    window.call("read");
+    const bool listed = window.waitForStage("list", patienceMs);
+    settle();
+    samples.reads.push_back(
+        listed ? meter.longestMs(window.listedAt(), StallMeter::Clock::time_point::max()) : -1);
+    samples.readStarts.push_back(
+        meter.longestMs(StallMeter::Clock::time_point::min(), window.listedAt()));
     return std::min({samples.unselects.back(), samples.selects.back(), samples.saves.back(),
                      samples.reads.back()})
            >= 0;
@@ -192,6 +210,8 @@ WindowStalls WindowStalls::measure(const QString &library, int runs)
     }
     PlatformServices::install(previous);
     result.readMs = Stopwatch::median(samples.reads);
+    result.readStartMs = Stopwatch::median(samples.readStarts);
+    result.worstReadStartMs = worst(samples.readStarts);
     result.selectAllMs = Stopwatch::median(samples.selects);
     result.unselectAllMs = Stopwatch::median(samples.unselects);
     result.saveMs = Stopwatch::median(samples.saves);

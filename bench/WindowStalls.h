@@ -7,7 +7,11 @@
 // library, a save panel that answers at once. Medians over the runs of each
 // run's longest stall, in milliseconds, and the worst of all runs.
 struct WindowStalls {
-    double readMs = 0;        // reading → list (the saved screen's "read again")
+    double readMs = 0; // reading → list (the saved screen's "read again")
+    // read() → the reading screen, the stalls before the stage turns to
+    // the list.
+    double readStartMs = 0;
+    double worstReadStartMs = 0;
     double selectAllMs = 0;   // Select All, from no row chosen
     double unselectAllMs = 0; // Unselect All, from every row chosen
     double saveMs = 0;        // save → saved, every row chosen
