@@ -2,6 +2,7 @@
 
 #include "FaceImageProvider.h"
 #include "FacePicture.h"
+#include "FileSystem.h"
 #include "ImporterModel.h"
 #include "SqliteConnection.h"
 
@@ -11,9 +12,16 @@
 #include <QObject>
 #include <QQuickWindow>
 #include <QScreen>
+#include <QThreadPool>
 #include <QUrl>
 
+#include <cstdio>
+#include <cstdlib>
+
 namespace {
+
+// How long a closed window waits for the workers before the process ends.
+constexpr int workersGraceMs = 500;
 
 // The content's minimum and ideal sizes that Main.qml declares, held to the
 // area of the window's screen that windows may use, less the window's frame:
@@ -54,7 +62,7 @@ QQuickWindow *ImporterApp::start()
     QImageReader::setAllocationLimit(64);
     // The engine owns the provider.
     m_engine.addImageProvider(QLatin1String(FacePicture::providerName),
-                              new FaceImageProvider(ImporterModel::libraryLocation()));
+                              new FaceImageProvider(FileSystem::photosLibrary()));
 
     // A reading still running when the window closes would keep the process
     // alive until the thread pool let it go.
@@ -73,4 +81,18 @@ QQuickWindow *ImporterApp::start()
                          [window = m_window] { fitToScreen(window); });
     }
     return m_window;
+}
+
+int ImporterApp::exec()
+{
+    const int code = QCoreApplication::exec();
+    // The application waits for every worker when it goes, and one may be
+    // reading a library that never answers. The readings have been
+    // interrupted; what has not ended after a moment is left to the system,
+    // which a save survives: its file is replaced in one step or not at all.
+    if (!QThreadPool::globalInstance()->waitForDone(workersGraceMs)) {
+        std::fflush(nullptr);
+        std::_Exit(code);
+    }
+    return code;
 }

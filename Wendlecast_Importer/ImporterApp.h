@@ -18,6 +18,11 @@ public:
     // the QML could not be loaded (the engine has printed why).
     QQuickWindow *start();
 
+    // Runs the event loop until the window closes and returns the exit code.
+    // A worker still busy by then does not keep the process: after a moment
+    // it ends without waiting for it.
+    int exec();
+
     [[nodiscard]] QQuickWindow *window() const { return m_window; }
 
 private:

@@ -2,13 +2,12 @@
 
 #include "FileSystem.h"
 #include "Names.h"
-#include "PhotosDatabase.h"
+#include "ReadFlow.h"
 #include "RowListModel.h"
 
 #include <QFileInfo>
 #include <QFuture>
 #include <QFutureWatcher>
-#include <QHash>
 #include <QPointer>
 #include <QPromise>
 #include <QThreadPool>
@@ -17,14 +16,10 @@
 
 #include <algorithm>
 #include <climits>
-#include <new>
 #include <utility>
 #include <vector>
 
 namespace {
-
-const QString noOneNamed = QStringLiteral("No one is named in Photos yet. Name people and pets in "
-                                          "Photos → People & Pets, then try again.");
 
 bool isChosen(const ImporterModel::Row &row)
 {
@@ -128,109 +123,38 @@ void ImporterModel::setAll(bool include)
     m_rows->setAllIncluded(include);
 }
 
-QList<ImporterModel::Row> ImporterModel::rowsFor(const QList<ApplePerson> &people)
-{
-    QList<Row> rows;
-    if (people.isEmpty())
-        return rows;
-
-    QList<QString> keys;
-    keys.reserve(people.size());
-    QHash<QString, int> counts;
-    counts.reserve(people.size());
-    for (const ApplePerson &person : people) {
-        keys.append(Names::foldedKey(person.displayName));
-        ++counts[keys.constLast()];
-    }
-
-    rows.reserve(people.size());
-    for (qsizetype i = 0; i < people.size(); ++i) {
-        const ApplePerson &person = people.at(i);
-        const bool shared = counts.value(keys.at(i)) >= 2;
-        QString name;
-        if (shared && !person.fullName.isEmpty())
-            name = person.fullName;
-        else
-            name = person.displayName.isEmpty() ? person.fullName : person.displayName;
-        rows.append(Row{person, std::move(name), !person.hidden});
-    }
-    return rows;
-}
-
-QString ImporterModel::libraryLocation()
-{
-    return FileSystem::photosLibrary();
-}
-
-ImporterModel::Reading ImporterModel::readLibrary(const QString &library)
-{
-    try {
-        // The rows and their photo numbers are made here, off the main
-        // thread, so that the list takes them in one swap.
-        return NumberedRows::from(rowsFor(PhotosDatabase::people(library)));
-    } catch (...) {
-        return readingFailed(std::current_exception());
-    }
-}
-
-ImporterModel::Reading ImporterModel::readingFailed(const std::exception_ptr &error)
-{
-    using Failure = PhotosDatabase::Failure;
-    try {
-        std::rethrow_exception(error);
-    } catch (const Failure &failure) {
-        if (failure.which() == Failure::noAccess)
-            return Stage{Stage::Case::NeedsDiskAccess, {}};
-        return Stage::failed(failure.description());
-    } catch (const std::bad_alloc &) {
-        return Stage::failed(
-            Failure(Failure::unreadable, QStringLiteral("out of memory")).description());
-    } catch (const std::exception &thrown) {
-        return Stage::failed(QString::fromUtf8(thrown.what()));
-    } catch (...) {
-        // Without this the stage would stay at reading for good.
-        return Stage::failed(
-            Failure(Failure::unreadable, QStringLiteral("unknown error")).description());
-    }
-}
-
 void ImporterModel::read()
 {
     setStage(Stage{Stage::Case::Reading, {}});
     // No cancel and no wait: overlapping readings each apply their outcome,
     // so the one that ends last decides.
-    watcher<Reading>(&ImporterModel::applyReading, &ImporterModel::readingFailed)
-        ->setFuture(QtConcurrent::run(&ImporterModel::readLibrary, libraryLocation()));
+    watcher<ReadFlow::Outcome>(&ImporterModel::applyReading, &ReadFlow::failure)
+        ->setFuture(QtConcurrent::run(&ReadFlow::run, FileSystem::photosLibrary()));
 }
 
-void ImporterModel::applyReading(Reading reading)
+void ImporterModel::applyReading(ReadFlow::Outcome outcome)
 {
-    if (auto *rows = std::get_if<NumberedRows>(&reading)) {
+    if (auto *rows = std::get_if<NumberedRows>(&outcome)) {
         const bool noOne = rows->rows.isEmpty();
         // The rows change before the stage, so the list screen finds them ready.
         NumberedRows old = m_rows->setNumberedRows(std::move(*rows));
         // Freeing a large library's rows takes as long as numbering them did.
         QThreadPool::globalInstance()->start([old = std::move(old)]() mutable { old = {}; });
-        setStage(noOne ? Stage::failed(noOneNamed) : Stage{Stage::Case::List, {}});
+        setStage(noOne ? Stage::failed(ReadFlow::noOneNamed()) : Stage{Stage::Case::List, {}});
+    } else if (const auto *failed = std::get_if<ReadFlow::Failed>(&outcome)) {
+        setStage(Stage::failed(failed->message));
     } else {
-        setStage(std::get<Stage>(reading));
+        setStage(Stage{Stage::Case::NeedsDiskAccess, {}});
     }
 }
 
 void ImporterModel::openDiskAccessSettings()
 {
-    // This desktop has no Full Disk Access pane. Missing read permission is
-    // fixed on the library itself, so show the nearest folder that exists.
-    const QString home = FileSystem::homeFolder();
-    const QString library = libraryLocation();
-    const QString pictures = FileSystem::appending(home, QStringLiteral("Pictures"));
-    QString folder = home;
-    if (FileSystem::exists(library))
-        folder = library;
-    else if (FileSystem::exists(pictures))
-        folder = pictures;
-    setUnshownFolder(m_services.workspace->openUrl(QUrl::fromLocalFile(folder)) ? QString()
-                                                                                : folder);
+    const QUrl place = m_services.workspace->diskAccessSettings(FileSystem::photosLibrary());
+    // A folder that could not be shown is named on the screen instead; a
+    // settings page has no name to give.
+    const bool opened = m_services.workspace->openUrl(place);
+    setUnshownFolder(opened ? QString() : place.toLocalFile());
 }
 
 void ImporterModel::save()

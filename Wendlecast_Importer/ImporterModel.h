@@ -1,9 +1,8 @@
 #pragma once
 
-#include "ApplePerson.h"
 #include "ImporterRow.h"
-#include "NumberedRows.h"
 #include "PlatformServices.h"
+#include "ReadFlow.h"
 #include "SaveFlow.h"
 
 #include <QList>
@@ -12,10 +11,8 @@
 #include <QtQml/qqmlregistration.h>
 
 #include <atomic>
-#include <exception>
 #include <memory>
 #include <optional>
-#include <variant>
 
 class RowListModel;
 Q_MOC_INCLUDE("RowListModel.h")
@@ -102,12 +99,6 @@ public:
     // True when every row is included (names play no part), and with no rows.
     [[nodiscard]] bool allChosen() const;
 
-    // One row per person, in the given order, with starting names and ticks.
-    [[nodiscard]] static QList<Row> rowsFor(const QList<ApplePerson> &people);
-
-    // home + "Pictures/Photos Library.photoslibrary"
-    [[nodiscard]] static QString libraryLocation();
-
     Q_INVOKABLE void read();
     Q_INVOKABLE void openDiskAccessSettings();
     Q_INVOKABLE void setAll(bool include);
@@ -127,12 +118,7 @@ signals:
     void selectionChanged();
 
 private:
-    // What one reading hands back: the numbered rows, or the stage its
-    // failure leads to.
-    using Reading = std::variant<NumberedRows, Stage>;
-    [[nodiscard]] static Reading readLibrary(const QString &library);
-    [[nodiscard]] static Reading readingFailed(const std::exception_ptr &error);
-    void applyReading(Reading reading);
+    void applyReading(ReadFlow::Outcome outcome);
     void applySave(SaveFlow::Outcome outcome);
 
     // A watcher for one job that hands its outcome to `apply` on the main

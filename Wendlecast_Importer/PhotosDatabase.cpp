@@ -68,7 +68,8 @@ QSet<QString> columns(sqlite3 *connection, const QString &table)
     return unreadableOnFailure([&] { return PhotosSchema::columns(connection, table); });
 }
 
-QByteArray query(const QSet<QString> &faceColumns, const QSet<QString> &personColumns)
+QByteArray query(const QSet<QString> &faceColumns, const QSet<QString> &personColumns,
+                 const QString &assetTable)
 {
     const auto face = [&](const char *column) {
         return faceColumns.contains(QLatin1StringView(column));
@@ -85,7 +86,9 @@ QByteArray query(const QSet<QString> &faceColumns, const QSet<QString> &personCo
     sql += person("ZTYPE") ? "IFNULL(p.ZTYPE, 0)" : "0";
     sql += ", a.ZUUID\nFROM ZPERSON p\nJOIN ZDETECTEDFACE f ON f.";
     sql += face("ZPERSONFORFACE") ? "ZPERSONFORFACE" : "ZPERSON";
-    sql += " = p.Z_PK\nJOIN ZASSET a ON a.Z_PK = f.";
+    sql += " = p.Z_PK\nJOIN ";
+    sql += assetTable.toUtf8();
+    sql += " a ON a.Z_PK = f.";
     sql += face("ZASSETFORFACE") ? "ZASSETFORFACE" : "ZASSET";
     sql += "\nWHERE (IFNULL(p.ZFULLNAME, '') != '' OR IFNULL(p.ZDISPLAYNAME, '') != '')\n  ";
     sql += person("ZMERGETARGETPERSON") ? "AND p.ZMERGETARGETPERSON IS NULL" : "";

@@ -44,10 +44,10 @@ private:
 [[nodiscard]] QSet<QString> columns(sqlite3 *connection, const QString &table);
 
 // The one joined query that people() once ran, assembled from fixed pieces
-// chosen by the probed columns. people() reads the three tables one by one
-// instead; the query stays as the reference its rows are checked and timed
-// against.
-[[nodiscard]] QByteArray query(const QSet<QString> &faceColumns,
-                               const QSet<QString> &personColumns);
+// chosen by the probed columns and the photo table's name. people() reads the
+// three tables one by one instead; the query stays as the reference its rows
+// are checked and timed against. `assetTable` is pasted in as it is.
+[[nodiscard]] QByteArray query(const QSet<QString> &faceColumns, const QSet<QString> &personColumns,
+                               const QString &assetTable = QStringLiteral("ZASSET"));
 
 } // namespace PhotosDatabase

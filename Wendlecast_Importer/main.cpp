@@ -19,5 +19,5 @@ int main(int argc, char *argv[])
     ImporterApp importer;
     if (importer.start() == nullptr)
         return 1;
-    return QApplication::exec();
+    return importer.exec();
 }

@@ -11,6 +11,9 @@ struct Options {
     quint64 seed = 1;
     QString library; // an existing library to read instead of a generated one
     QString keep;    // generate the library here and leave it
+    // An importer_bench built from earlier code: its --peak-run reads the
+    // same library, for the memory figure's "before".
+    QString baseline;
     // --peak-run PATH: read the library once (an empty path: read nothing),
     // print the result's heap bytes and the peak resident KiB, and stop.
     bool peakRun = false;
@@ -38,6 +41,8 @@ struct Options {
         "            every index and wide rows, and/or the narrow schema (reading only)\n"
         "  --json    print every figure as one JSON object on stdout (tables go to stderr)\n"
         "  --keep PATH  generate the library at PATH (a new folder) and leave it there\n"
+        "  --baseline BIN  an importer_bench built from earlier code; the memory figure\n"
+        "            runs its --peak-run on the same library, beside this build's\n"
         "  --peak-run PATH  read PATH once; print the result's heap bytes and the peak\n"
         "            resident KiB (what the benchmark runs in a child for its memory figure)\n";
 

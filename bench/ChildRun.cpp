@@ -12,10 +12,11 @@
 
 extern char **environ;
 
-ChildRun ChildRun::of(const QStringList &arguments)
+ChildRun ChildRun::of(const QStringList &arguments, const QString &program)
 {
     std::vector<QByteArray> storage;
-    storage.push_back(QByteArrayLiteral("/proc/self/exe"));
+    storage.push_back(program.isEmpty() ? QByteArrayLiteral("/proc/self/exe")
+                                        : QFile::encodeName(program));
     for (const QString &argument : arguments)
         storage.push_back(QFile::encodeName(argument));
     std::vector<char *> argv;

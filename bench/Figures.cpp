@@ -175,13 +175,15 @@ void printReading(const Figures &f, const Table &table)
 {
     const double warm = f.peopleMs / f.peopleFloorMs;
     const double cold = f.peopleColdMs / f.peopleFloorColdMs;
+    const auto readingVerdict = [&f](double value) {
+        return atScaleOne(f, value <= 0.35)
+               + (f.scale == 1.0 && value <= 0.3 ? ", stretch met" : "");
+    };
     table.row("`PhotosDatabase::people`, warm", ms(f.peopleMs), "raw step " + ms(f.peopleFloorMs),
-              ratio(warm), "≤ 0.35× the floor (stretch 0.3×)",
-              std::string(verdict(warm <= 0.35)) + (warm <= 0.3 ? ", stretch met" : ""));
+              ratio(warm), "≤ 0.35× the floor (stretch 0.3×)", readingVerdict(warm));
     table.row("`PhotosDatabase::people`, cold", ms(f.peopleColdMs),
               "raw step " + ms(f.peopleFloorColdMs), ratio(cold),
-              "≤ 0.35× the floor (stretch 0.3×)",
-              std::string(verdict(cold <= 0.35)) + (cold <= 0.3 ? ", stretch met" : ""));
+              "≤ 0.35× the floor (stretch 0.3×)", readingVerdict(cold));
     table.row("`PhotosDatabase::people`, warm", ms(f.peopleMs),
               "raw step, whole file cached " + ms(f.peopleCachedFloorMs),
               ratio(f.peopleMs / f.peopleCachedFloorMs), "(the reader's own cost)");
@@ -195,8 +197,9 @@ void printReading(const Figures &f, const Table &table)
         table.row("`PhotosDatabase::people`, 16 photos, warm", ms(f.smallPeopleMs),
                   "raw step " + ms(f.smallFloorMs), ratio(f.smallPeopleMs / f.smallFloorMs),
                   "no slower than today");
-        table.row("`PhotosDatabase::people`, 16 photos, cold", ms(f.smallPeopleColdMs), "", "",
-                  "no slower than today");
+        table.row("`PhotosDatabase::people`, 16 photos, cold", ms(f.smallPeopleColdMs),
+                  "raw step " + ms(f.smallFloorColdMs),
+                  ratio(f.smallPeopleColdMs / f.smallFloorColdMs), "no slower than today");
     }
 }
 
@@ -204,7 +207,10 @@ void printModel(const Figures &f, const Table &table)
 {
     table.row("`rowsFor(people)`", ms(f.rowsForMs), "", "", "< 5 ms",
               atScaleOne(f, f.rowsForMs < 5));
-    table.row("`RowListModel::setRows` (the rows into the list)", ms(f.setRowsMs));
+    table.row("`RowListModel::setRows` (the rows into the list, numbering their photos)",
+              ms(f.setRowsMs));
+    table.row("`RowListModel::setNumberedRows` (rows numbered on the reading worker)",
+              ms(f.applyRowsMs), "", "", "does not grow with the photos");
     table.row("`chosen` (" + grouped(f.chosenRows) + " rows)", ms(f.chosenMs), "", "", "< 5 ms",
               atScaleOne(f, f.chosenMs < 5));
     table.row("`chosenPhotos` (" + grouped(f.photoReferences) + " references → "
@@ -216,11 +222,14 @@ void printModel(const Figures &f, const Table &table)
 
 void printMapping(const Figures &f, const Table &table)
 {
-    const double mapRatio = f.mapLocalMs / f.mapLocalFloorMs;
-    table.row("`CloudIdentity::map`, Linux service (" + grouped(f.mappingInput) + " ids, "
-                  + grouped(f.distinctPhotos) + " distinct, " + grouped(f.mapped) + " mapped)",
-              ms(f.mapLocalMs), "one-statement look-ups " + ms(f.mapLocalFloorMs), ratio(mapRatio),
-              "≤ 0.35× today's");
+    const double mapRatio = f.mapLocalMs / f.mapInListsMs;
+    const std::string what = "`CloudIdentity::map`, Linux service (" + grouped(f.mappingInput)
+                             + " ids, " + grouped(f.distinctPhotos) + " distinct, "
+                             + grouped(f.mapped) + " mapped)";
+    table.row(what, ms(f.mapLocalMs), "one `IN (…)` per batch " + ms(f.mapInListsMs),
+              ratio(mapRatio), "≤ 0.35× the batch look-ups", atScaleOne(f, mapRatio <= 0.35));
+    table.row(what, ms(f.mapLocalMs), "one-statement look-ups " + ms(f.mapLocalFloorMs),
+              ratio(f.mapLocalMs / f.mapLocalFloorMs));
     table.row("`CloudIdentity::map`, in-memory service (" + grouped(f.fakeIds) + " photos)",
               ms(f.mapFakeMs), "", "", "< 50 ms", atScaleOne(f, f.mapFakeMs < 50));
     table.row("`CloudIdentity::map`, in-memory service (all " + grouped(f.mappingInput) + " ids)",
@@ -249,7 +258,13 @@ void printMemory(const Figures &f, const Table &table)
     const double memoryRatio = (readBytes - idleBytes) / double(f.resultBytes);
     table.row("peak resident, a run that only reads", mib(readBytes),
               "result " + mib(double(f.resultBytes)) + " + idle process " + mib(idleBytes),
-              ratio(memoryRatio) + " of the result", "≤ 1.5× today's");
+              ratio(memoryRatio) + " of the result");
+    if (f.baselineReadKiB > 0) {
+        const double before = double(f.baselineReadKiB) * 1024;
+        table.row("peak resident, a run that only reads", mib(readBytes),
+                  "the baseline build " + mib(before), ratio(readBytes / before), "≤ 1.5× today's",
+                  verdict(readBytes <= 1.5 * before));
+    }
 }
 
 void printStalls(const Figures &f, const Table &table)
@@ -321,9 +336,11 @@ void printScaling(const QList<Figures> &series, std::FILE *out)
         {"three table scans, cold", &Figures::scanFloorColdMs},
         {"`rowsFor`", &Figures::rowsForMs},
         {"`setRows`", &Figures::setRowsMs},
+        {"`setNumberedRows`", &Figures::applyRowsMs},
         {"`chosen`", &Figures::chosenMs},
         {"`chosenPhotos`", &Figures::chosenPhotosMs},
         {"`map`, Linux service", &Figures::mapLocalMs},
+        {"one `IN (…)` per batch", &Figures::mapInListsMs},
         {"one-statement look-ups", &Figures::mapLocalFloorMs},
         {"`map`, in-memory service", &Figures::mapFakeMs},
         {"name tables + file", &Figures::tablesAndWriteMs},
@@ -394,13 +411,16 @@ QJsonObject Figures::json() const
         {"people_16_photos_ms", &Figures::smallPeopleMs},
         {"people_16_photos_cold_ms", &Figures::smallPeopleColdMs},
         {"people_16_photos_floor_ms", &Figures::smallFloorMs},
+        {"people_16_photos_floor_cold_ms", &Figures::smallFloorColdMs},
         {"rows_for_ms", &Figures::rowsForMs},
         {"set_rows_ms", &Figures::setRowsMs},
+        {"apply_rows_ms", &Figures::applyRowsMs},
         {"chosen_ms", &Figures::chosenMs},
         {"chosen_photos_ms", &Figures::chosenPhotosMs},
         {"all_chosen_ms", &Figures::allChosenMs},
         {"map_local_ms", &Figures::mapLocalMs},
         {"map_local_floor_ms", &Figures::mapLocalFloorMs},
+        {"map_local_in_lists_ms", &Figures::mapInListsMs},
         {"map_fake_ms", &Figures::mapFakeMs},
         {"map_fake_all_ms", &Figures::mapFakeAllMs},
         {"tables_ms", &Figures::tablesMs},
@@ -409,6 +429,7 @@ QJsonObject Figures::json() const
         {"encode_mb_per_s", &Figures::encodeMbPerS},
         {"write_ms", &Figures::writeMs},
         {"tables_and_write_ms", &Figures::tablesAndWriteMs},
+        {"peak_above_idle_mib", &Figures::peakAboveIdleMiB},
     };
     static const Count counts[] = {
         {"chosen_rows", &Figures::chosenRows},
@@ -416,11 +437,17 @@ QJsonObject Figures::json() const
         {"mapping_input", &Figures::mappingInput},
         {"distinct_photos", &Figures::distinctPhotos},
         {"mapped", &Figures::mapped},
+        {"map_local_floor_found", &Figures::floorFound},
+        {"map_fake_ids", &Figures::fakeIds},
+        {"table_names", &Figures::tableNames},
+        {"table_photos", &Figures::tablePhotos},
         {"file_bytes", &Figures::fileBytes},
         {"encode_long_ids_bytes", &Figures::longFileBytes},
         {"peak_idle_kib", &Figures::idleKiB},
         {"peak_read_kib", &Figures::readKiB},
         {"result_bytes", &Figures::resultBytes},
+        {"peak_read_baseline_kib", &Figures::baselineReadKiB},
+        {"result_baseline_bytes", &Figures::baselineResultBytes},
     };
     static const Stall stallTimes[] = {
         {"stall_read_ms", &WindowStalls::readMs},
@@ -444,12 +471,24 @@ QJsonObject Figures::json() const
         for (const auto &entry : table)
             o.insert(QLatin1String(entry.key), double(owner.*entry.value));
     };
+    // The ratios the targets are set on, each of two figures of one run.
+    const auto putRatio = [&](const char *key, double over, double under) {
+        o.insert(QLatin1String(key), under > 0 ? over / under : 0.0);
+    };
     put(readingTimes, *this);
     put(readingCounts, *this);
+    putRatio("people_vs_floor", peopleMs, peopleFloorMs);
+    putRatio("people_cold_vs_floor_cold", peopleColdMs, peopleFloorColdMs);
     if (readingOnly)
         return o;
     put(times, *this);
     put(counts, *this);
+    putRatio("people_16_photos_vs_floor", smallPeopleMs, smallFloorMs);
+    putRatio("people_16_photos_cold_vs_floor_cold", smallPeopleColdMs, smallFloorColdMs);
+    putRatio("map_local_vs_in_lists", mapLocalMs, mapInListsMs);
+    putRatio("peak_read_vs_baseline", double(readKiB), double(baselineReadKiB));
+    o.insert(QStringLiteral("map_agrees"), mapAgrees);
+    o.insert(QStringLiteral("all_chosen"), allChosen);
     if (stalls.error.isEmpty())
         put(stallTimes, stalls);
     else

@@ -43,10 +43,12 @@ struct Figures {
     // A library of 16 photos on the same schema, warm and cold.
     double smallPeopleMs = 0;
     double smallPeopleColdMs = 0;
-    double smallFloorMs = 0; // the one query stepped on it, warm
+    double smallFloorMs = 0;     // the one query stepped on it, warm
+    double smallFloorColdMs = 0; // and cold
 
     double rowsForMs = 0;
-    double setRowsMs = 0; // the list taking the rows, numbering their photos
+    double setRowsMs = 0;   // the list taking the rows, numbering their photos
+    double applyRowsMs = 0; // the list taking rows numbered beforehand
     double chosenMs = 0;
     double chosenPhotosMs = 0;
     double allChosenMs = 0;
@@ -59,7 +61,11 @@ struct Figures {
     qint64 mapped = 0;
     qint64 floorFound = 0;
     double mapLocalMs = 0;
-    double mapLocalFloorMs = 0;
+    double mapLocalFloorMs = 0; // one prepared look-up per distinct photo
+    // The same mapping through the service as it was: one `IN (…)`
+    // statement per batch.
+    double mapInListsMs = 0;
+    bool mapAgrees = true; // both services gave the same cloud identifiers
     qint64 fakeIds = 0;
     double mapFakeMs = 0;
     double mapFakeAllMs = 0;
@@ -81,6 +87,9 @@ struct Figures {
     qint64 readKiB = 0;
     qint64 resultBytes = 0;
     double peakAboveIdleMiB = 0;
+    // The same reading by the --baseline build, when one was given.
+    qint64 baselineReadKiB = 0;
+    qint64 baselineResultBytes = 0;
 
     WindowStalls stalls;
 

@@ -2,25 +2,27 @@
 
 #include "AnsweringPhotosService.h"
 #include "ChildRun.h"
+#include "InListPhotosService.h"
 #include "OsCache.h"
 #include "RawFloors.h"
 #include "Stopwatch.h"
 
 #include "CloudIdentity.h"
 #include "ExportTables.h"
-#include "FileSystem.h"
 #include "LocalPhotosService.h"
+#include "NumberedRows.h"
 #include "PhotosDatabase.h"
+#include "ReadFlow.h"
 #include "RowListModel.h"
+#include "SaveFlow.h"
 #include "SqliteConnection.h"
 #include "SyntheticLibrary.h"
+#include "TextSet.h"
 #include "WendlecastFile.h"
 
 #include <QFileInfo>
 #include <QSet>
 #include <QTemporaryDir>
-
-#include <sqlite3.h>
 
 #include <algorithm>
 #include <vector>
@@ -31,11 +33,7 @@ namespace {
 
 QSet<QString> probed(const QString &database, const QString &table)
 {
-    sqlite3 *handle = nullptr;
-    sqlite3_open_v2((FileSystem::fileUrl(database) + "?mode=ro").constData(), &handle,
-                    SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
-    const SqliteConnection connection(handle);
-    return PhotosDatabase::columns(connection.get(), table);
+    return PhotosDatabase::columns(SqliteConnection::openReadOnly(database, false).get(), table);
 }
 
 // The one query of the reader as it stood before it read each table on its
@@ -67,13 +65,10 @@ QStringList photoList(const QList<ImporterModel::Row> &rows)
 QStringList distinct(const QStringList &photos)
 {
     QStringList unique;
-    QSet<QString> seen;
-    seen.reserve(photos.size());
+    TextSet seen(photos.size());
     for (const QString &photo : photos) {
-        if (!seen.contains(photo)) {
-            seen.insert(photo);
+        if (seen.insert(photo).fresh)
             unique.append(photo);
-        }
     }
     return unique;
 }
@@ -97,7 +92,7 @@ QList<ImporterModel::Row> rowsForPhotos(const QList<ImporterModel::Row> &rows,
                                         const QHash<QString, QString> &cloud, qint64 target)
 {
     QList<ImporterModel::Row> picked;
-    QSet<QString> seen;
+    TextSet seen;
     for (auto it = rows.crbegin(); it != rows.crend() && seen.size() < target; ++it) {
         picked.prepend(*it);
         for (const QString &photo : it->person.photos) {
@@ -191,7 +186,7 @@ void smallReading(const QString &library, const Options &options, Figures &figur
     // Far below a millisecond's resolution of the machine's noise: many
     // runs, and a floor beside them that moves with the load as they do.
     const int runs = options.runs * 9;
-    std::vector<double> warm, coldRuns, floor;
+    std::vector<double> warm, coldRuns, floor, floorCold;
     std::vector<QList<ApplePerson>> kept;
     kept.reserve(std::size_t(runs) * 2);
     Figures ignored;
@@ -200,21 +195,31 @@ void smallReading(const QString &library, const Options &options, Figures &figur
         warm.push_back(Stopwatch::once([&] { kept.push_back(PhotosDatabase::people(library)); }));
         coldRuns.push_back(
             cold(database, ignored, [&] { kept.push_back(PhotosDatabase::people(library)); }));
+        floorCold.push_back(
+            cold(database, ignored, [&] { (void)RawFloors::stepQuery(database, query); }));
     }
     figures.smallPeopleMs = Stopwatch::median(warm);
     figures.smallPeopleColdMs = Stopwatch::median(coldRuns);
     figures.smallFloorMs = Stopwatch::median(floor);
+    figures.smallFloorColdMs = Stopwatch::median(floorCold);
 }
 
 QList<ImporterModel::Row> model(const QList<ApplePerson> &people, const Options &options,
                                 Figures &figures)
 {
     const int quick = options.runs * 3;
-    figures.rowsForMs = Stopwatch::medianKeeping(quick,
-                                                 [&] { return ImporterModel::rowsFor(people); });
-    const QList<ImporterModel::Row> rows = ImporterModel::rowsFor(people);
+    figures.rowsForMs = Stopwatch::medianKeeping(quick, [&] { return ReadFlow::rowsFor(people); });
+    const QList<ImporterModel::Row> rows = ReadFlow::rowsFor(people);
     ImporterModel model(PlatformServices{});
     figures.setRowsMs = Stopwatch::median(quick, [&] { model.rows()->setRows(rows); });
+    // What the main thread does with a reading: the rows come numbered from
+    // the worker, and the rows handed back are freed elsewhere.
+    const NumberedRows numbered = NumberedRows::from(rows);
+    std::vector<NumberedRows> handedBack;
+    handedBack.reserve(std::size_t(quick));
+    figures.applyRowsMs = Stopwatch::median(
+        quick, [&] { handedBack.push_back(model.rows()->setNumberedRows(numbered)); });
+    handedBack.clear();
     model.setAll(true);
     qint64 chosenPhotos = 0;
     bool all = false;
@@ -238,17 +243,23 @@ QHash<QString, QString> mapping(const QString &library, const QList<ImporterMode
     figures.mappingInput = photos.size();
     figures.distinctPhotos = unique.size();
     LocalPhotosService local(library);
-    std::vector<double> mapped, lookups;
+    InListPhotosService inLists(database);
+    std::vector<double> mapped, lookups, asBefore;
     std::vector<QHash<QString, QString>> keptMaps;
     for (int run = 0; run < options.runs; ++run) {
         lookups.push_back(Stopwatch::once(
             [&] { figures.floorFound = RawFloors::lookUpCloudIdentifiers(database, unique); }));
         mapped.push_back(Stopwatch::once(
             [&] { keptMaps.push_back(CloudIdentity::map(local, photos, nullptr)); }));
+        asBefore.push_back(Stopwatch::once(
+            [&] { keptMaps.push_back(CloudIdentity::map(inLists, photos, nullptr)); }));
     }
     figures.mapLocalMs = Stopwatch::median(mapped);
     figures.mapLocalFloorMs = Stopwatch::median(lookups);
-    QHash<QString, QString> cloud = keptMaps.back();
+    figures.mapInListsMs = Stopwatch::median(asBefore);
+    // Both services must give the same answer, or the ratio means nothing.
+    QHash<QString, QString> cloud = keptMaps.at(keptMaps.size() - 2);
+    figures.mapAgrees = cloud == keptMaps.back();
     keptMaps.clear();
     figures.mapped = cloud.size();
 
@@ -287,14 +298,14 @@ void exportFile(const QList<ImporterModel::Row> &chosen, const QHash<QString, QS
     figures.encodeMbPerS = double(figures.longFileBytes) / 1e6 / (figures.longEncodeMs / 1e3);
 
     QTemporaryDir out;
-    const QString destination = out.filePath(QStringLiteral("Wendlecast from Photos.json"));
+    const QString destination = out.filePath(SaveFlow::proposedFileName());
     file.write(destination); // so that every timed write replaces a file
     figures.writeMs = Stopwatch::median(quick, [&] { file.write(destination); });
     figures.tablesAndWriteMs = Stopwatch::median(quick,
                                                  [&] { fileOf(rows, cloud).write(destination); });
 }
 
-void memory(const QString &library, Figures &figures)
+void memory(const QString &library, const Options &options, Figures &figures)
 {
     const auto field = [](const ChildRun &run, int which) {
         return run.exitCode == 0 ? run.output.trimmed().split(' ').value(which).toLongLong() : -1;
@@ -305,6 +316,12 @@ void memory(const QString &library, Figures &figures)
     figures.readKiB = field(read, 1);
     figures.peakAboveIdleMiB = double(figures.readKiB - figures.idleKiB) / 1024.0;
     figures.resultBytes = field(read, 0);
+    if (!options.baseline.isEmpty()) {
+        const ChildRun before = ChildRun::of({QStringLiteral("--peak-run"), library},
+                                             options.baseline);
+        figures.baselineReadKiB = field(before, 1);
+        figures.baselineResultBytes = field(before, 0);
+    }
 }
 
 } // namespace Measurements

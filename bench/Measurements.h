@@ -35,7 +35,8 @@ QHash<QString, QString> mapping(const QString &library, const QList<ImporterMode
 void exportFile(const QList<ImporterModel::Row> &chosen, const QHash<QString, QString> &cloud,
                 const Options &options, Figures &figures);
 
-// Peak resident sizes of child processes that read the library, or nothing.
-void memory(const QString &library, Figures &figures);
+// Peak resident sizes of child processes that read the library, or nothing,
+// and of the baseline build's reading when one is given.
+void memory(const QString &library, const Options &options, Figures &figures);
 
 } // namespace Measurements

@@ -2,12 +2,14 @@
 
 #include "AnsweringSavePanel.h"
 #include "QuietWorkspace.h"
+#include "SpinUntil.h"
 #include "StallMeter.h"
 #include "Stopwatch.h"
 
 #include "ImporterApp.h"
 #include "LocalPhotosService.h"
 #include "PlatformServices.h"
+#include "SaveFlow.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -29,20 +31,6 @@ namespace {
 // follows is built and drawn in that time, and the tick that ends a stall
 // arrives only after it.
 constexpr int settleMs = 400;
-
-// Processes events until `done` holds or the time is up.
-template <typename Done> bool spinUntil(Done done, int timeoutMs)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!done()) {
-        if (clock.elapsed() > timeoutMs)
-            return false;
-        // Sleeps until the next event; the meter's tick comes every 5 ms.
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
-    }
-    return true;
-}
 
 void settle()
 {
@@ -204,10 +192,10 @@ WindowStalls WindowStalls::measure(const QString &library, int runs)
         return result;
     }
     const PlatformServices previous = PlatformServices::current();
-    PlatformServices::install({std::make_shared<LocalPhotosService>(library),
-                               std::make_shared<AnsweringSavePanel>(
-                                   home.file(QStringLiteral("Wendlecast from Photos.json"))),
-                               std::make_shared<QuietWorkspace>()});
+    PlatformServices::install(
+        {std::make_shared<LocalPhotosService>(library),
+         std::make_shared<AnsweringSavePanel>(home.file(SaveFlow::proposedFileName())),
+         std::make_shared<QuietWorkspace>()});
 
     // Large libraries take minutes to read on a busy machine.
     constexpr int patienceMs = 20 * 60 * 1000;

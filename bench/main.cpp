@@ -2,6 +2,7 @@
 // each next to a floor or a target. See BENCHMARKS.md for how to read it.
 
 #include "BenchOptions.h"
+#include "FaceBench.h"
 #include "Figures.h"
 #include "Measurements.h"
 #include "PeakMemory.h"
@@ -126,7 +127,7 @@ Figures measureLibrary(const QString &kind, double scale, const Options &options
     const QHash<QString, QString> cloud = Measurements::mapping(library.path, chosen, current,
                                                                 figures);
     Measurements::exportFile(chosen, cloud, current, figures);
-    Measurements::memory(library.path, figures);
+    Measurements::memory(library.path, options, figures);
     std::fprintf(stderr, "importer_bench: driving the window…\n");
     figures.stalls = WindowStalls::measure(library.path, options.runs);
     return figures;
@@ -173,6 +174,11 @@ int run(const Options &options)
                              "importer_bench: the reader's people differ from the library's\n");
                 return 2;
             }
+            if (!figures.mapAgrees) {
+                std::fprintf(stderr, "importer_bench: the Linux service's cloud identifiers "
+                                     "differ from the batch look-ups'\n");
+                return 4;
+            }
             if (!figures.stalls.error.isEmpty()) {
                 std::fprintf(stderr, "importer_bench: %s\n", qPrintable(figures.stalls.error));
                 return 3;
@@ -200,6 +206,9 @@ QStringList argumentsOf(int argc, char *argv[])
 
 int main(int argc, char *argv[])
 {
+    // The face list has a measurement and a command line of its own.
+    if (const int faces = FaceBench::run(argc, argv); faces >= 0)
+        return faces;
     const Options options = Options::parse(argumentsOf(argc, argv));
     if (!options.error.isEmpty()) {
         std::fprintf(stderr, "importer_bench: %s\n%s", options.error.toLocal8Bit().constData(),

@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSet>
 #include <QTemporaryDir>
 
@@ -86,7 +87,7 @@ void check(const QList<ApplePerson> &people)
 extern "C" int LLVMFuzzerInitialize(int *, char ***)
 {
     require(library().root.isValid(), "a temporary folder");
-    require(QDir().mkpath(library().package + QStringLiteral("/database")), "a library folder");
+    require(QDir().mkpath(QFileInfo(library().database).path()), "a library folder");
     return 0;
 }
 

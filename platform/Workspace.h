@@ -22,4 +22,10 @@ public:
     virtual void revealFile(const QString &path, Shown shown) = 0;
     // Hands a URL to the desktop's handler; false when no handler took it.
     [[nodiscard]] virtual bool openUrl(const QUrl &url) = 0;
+    // Where the user lets the program read the library at `library`, to be
+    // opened with openUrl(): the system's settings page for it, or a folder
+    // whose permissions the user can change. This default serves a desktop
+    // without such a page: the library, else the folder meant to hold it,
+    // else the home folder, whichever exists first.
+    [[nodiscard]] virtual QUrl diskAccessSettings(const QString &library) const;
 };

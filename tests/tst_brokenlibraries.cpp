@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -23,6 +24,7 @@ enum class Setup {
     folder,
     fifo,
     journalPipe,
+    walJournalPipe,
     walFolder,
     shmPipe,
     generatedColumn,
@@ -79,6 +81,110 @@ const QStringList readNames = {
     u"Fay\r\n"_qs,
 };
 
+// Something other than a database where the database belongs.
+void notADatabase(const QString &database, Setup setup)
+{
+    QVERIFY(QDir().mkpath(QFileInfo(database).path()));
+    switch (setup) {
+    case Setup::zeroBytes:
+        put(database, {});
+        return;
+    case Setup::textFile:
+        put(database, "SQLite format 2? No: just a note someone saved as Photos.sqlite.\n");
+        return;
+    case Setup::folder:
+        QVERIFY(QDir().mkpath(database + u"/inside"_qs));
+        return;
+    default:
+        QCOMPARE(::mkfifo(QFile::encodeName(database).constData(), 0644), 0);
+        return;
+    }
+}
+
+void truncated(const QString &library, bool inSchema)
+{
+    LibraryFixture fixture(library);
+    fixture.personWithPhotos(u"Anna"_qs, 200, u"anna"_qs);
+    fixture.close();
+    const QString database = FileSystem::photosDatabase(library);
+    const QByteArray whole = contents(database);
+    QVERIFY(whole.size() > 3 * 4096);
+    // The schema lives in the first page; the tables' rows come after it.
+    put(database, whole.left(inSchema ? 60 : 4096 + 1000));
+}
+
+// A sound database whose -journal, -wal or -shm is a pipe or a folder.
+void companionInTheWay(const QString &library, Setup setup)
+{
+    Schema schema;
+    schema.wal = setup != Setup::journalPipe;
+    LibraryFixture fixture(library, schema);
+    fixture.personWithPhotos(u"Anna"_qs, 1, u"anna"_qs);
+    fixture.close();
+    const bool journal = setup == Setup::journalPipe || setup == Setup::walJournalPipe;
+    const QString companion = FileSystem::photosDatabase(library)
+                              + (journal                     ? u"-journal"_qs
+                                 : setup == Setup::walFolder ? u"-wal"_qs
+                                                             : u"-shm"_qs);
+    if (setup == Setup::walFolder)
+        QVERIFY(QDir().mkpath(companion));
+    else
+        QCOMPARE(::mkfifo(QFile::encodeName(companion).constData(), 0644), 0);
+}
+
+// Anna with one photo, in tables that are not as Photos makes them.
+void hostileSchema(LibraryFixture &fixture, Setup setup)
+{
+    fixture.personWithPhotos(u"Anna"_qs, 1, u"anna"_qs);
+    switch (setup) {
+    case Setup::generatedColumn:
+        fixture.exec("ALTER TABLE ZASSET ADD COLUMN ZHUGE TEXT GENERATED ALWAYS AS "
+                     "(printf('%.*c', 50000000, 'x')) VIRTUAL");
+        return;
+    case Setup::assetWithoutUuid:
+        fixture.exec("ALTER TABLE ZASSET DROP COLUMN ZUUID");
+        return;
+    default:
+        fixture.exec("ALTER TABLE ZPERSON RENAME TO ZREALPERSON");
+        fixture.exec("CREATE VIEW ZPERSON AS WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL "
+                     "SELECT x + 1 FROM n) SELECT x AS Z_PK, 'Anna' AS ZFULLNAME, "
+                     "'Anna' AS ZDISPLAYNAME FROM n");
+        return;
+    }
+}
+
+void textLinks(LibraryFixture &fixture)
+{
+    const qint64 anna = fixture.personWithPhotos(u"Anna"_qs, 1, u"anna"_qs);
+    fixture.face(anna, u"anna-2"_qs); // a photo link holding text
+    fixture.person(u"Bella"_qs, u"Bella"_qs);
+    fixture.face(u"Bella"_qs, fixture.asset(u"bella-1"_qs)); // a person link holding text
+    // Digits as text take the column's integer affinity, so they still link.
+    const qint64 cleo = fixture.person(u"Cleo"_qs, u"Cleo"_qs);
+    fixture.face(QString::number(cleo), fixture.asset(u"cleo-1"_qs));
+}
+
+void extremeKeys(LibraryFixture &fixture)
+{
+    for (const qint64 key :
+         {std::numeric_limits<qint64>::min(), std::numeric_limits<qint64>::max()}) {
+        const QString name = key < 0 ? u"Min"_qs : u"Max"_qs;
+        fixture.insert(u"ZPERSON"_qs, {{u"Z_PK"_qs, key}, {u"ZFULLNAME"_qs, name}});
+        fixture.face(key, fixture.asset(name + u"-1"_qs));
+        if (key > 0)
+            fixture.face(key, fixture.asset(name + u"-2"_qs));
+    }
+}
+
+void hostileNamesOf(LibraryFixture &fixture)
+{
+    for (qsizetype n = 0; n < hostileNames.size(); ++n) {
+        const qint64 key = fixture.person(hostileNames.at(n), hostileNames.at(n));
+        for (qsizetype photo = 0; photo < hostileNames.size() - n; ++photo)
+            fixture.face(key, fixture.asset(QStringLiteral("%1-%2").arg(n).arg(photo)));
+    }
+}
+
 } // namespace
 
 char *toString(const ApplePerson &person)
@@ -106,113 +212,46 @@ private:
 
 void TestBrokenLibraries::build(const QString &library, Setup setup)
 {
-    const QString database = FileSystem::photosDatabase(library);
     switch (setup) {
     case Setup::zeroBytes:
     case Setup::textFile:
     case Setup::folder:
-    case Setup::fifo: {
-        QVERIFY(QDir().mkpath(library + u"/database"_qs));
-        if (setup == Setup::zeroBytes)
-            put(database, {});
-        else if (setup == Setup::textFile)
-            put(database, "SQLite format 2? No: just a note someone saved as Photos.sqlite.\n");
-        else if (setup == Setup::folder)
-            QVERIFY(QDir().mkpath(database + u"/inside"_qs));
-        else
-            QCOMPARE(::mkfifo(QFile::encodeName(database).constData(), 0644), 0);
+    case Setup::fifo:
+        notADatabase(FileSystem::photosDatabase(library), setup);
         return;
-    }
     case Setup::truncatedInSchema:
-    case Setup::truncatedAfterSchema: {
-        LibraryFixture fixture(library);
-        fixture.personWithPhotos(u"Anna"_qs, 200, u"anna"_qs);
-        fixture.close();
-        const QByteArray whole = contents(database);
-        QVERIFY(whole.size() > 3 * 4096);
-        // The schema lives in the first page; the tables' rows come after it.
-        put(database, whole.left(setup == Setup::truncatedInSchema ? 60 : 4096 + 1000));
+    case Setup::truncatedAfterSchema:
+        truncated(library, setup == Setup::truncatedInSchema);
         return;
-    }
     case Setup::journalPipe:
+    case Setup::walJournalPipe:
     case Setup::walFolder:
-    case Setup::shmPipe: {
-        Schema schema;
-        schema.wal = setup != Setup::journalPipe;
-        LibraryFixture fixture(library, schema);
-        fixture.personWithPhotos(u"Anna"_qs, 1, u"anna"_qs);
-        fixture.close();
-        const QString companion = database
-                                  + (setup == Setup::journalPipe ? u"-journal"_qs
-                                     : setup == Setup::walFolder ? u"-wal"_qs
-                                                                 : u"-shm"_qs);
-        if (setup == Setup::walFolder)
-            QVERIFY(QDir().mkpath(companion));
-        else
-            QCOMPARE(::mkfifo(QFile::encodeName(companion).constData(), 0644), 0);
+    case Setup::shmPipe:
+        companionInTheWay(library, setup);
         return;
+    default:
+        break;
     }
-    case Setup::generatedColumn: {
-        LibraryFixture fixture(library);
-        fixture.personWithPhotos(u"Anna"_qs, 1, u"anna"_qs);
-        fixture.exec("ALTER TABLE ZASSET ADD COLUMN ZHUGE TEXT GENERATED ALWAYS AS "
-                     "(printf('%.*c', 50000000, 'x')) VIRTUAL");
-        return;
-    }
+
+    LibraryFixture fixture(library);
+    switch (setup) {
     case Setup::hugeValue: {
-        LibraryFixture fixture(library);
         const qint64 anna = fixture.person(QString(2'000'000, u'a'), u"Anna"_qs);
         fixture.face(anna, fixture.asset(u"anna-1"_qs));
         return;
     }
-    case Setup::assetWithoutUuid: {
-        LibraryFixture fixture(library);
-        fixture.personWithPhotos(u"Anna"_qs, 1, u"anna"_qs);
-        fixture.exec("ALTER TABLE ZASSET DROP COLUMN ZUUID");
+    case Setup::textLinks:
+        textLinks(fixture);
         return;
-    }
-    case Setup::endlessView: {
-        LibraryFixture fixture(library);
-        fixture.personWithPhotos(u"Anna"_qs, 1, u"anna"_qs);
-        fixture.exec("ALTER TABLE ZPERSON RENAME TO ZREALPERSON");
-        fixture.exec("CREATE VIEW ZPERSON AS WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL "
-                     "SELECT x + 1 FROM n) SELECT x AS Z_PK, 'Anna' AS ZFULLNAME, "
-                     "'Anna' AS ZDISPLAYNAME FROM n");
+    case Setup::extremeKeys:
+        extremeKeys(fixture);
         return;
-    }
-    case Setup::textLinks: {
-        LibraryFixture fixture(library);
-        const qint64 anna = fixture.personWithPhotos(u"Anna"_qs, 1, u"anna"_qs);
-        fixture.face(anna, u"anna-2"_qs); // a photo link holding text
-        const qint64 bella = fixture.person(u"Bella"_qs, u"Bella"_qs);
-        fixture.face(u"Bella"_qs, fixture.asset(u"bella-1"_qs)); // a person link holding text
-        Q_UNUSED(bella);
-        // Digits as text take the column's integer affinity, so they still link.
-        const qint64 cleo = fixture.person(u"Cleo"_qs, u"Cleo"_qs);
-        fixture.face(QString::number(cleo), fixture.asset(u"cleo-1"_qs));
+    case Setup::names:
+        hostileNamesOf(fixture);
         return;
-    }
-    case Setup::extremeKeys: {
-        LibraryFixture fixture(library);
-        for (const qint64 key :
-             {std::numeric_limits<qint64>::min(), std::numeric_limits<qint64>::max()}) {
-            const QString name = key < 0 ? u"Min"_qs : u"Max"_qs;
-            fixture.insert(u"ZPERSON"_qs, {{u"Z_PK"_qs, key}, {u"ZFULLNAME"_qs, name}});
-            fixture.face(key, fixture.asset(name + u"-1"_qs));
-            if (key > 0)
-                fixture.face(key, fixture.asset(name + u"-2"_qs));
-        }
+    default:
+        hostileSchema(fixture, setup);
         return;
-    }
-    case Setup::names: {
-        LibraryFixture fixture(library);
-        for (qsizetype n = 0; n < hostileNames.size(); ++n) {
-            const qint64 key = fixture.person(hostileNames.at(n), hostileNames.at(n));
-            for (qsizetype photo = 0; photo < hostileNames.size() - n; ++photo)
-                fixture.face(key, fixture.asset(QStringLiteral("%1-%2").arg(n).arg(photo)));
-        }
-        return;
-    }
     }
 }
 
@@ -240,6 +279,9 @@ void TestBrokenLibraries::reading_data()
     // SQLite would block on a pipe beside the database as well.
     QTest::newRow("pipe as the -journal")
         << Setup::journalPipe << unreadable(u"Photos.sqlite-journal is not a regular file"_qs)
+        << People();
+    QTest::newRow("pipe as the -journal of a WAL library")
+        << Setup::walJournalPipe << unreadable(u"Photos.sqlite-journal is not a regular file"_qs)
         << People();
     QTest::newRow("folder as the -wal")
         << Setup::walFolder << unreadable(u"Photos.sqlite-wal is not a regular file"_qs)

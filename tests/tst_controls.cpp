@@ -12,6 +12,7 @@
 #include <QQuickItem>
 #include <QQuickStyle>
 #include <QQuickWindow>
+#include <QScopeGuard>
 #include <QTest>
 
 Q_IMPORT_QML_PLUGIN(Wendlecast_CorePlugin)
@@ -26,42 +27,6 @@ Q_DECLARE_METATYPE(ImporterModel::StageCase)
 namespace {
 
 constexpr int catType = 4, hiddenType = -1;
-
-// A palette like the dark ones of Debian's desktops: the window and the
-// rows nearly one grey, which is where Fusion's own tick box disappears.
-QPalette darkPalette()
-{
-    QPalette dark;
-    const QColor window(0x35, 0x35, 0x35);
-    const QColor base(0x2a, 0x2a, 0x2a);
-    const QColor text(0xee, 0xee, 0xee);
-    for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
-        dark.setColor(group, QPalette::Window, window);
-        dark.setColor(group, QPalette::WindowText, text);
-        dark.setColor(group, QPalette::Base, base);
-        dark.setColor(group, QPalette::AlternateBase, QColor(0x30, 0x30, 0x30));
-        dark.setColor(group, QPalette::Text, text);
-        dark.setColor(group, QPalette::Button, window);
-        dark.setColor(group, QPalette::ButtonText, text);
-        dark.setColor(group, QPalette::Highlight, QColor(0x2a, 0x82, 0xda));
-        dark.setColor(group, QPalette::HighlightedText, Qt::white);
-        dark.setColor(group, QPalette::Light, QColor(0x48, 0x48, 0x48));
-        dark.setColor(group, QPalette::Midlight, QColor(0x40, 0x40, 0x40));
-        dark.setColor(group, QPalette::Mid, QColor(0x28, 0x28, 0x28));
-        dark.setColor(group, QPalette::Dark, QColor(0x20, 0x20, 0x20));
-        dark.setColor(group, QPalette::Shadow, Qt::black);
-        dark.setColor(group, QPalette::PlaceholderText, QColor(0x99, 0x99, 0x99));
-        dark.setColor(group, QPalette::ToolTipBase, QColor(0x20, 0x20, 0x20));
-        dark.setColor(group, QPalette::ToolTipText, text);
-    }
-    dark.setColor(QPalette::Disabled, QPalette::WindowText, QColor(0x80, 0x80, 0x80));
-    dark.setColor(QPalette::Disabled, QPalette::ButtonText, QColor(0x80, 0x80, 0x80));
-    dark.setColor(QPalette::Disabled, QPalette::Text, QColor(0x80, 0x80, 0x80));
-    dark.setColor(QPalette::Disabled, QPalette::Button, window);
-    dark.setColor(QPalette::Disabled, QPalette::Window, window);
-    dark.setColor(QPalette::Disabled, QPalette::Base, base);
-    return dark;
-}
 
 double luminance(const QColor &c)
 {
@@ -104,21 +69,68 @@ double ringContrast(const QImage &before, const QImage &after, const QRect &rect
     return least;
 }
 
-void buttons(QQuickItem *item, QList<QQuickItem *> &found)
+// Every visible control under `item` that inherits one of `types`.
+void controls(QQuickItem *item, const QList<const char *> &types, QList<QQuickItem *> &found)
 {
     if (!item->isVisible())
         return;
-    if (item->inherits("QQuickButton")) {
-        found.append(item);
-        return;
+    for (const char *type : types) {
+        if (item->inherits(type)) {
+            found.append(item);
+            return;
+        }
     }
     for (QQuickItem *child : item->childItems())
-        buttons(child, found);
+        controls(child, types, found);
 }
 
-// Builds what `stage` needs and drives the window there, in the dark
-// palette if asked.
-bool reach(AppHarness &harness, Case stage, bool dark = false)
+void buttons(QQuickItem *item, QList<QQuickItem *> &found)
+{
+    controls(item, {"QQuickButton"}, found);
+}
+
+// How far a control's outline stands out from what is around it: the most,
+// over the four sides, of the contrast between the pixels on the side (and
+// just inside it) and the pixel 4 points out from the side's middle.
+double outlineContrast(const QImage &image, const QRect &rect)
+{
+    const QPoint centre = rect.center();
+    const QList<QPair<QPoint, QPoint>> sides{{{centre.x(), rect.top()}, {0, -1}},
+                                             {{centre.x(), rect.bottom()}, {0, 1}},
+                                             {{rect.left(), centre.y()}, {-1, 0}},
+                                             {{rect.right(), centre.y()}, {1, 0}}};
+    double most = 1;
+    for (const auto &[edge, outward] : sides) {
+        const QColor around = image.pixelColor(edge + outward * 4);
+        for (int inside : {0, 1})
+            most = std::max(most, contrast(image.pixelColor(edge - outward * inside), around));
+    }
+    return most;
+}
+
+// How far what is drawn inside `rect` stands out from what is around it:
+// the most contrast of any pixel inside with the pixel 4 points left of it.
+double inkContrast(const QImage &image, const QRect &rect)
+{
+    const QColor around = image.pixelColor(rect.left() - 4, rect.center().y());
+    double most = 1;
+    for (int y = rect.top(); y <= rect.bottom(); ++y) {
+        for (int x = rect.left(); x <= rect.right(); ++x)
+            most = std::max(most, contrast(image.pixelColor(x, y), around));
+    }
+    return most;
+}
+
+// The dark palette when the global data row asks for it.
+bool darkRow()
+{
+    QFETCH_GLOBAL(bool, dark);
+    return dark;
+}
+
+// Builds what `stage` needs and drives the window there, in the palette of
+// the global data row.
+bool reach(AppHarness &harness, Case stage)
 {
     if (stage == Case::NeedsDiskAccess) {
         QDir().mkpath(harness.libraryPath());
@@ -134,8 +146,8 @@ bool reach(AppHarness &harness, Case stage, bool dark = false)
     }
     if (harness.start() == nullptr)
         return false;
-    if (dark)
-        harness.setPalette(darkPalette());
+    if (darkRow())
+        harness.setPalette(AppHarness::darkPalette());
     if (stage == Case::Saved) {
         if (!harness.waitForStage(Case::List))
             return false;
@@ -149,15 +161,29 @@ QString stageName(Case stage)
     switch (stage) {
     case Case::Failed:
         return QStringLiteral("failed");
+    case Case::Reading:
+        return QStringLiteral("reading");
     case Case::NeedsDiskAccess:
         return QStringLiteral("access");
     case Case::List:
         return QStringLiteral("list");
+    case Case::Saving:
+        return QStringLiteral("saving");
     case Case::Saved:
         return QStringLiteral("saved");
-    default:
-        return QStringLiteral("other");
     }
+    Q_UNREACHABLE();
+}
+
+// The screenshot of the current test row, named after it.
+QString shotName(const QString &prefix)
+{
+    QFETCH_GLOBAL(QString, locale);
+    QString name = prefix;
+    if (const char *tag = QTest::currentDataTag(); tag != nullptr && *tag != 0)
+        name += u'-' + QString::fromLatin1(tag);
+    name += u'-' + locale + (darkRow() ? u"-dark"_qs : u"-light"_qs);
+    return name.replace(u' ', u'-');
 }
 
 } // namespace
@@ -166,22 +192,42 @@ class TestControls : public QObject {
     Q_OBJECT
 
 private slots:
+    void initTestCase_data();
     void initTestCase();
+    void init();
     void cleanup();
     void focusShowsAsARing_data();
     void focusShowsAsARing();
     void buttonsGiveTheirTitlesRoom_data();
     void buttonsGiveTheirTitlesRoom();
-    void selectButtonKeepsItsWidth_data();
     void selectButtonKeepsItsWidth();
-    void tickBoxStandsOutFromItsRow_data();
     void tickBoxStandsOutFromItsRow();
+    void everyControlStandsOut_data();
+    void everyControlStandsOut();
 };
+
+// Every test in English and German, each in a light and a dark palette.
+void TestControls::initTestCase_data()
+{
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<bool>("dark");
+    for (const QString &locale : {u"en_US"_qs, u"de_DE"_qs}) {
+        for (const bool dark : {false, true}) {
+            const QString name = locale + (dark ? u" dark"_qs : u" light"_qs);
+            QTest::newRow(qPrintable(name)) << locale << dark;
+        }
+    }
+}
 
 void TestControls::initTestCase()
 {
     QQuickStyle::setStyle(QStringLiteral("Fusion"));
-    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+}
+
+void TestControls::init()
+{
+    QFETCH_GLOBAL(QString, locale);
+    QLocale::setDefault(QLocale(locale));
 }
 
 void TestControls::cleanup()
@@ -193,13 +239,13 @@ void TestControls::focusShowsAsARing_data()
 {
     QTest::addColumn<Case>("stage");
     QTest::addColumn<QString>("control");
-    QTest::addColumn<bool>("dark");
     const QList<QPair<Case, QString>> controls{
         {Case::Failed, QStringLiteral("tryAgain")},
         {Case::NeedsDiskAccess, QStringLiteral("openSettings")},
         {Case::NeedsDiskAccess, QStringLiteral("tryAgain")},
         {Case::Saved, QStringLiteral("showInFinder")},
         {Case::Saved, QStringLiteral("startOver")},
+        {Case::List, QStringLiteral("search")},
         {Case::List, QStringLiteral("selectAll")},
         {Case::List, QStringLiteral("save")},
         {Case::List, QStringLiteral("tick")},
@@ -208,23 +254,16 @@ void TestControls::focusShowsAsARing_data()
         {Case::List, QStringLiteral("dimmed tick")},
         {Case::List, QStringLiteral("dimmed nameField")},
     };
-    for (const bool dark : {false, true}) {
-        for (const auto &[stage, control] : controls) {
-            const QString name = QStringLiteral("%1-%2-%3")
-                                     .arg(stageName(stage), control,
-                                          dark ? u"dark"_qs : u"light"_qs);
-            QTest::newRow(qPrintable(name)) << stage << control << dark;
-        }
-    }
+    for (const auto &[stage, control] : controls)
+        QTest::newRow(qPrintable(stageName(stage) + u' ' + control)) << stage << control;
 }
 
 void TestControls::focusShowsAsARing()
 {
     QFETCH(Case, stage);
     QFETCH(QString, control);
-    QFETCH(bool, dark);
     AppHarness harness;
-    QVERIFY(reach(harness, stage, dark));
+    QVERIFY(reach(harness, stage));
     QQuickWindow *window = harness.window();
     const bool dimmed = control.startsWith(u"dimmed "_qs);
     if (dimmed)
@@ -252,25 +291,19 @@ void TestControls::focusShowsAsARing()
         const double unchanged = ringContrast(before, after, sceneRect(other));
         QVERIFY2(unchanged < 1.1, qPrintable(other->objectName()));
     }
-    harness.screenshot(QStringLiteral("focus-")
-                       + QString::fromLatin1(QTest::currentDataTag()).replace(u' ', u'-'));
+    harness.screenshot(shotName(QStringLiteral("focus")));
 }
 
 void TestControls::buttonsGiveTheirTitlesRoom_data()
 {
     QTest::addColumn<Case>("stage");
-    QTest::addColumn<QString>("locale");
-    for (const QString &locale : {u"en_US"_qs, u"de_DE"_qs}) {
-        for (const Case stage : {Case::Failed, Case::NeedsDiskAccess, Case::List, Case::Saved})
-            QTest::newRow(qPrintable(stageName(stage) + u' ' + locale)) << stage << locale;
-    }
+    for (const Case stage : {Case::Failed, Case::NeedsDiskAccess, Case::List, Case::Saved})
+        QTest::newRow(qPrintable(stageName(stage))) << stage;
 }
 
 void TestControls::buttonsGiveTheirTitlesRoom()
 {
     QFETCH(Case, stage);
-    QFETCH(QString, locale);
-    QLocale::setDefault(QLocale(locale));
     AppHarness harness;
     QVERIFY(reach(harness, stage));
     QList<QQuickItem *> found;
@@ -284,21 +317,11 @@ void TestControls::buttonsGiveTheirTitlesRoom()
         const double room = (button->width() - titleWidth) / 2;
         QVERIFY2(room >= 11.5, qPrintable(QStringLiteral("%1: %2").arg(title).arg(room)));
     }
-    if (stage == Case::NeedsDiskAccess && locale == u"de_DE"_qs)
-        harness.screenshot(QStringLiteral("access-de_DE-buttons"));
-}
-
-void TestControls::selectButtonKeepsItsWidth_data()
-{
-    QTest::addColumn<QString>("locale");
-    QTest::newRow("English") << u"en_US"_qs;
-    QTest::newRow("German") << u"de_DE"_qs;
+    harness.screenshot(shotName(QStringLiteral("buttons")));
 }
 
 void TestControls::selectButtonKeepsItsWidth()
 {
-    QFETCH(QString, locale);
-    QLocale::setDefault(QLocale(locale));
     AppHarness harness;
     QVERIFY(reach(harness, Case::List));
     QQuickItem *select = harness.find(QStringLiteral("selectAll"));
@@ -316,18 +339,10 @@ void TestControls::selectButtonKeepsItsWidth()
     QCOMPARE(count->mapToScene(QPointF()).x(), countAt);
 }
 
-void TestControls::tickBoxStandsOutFromItsRow_data()
-{
-    QTest::addColumn<bool>("dark");
-    QTest::newRow("light") << false;
-    QTest::newRow("dark") << true;
-}
-
 void TestControls::tickBoxStandsOutFromItsRow()
 {
-    QFETCH(bool, dark);
     AppHarness harness;
-    QVERIFY(reach(harness, Case::List, dark));
+    QVERIFY(reach(harness, Case::List));
     // Mia is hidden in Photos, so her row starts unticked.
     QQuickItem *row = harness.listRow(1);
     QQuickItem *tick = harness.find(QStringLiteral("tick"), row);
@@ -342,7 +357,70 @@ void TestControls::tickBoxStandsOutFromItsRow()
           QPoint(box.center().x(), box.top()), QPoint(box.center().x(), box.top() + 1)})
         border = std::max(border, contrast(image.pixelColor(p), around));
     QVERIFY2(border >= 3.0, qPrintable(QStringLiteral("border contrast %1").arg(border)));
-    harness.screenshot(dark ? u"list-dark"_qs : u"list-light"_qs);
+    harness.screenshot(shotName(QStringLiteral("list")));
+}
+
+void TestControls::everyControlStandsOut_data()
+{
+    QTest::addColumn<Case>("stage");
+    for (const Case stage : {Case::Reading, Case::NeedsDiskAccess, Case::List, Case::Saving,
+                             Case::Saved, Case::Failed})
+        QTest::newRow(qPrintable(stageName(stage))) << stage;
+}
+
+void TestControls::everyControlStandsOut()
+{
+    QFETCH(Case, stage);
+    AppHarness harness;
+    auto gated = std::make_shared<FakePhotosService>();
+    const auto open = qScopeGuard([&] { gated->release(); });
+    if (stage == Case::Reading) {
+        // The first frame, before the reading has been asked for.
+        QVERIFY(harness.start(false));
+        if (darkRow())
+            harness.setPalette(AppHarness::darkPalette());
+    } else if (stage == Case::Saving) {
+        // The save held at its first batch, with its bar still empty.
+        gated->hold(1);
+        harness.photos = gated;
+        QVERIFY(reach(harness, Case::List));
+        harness.click(harness.find(QStringLiteral("save")));
+        QVERIFY(harness.waitForStage(Case::Saving));
+        QTRY_COMPARE(gated->heldCalls(), 1);
+    } else {
+        QVERIFY(reach(harness, stage));
+    }
+    QCOMPARE(harness.screen()->objectName(), stageName(stage));
+
+    QList<QQuickItem *> found;
+    controls(harness.screen(),
+             {"QQuickButton", "QQuickCheckBox", "QQuickTextField", "QQuickProgressBar",
+              "QQuickBusyIndicator"},
+             found);
+    QVERIFY(!found.isEmpty());
+    const QImage image = harness.window()->grabWindow();
+    for (QQuickItem *control : std::as_const(found)) {
+        // The name fields are plain by design; their text is what shows.
+        if (control->inherits("QQuickTextField")
+            && control->property("background").value<QQuickItem *>() == nullptr)
+            continue;
+        QQuickItem *drawn = control->inherits("QQuickCheckBox")
+                                ? control->property("indicator").value<QQuickItem *>()
+                                : control;
+        const QRect rect = sceneRect(drawn);
+        // Buttons and the busy indicator show by what they draw inside;
+        // a tick box, a text field and a progress bar by their outline,
+        // which must stand out as the non-text contrast rule asks.
+        const bool byInk = control->inherits("QQuickButton")
+                           || control->inherits("QQuickBusyIndicator");
+        const double shown = byInk ? inkContrast(image, rect) : outlineContrast(image, rect);
+        QVERIFY2(shown >= 3.0,
+                 qPrintable(QStringLiteral("%1 %2: %3")
+                                .arg(QString::fromLatin1(control->metaObject()->className()),
+                                     control->objectName())
+                                .arg(shown)));
+    }
+    harness.screenshot(shotName(QStringLiteral("controls")));
 }
 
 QTEST_MAIN(TestControls)

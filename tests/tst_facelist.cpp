@@ -1,17 +1,24 @@
 #include "AppHarness.h"
+#include "FaceImageProvider.h"
+#include "FacePicture.h"
 #include "ImporterModel.h"
 #include "LibraryFixture.h"
+#include "ReadFlow.h"
 #include "RenderFixture.h"
 #include "RowListModel.h"
 
 #include <QAccessible>
 #include <QLocale>
 #include <QPainter>
+#include <QProcess>
+#include <QQmlEngine>
 #include <QQmlEngineExtensionPlugin>
 #include <QQuickItem>
 #include <QQuickStyle>
 #include <QQuickWindow>
 #include <QTest>
+
+#include <mutex>
 
 Q_IMPORT_QML_PLUGIN(Wendlecast_CorePlugin)
 Q_IMPORT_QML_PLUGIN(Wendlecast_ImporterViewPlugin)
@@ -21,6 +28,9 @@ namespace {
 using Kind = ApplePerson::Kind;
 using Case = ImporterModel::StageCase;
 
+// Detection types as Photos stores them.
+constexpr int humanType = 1, dogType = 3, catType = 4;
+
 QString uuid(int n)
 {
     return QStringLiteral("%1-0000-4000-8000-000000000000")
@@ -28,21 +38,9 @@ QString uuid(int n)
         .toUpper();
 }
 
-// Until the reader fills in faces, the rows are set on the window's model
-// directly, on top of a library that holds one person so the list comes up.
-ApplePerson person(int n, const QString &name, Kind kind, bool withFace)
-{
-    ApplePerson result;
-    result.id = n;
-    result.displayName = name;
-    result.kind = kind;
-    result.photos = {uuid(n)};
-    if (withFace)
-        result.face = ApplePerson::Face{uuid(n), 0.5, 0.55, 0.3, 1};
-    return result;
-}
-
-// A render whose face is a disc of a colour of the person's own.
+// A render whose face is a disc of a colour of the person's own, centred
+// where the library places it: (0.5, 0.55) from the bottom left, 0.3 of
+// the longer side across.
 void render(const QString &library, int n, QColor colour)
 {
     QImage picture(400, 300, QImage::Format_RGB32);
@@ -56,6 +54,28 @@ void render(const QString &library, int n, QColor colour)
     RenderFixture::write(library, uuid(n), RenderFixture::jpeg(picture));
 }
 
+// Anna and Biscuit the dog have a render with their face in it; Rex the
+// dog's render is missing; Mia the cat has a face the library never placed.
+void household(const QString &libraryPath)
+{
+    LibraryFixture library(libraryPath);
+    const auto add = [&](int n, const QString &name, int detectionType, bool placed) {
+        const qint64 person = library.person(name, name, detectionType);
+        const qint64 asset = library.asset(uuid(n));
+        if (placed)
+            library.placedFace(person, asset, 0.5, 0.55, 0.3);
+        else
+            library.face(person, asset);
+    };
+    add(1, u"Anna"_qs, humanType, true);
+    add(2, u"Biscuit"_qs, dogType, true);
+    add(3, u"Rex"_qs, dogType, true);
+    add(4, u"Mia"_qs, catType, false);
+    library.close();
+    render(libraryPath, 1, QColor(200, 120, 90));
+    render(libraryPath, 2, QColor(120, 90, 60));
+}
+
 QString accessibleName(QQuickItem *item)
 {
     QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(item);
@@ -67,6 +87,33 @@ bool faceShown(const AppHarness &harness, QQuickItem *row)
     return harness.find(u"kindSlot"_qs, row)->property("faceShown").toBool();
 }
 
+// The window's own provider, which also notes the size of every picture
+// asked of it. Qt asks from its image reader's thread.
+class RecordingProvider : public FaceImageProvider {
+public:
+    using FaceImageProvider::FaceImageProvider;
+
+    QQuickImageResponse *requestImageResponse(const QString &id,
+                                              const QSize &requestedSize) override
+    {
+        {
+            const std::lock_guard lock(m_mutex);
+            m_sizes.append(requestedSize);
+        }
+        return FaceImageProvider::requestImageResponse(id, requestedSize);
+    }
+
+    [[nodiscard]] QList<QSize> sizes()
+    {
+        const std::lock_guard lock(m_mutex);
+        return m_sizes;
+    }
+
+private:
+    std::mutex m_mutex;
+    QList<QSize> m_sizes;
+};
+
 } // namespace
 
 class TestFaceList : public QObject {
@@ -74,40 +121,57 @@ class TestFaceList : public QObject {
 
 private slots:
     void initTestCase();
+    void cleanup();
+    void facesFillTheKindSlot_data();
     void facesFillTheKindSlot();
+    void facesAreAskedForAtThePixelRatio();
+    void sampleLibraryShowsItsFaces();
 };
 
 void TestFaceList::initTestCase()
 {
     QQuickStyle::setStyle(QStringLiteral("Fusion"));
+}
+
+void TestFaceList::cleanup()
+{
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
 }
 
+void TestFaceList::facesFillTheKindSlot_data()
+{
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<QStringList>("kinds"); // person, dog, cat as screen readers hear them
+    QTest::addColumn<QString>("screenshot");
+
+    QTest::newRow("English") << u"en_US"_qs << QStringList{u"Person"_qs, u"Dog"_qs, u"Cat"_qs}
+                             << u"list-faces"_qs;
+    QTest::newRow("German") << u"de_DE"_qs << QStringList{u"Person"_qs, u"Hund"_qs, u"Katze"_qs}
+                            << u"list-faces-de"_qs;
+}
+
+// From the library through the reader to the row: each face is cut from its
+// photo's render and drawn in place of the kind symbol.
 void TestFaceList::facesFillTheKindSlot()
 {
+    QFETCH(QString, locale);
+    QFETCH(QStringList, kinds);
+    QFETCH(QString, screenshot);
+    QLocale::setDefault(QLocale(locale));
+
     AppHarness harness;
-    LibraryFixture library(harness.libraryPath());
-    library.personWithPhotos(u"Anna"_qs, 1, u"a"_qs);
-    library.close();
-    render(harness.libraryPath(), 1, QColor(200, 120, 90));
-    render(harness.libraryPath(), 2, QColor(120, 90, 60));
-    // Rex's render is missing; Mia has no face at all.
+    household(harness.libraryPath());
     QVERIFY(harness.start());
     QVERIFY(harness.waitForStage(Case::List));
-    harness.model()->rows()->setRows(ImporterModel::rowsFor({
-        person(1, u"Anna"_qs, Kind::person, true),
-        person(2, u"Biscuit"_qs, Kind::dog, true),
-        person(3, u"Rex"_qs, Kind::dog, true),
-        person(4, u"Mia"_qs, Kind::cat, false),
-    }));
 
-    QQuickItem *anna = harness.listRow(0);
-    QQuickItem *biscuit = harness.listRow(1);
-    QQuickItem *rex = harness.listRow(2);
-    QQuickItem *mia = harness.listRow(3);
+    QQuickItem *anna = harness.listRow(harness.rowNamed(u"Anna"_qs));
+    QQuickItem *biscuit = harness.listRow(harness.rowNamed(u"Biscuit"_qs));
+    QQuickItem *rex = harness.listRow(harness.rowNamed(u"Rex"_qs));
+    QQuickItem *mia = harness.listRow(harness.rowNamed(u"Mia"_qs));
+    QVERIFY(anna && biscuit && rex && mia);
     QVERIFY(
         QTest::qWaitFor([&] { return faceShown(harness, anna) && faceShown(harness, biscuit); }));
-    harness.screenshot(u"list-faces"_qs);
+    harness.screenshot(screenshot);
 
     // A face in place of the symbol; a pet's face keeps a badge of its kind.
     QVERIFY(!harness.find(u"kindIcon"_qs, anna)->isVisible());
@@ -134,11 +198,83 @@ void TestFaceList::facesFillTheKindSlot()
     QCOMPARE(harness.find(u"face"_qs, mia)->property("source").toUrl(), QUrl());
 
     // Screen readers hear the same with or without a face.
-    QCOMPARE(accessibleName(harness.find(u"kindSlot"_qs, anna)), u"Person"_qs);
-    QCOMPARE(accessibleName(harness.find(u"kindSlot"_qs, biscuit)), u"Dog"_qs);
-    QCOMPARE(accessibleName(harness.find(u"kindSlot"_qs, rex)), u"Dog"_qs);
-    QCOMPARE(accessibleName(harness.find(u"kindSlot"_qs, mia)), u"Cat"_qs);
+    QCOMPARE(accessibleName(harness.find(u"kindSlot"_qs, anna)), kinds.at(0));
+    QCOMPARE(accessibleName(harness.find(u"kindSlot"_qs, biscuit)), kinds.at(1));
+    QCOMPARE(accessibleName(harness.find(u"kindSlot"_qs, rex)), kinds.at(1));
+    QCOMPARE(accessibleName(harness.find(u"kindSlot"_qs, mia)), kinds.at(2));
     QCOMPARE(accessibleName(harness.find(u"tick"_qs, anna)), u"Anna"_qs);
+}
+
+// Faces are decoded for the screen's pixels, once each: sharp at a scale
+// factor of 2 (which CTest also runs this at), and never a second time at
+// another size while the layout settles.
+void TestFaceList::facesAreAskedForAtThePixelRatio()
+{
+    AppHarness harness;
+    LibraryFixture(harness.libraryPath()).personWithPhotos(u"Anna"_qs, 1, u"a"_qs);
+    QVERIFY(harness.start());
+    QVERIFY(harness.waitForStage(Case::List));
+
+    // New rows with photos the window has not asked for yet, answered by a
+    // provider that notes each request.
+    QQmlEngine *engine = qmlEngine(harness.window());
+    QVERIFY(engine);
+    engine->removeImageProvider(QLatin1String(FacePicture::providerName));
+    auto *provider = new RecordingProvider(harness.libraryPath());
+    engine->addImageProvider(QLatin1String(FacePicture::providerName), provider);
+    QList<ApplePerson> people;
+    for (int n = 10; n < 14; ++n) {
+        render(harness.libraryPath(), n, QColor(40 * (n - 9), 120, 90));
+        ApplePerson person;
+        person.id = n;
+        person.displayName = u"Person %1"_qs.arg(n);
+        person.kind = Kind::person;
+        person.photos = {uuid(n)};
+        person.face = ApplePerson::Face{uuid(n), 0.5, 0.55, 0.3, 1};
+        people.append(person);
+    }
+    harness.model()->rows()->setRows(ReadFlow::rowsFor(people));
+    QVERIFY(QTest::qWaitFor([&] {
+        for (int row = 0; row < int(people.size()); ++row) {
+            if (!faceShown(harness, harness.listRow(row)))
+                return false;
+        }
+        return true;
+    }));
+
+    const int pixels = qRound(28 * harness.window()->effectiveDevicePixelRatio());
+    QCOMPARE(provider->sizes(), QList<QSize>(people.size(), QSize(pixels, pixels)));
+}
+
+// The sample library a newcomer makes: the rows on screen show the faces
+// its tool drew, where the library has a render for them.
+void TestFaceList::sampleLibraryShowsItsFaces()
+{
+#ifndef MAKE_SAMPLE_LIBRARY
+    QSKIP("This build has no make-sample-library");
+#else
+    AppHarness harness;
+    QProcess tool;
+    tool.start(QStringLiteral(MAKE_SAMPLE_LIBRARY), {harness.home()});
+    QVERIFY(tool.waitForFinished(120000));
+    QCOMPARE(tool.exitCode(), 0);
+    QVERIFY(harness.start());
+    QVERIFY(harness.waitForStage(Case::List));
+
+    const QList<ImporterRow> &rows = harness.model()->rowList();
+    const auto shown = [&] {
+        QList<QQuickItem *> withFace;
+        for (int row = 0; row < std::min<int>(8, int(rows.size())); ++row) {
+            QQuickItem *item = harness.listRow(row);
+            if (faceShown(harness, item))
+                withFace.append(item);
+        }
+        return withFace;
+    };
+    // Most of the first rows have a face the reader found a render for.
+    QVERIFY(QTest::qWaitFor([&] { return shown().size() >= 5; }));
+    harness.screenshot(u"list-faces-sample"_qs);
+#endif
 }
 
 QTEST_MAIN(TestFaceList)

@@ -124,8 +124,9 @@ void TestFacePicture::unreadableRendersGiveNothing_data()
     QTest::addColumn<QString>("what");
 
     for (const char *what : {"missing", "empty", "truncated", "cut before its end marker",
-                             "not a JPEG", "larger than any render", "too many pixels", "a folder",
-                             "a pipe", "a device", "unreadable", "no face there"})
+                             "not a JPEG", "garbage between its markers", "larger than any render",
+                             "too many pixels", "claims too many pixels", "a folder", "a pipe",
+                             "a device", "unreadable", "no face there"})
         QTest::newRow(what) << QString::fromLatin1(what);
 }
 
@@ -146,6 +147,12 @@ void TestFacePicture::unreadableRendersGiveNothing()
         RenderFixture::write(library, photo, render().chopped(2));
     } else if (what == u"not a JPEG") {
         RenderFixture::write(library, photo, QByteArrayLiteral("\x89PNG\r\n\x1A\n") + render());
+    } else if (what == u"garbage between its markers") {
+        QByteArray garbage(20000, Qt::Uninitialized);
+        for (qsizetype i = 0; i < garbage.size(); ++i)
+            garbage[i] = char((i * 7919 + 13) % 251);
+        RenderFixture::write(library, photo,
+                             QByteArrayLiteral("\xFF\xD8\xFF\xE0") + garbage + "\xFF\xD9");
     } else if (what == u"larger than any render") {
         QFile big(file);
         QVERIFY(big.open(QIODevice::WriteOnly));
@@ -156,6 +163,14 @@ void TestFacePicture::unreadableRendersGiveNothing()
         wide.fill(RenderFixture::marker);
         RenderFixture::write(library, photo, RenderFixture::jpeg(wide));
         wanted = face(0.5, 0.5, 0.001);
+    } else if (what == u"claims too many pixels") {
+        // A small file whose frame header says 65535 by 65535: decoding it
+        // as told would take 16 GB.
+        QByteArray bytes = render();
+        const qsizetype frame = bytes.indexOf(QByteArrayLiteral("\xFF\xC0"));
+        QVERIFY(frame > 0);
+        bytes.replace(frame + 5, 4, QByteArrayLiteral("\xFF\xFF\xFF\xFF"));
+        RenderFixture::write(library, photo, bytes);
     } else if (what == u"a folder") {
         QVERIFY(QDir().mkpath(file));
     } else if (what == u"a pipe") {

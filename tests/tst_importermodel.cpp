@@ -48,6 +48,8 @@ private slots:
     void overlappingReadsEachApply();
     void openDiskAccessSettings_data();
     void openDiskAccessSettings();
+    void diskAccessSettingsPage_data();
+    void diskAccessSettingsPage();
 
 private:
     [[nodiscard]] QString library() const { return LibraryFixture::defaultLibrary(m_home->path()); }
@@ -249,6 +251,32 @@ void TestImporterModel::openDiskAccessSettings()
     QCOMPARE(selection.size(), 0);
     QCOMPARE(m_model->stage(), Case::Reading);
     QVERIFY(m_workspace->revealed.isEmpty());
+}
+
+// A desktop that keeps the permission on a settings page of its own, as a
+// Mac does: the page is opened in place of any folder, and when it cannot
+// be, there is no folder to name.
+void TestImporterModel::diskAccessSettingsPage_data()
+{
+    QTest::addColumn<bool>("canShow");
+    QTest::newRow("opened") << true;
+    QTest::newRow("nothing took it") << false;
+}
+
+void TestImporterModel::diskAccessSettingsPage()
+{
+    QFETCH(bool, canShow);
+    const QUrl page(u"x-apple.systempreferences:com.apple.preference.security?Privacy_AllFiles"_qs);
+    m_workspace->settingsPage = page;
+    m_workspace->canShow = canShow;
+    QVERIFY(QDir(m_home->path()).mkpath(u"Pictures/Photos Library.photoslibrary"_qs));
+    QSignalSpy unshown(m_model.get(), &ImporterModel::unshownFolderChanged);
+
+    m_model->openDiskAccessSettings();
+
+    QCOMPARE(m_workspace->opened, QList<QUrl>{page});
+    QCOMPARE(m_model->unshownFolder(), QString());
+    QCOMPARE(unshown.size(), 0);
 }
 
 QTEST_GUILESS_MAIN(TestImporterModel)

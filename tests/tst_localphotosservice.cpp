@@ -13,6 +13,8 @@
 
 #include <sqlite3.h>
 
+#include <sys/stat.h>
+
 using Answer = std::optional<QString>;
 
 namespace {
@@ -64,11 +66,16 @@ private slots:
     void answers_data();
     void answers();
     void libraryWithoutCloudColumn();
+    void photoTableOfMacOS1015();
     void libraryThatCannotBeOpened_data();
     void libraryThatCannotBeOpened();
     void defaultLibraryInHome();
     void mapsManyBatchesReadOnly();
-    void lockTakenBetweenBatches();
+    void lockTaken_data();
+    void lockTaken();
+    void hostileLibrary_data();
+    void hostileLibrary();
+    void readsOncePerMapping();
     void damagedLibraryEndsTheMapping();
 
 private:
@@ -90,6 +97,7 @@ void TestLocalPhotosService::initTestCase()
     m_library->asset(u"J\u00F6rg"_qs, u"cloud-\u00F6"_qs);
     m_library->asset(u"x"_qs, u"cloud-x"_qs);
     m_library->asset(u"it's"_qs, u"cloud-quote"_qs);
+    m_library->asset(u"\uFEFFbom"_qs, u"\uFEFFcloud-bom"_qs);
     m_library->close();
 }
 
@@ -123,6 +131,9 @@ void TestLocalPhotosService::answers_data()
     QTest::newRow("pattern underscore") << u"_/L0/001"_qs << u"<failure>"_qs;
     QTest::newRow("statement end") << u"x); DROP TABLE ZASSET; --/L0/001"_qs << u"<failure>"_qs;
     QTest::newRow("closing the list") << u"x') OR 1=1 --/L0/001"_qs << u"<failure>"_qs;
+    // A leading U+FEFF is part of the stored text, in the key and the answer.
+    QTest::newRow("leading U+FEFF") << u"\uFEFFbom/L0/001"_qs << u"\uFEFFcloud-bom"_qs;
+    QTest::newRow("U+FEFF left out") << u"bom/L0/001"_qs << u"<failure>"_qs;
 }
 
 void TestLocalPhotosService::answers()
@@ -145,6 +156,19 @@ void TestLocalPhotosService::libraryWithoutCloudColumn()
     library.asset(u"A"_qs);
     LocalPhotosService service(library.libraryPath());
     QCOMPARE(answerFor(service, u"A/L0/001"_qs), u"<failure>"_qs);
+}
+
+void TestLocalPhotosService::photoTableOfMacOS1015()
+{
+    QTemporaryDir dir;
+    LibraryFixture::Schema schema;
+    schema.modernLinks = false;
+    schema.genericAssets = true;
+    LibraryFixture library(dir.filePath(u"Catalina.photoslibrary"_qs), schema);
+    library.asset(u"A"_qs, u"cloud-A"_qs);
+    library.close();
+    LocalPhotosService service(library.libraryPath());
+    QCOMPARE(answerFor(service, u"A/L0/001"_qs), u"cloud-A"_qs);
 }
 
 void TestLocalPhotosService::libraryThatCannotBeOpened_data()
@@ -223,10 +247,20 @@ void TestLocalPhotosService::mapsManyBatchesReadOnly()
     QCOMPARE(folder.entryList(QDir::Files), filesBefore);
 }
 
+void TestLocalPhotosService::lockTaken_data()
+{
+    QTest::addColumn<bool>("beforeFirstBatch");
+    // The plain read-only open waits out its busy timeout, then the
+    // immutable one reads past the lock.
+    QTest::newRow("before the first batch") << true;
+    QTest::newRow("between batches") << false;
+}
+
 // Photos may lock its library at any moment of a save; a lock is not an
 // answer about a photo, so every photo is still answered.
-void TestLocalPhotosService::lockTakenBetweenBatches()
+void TestLocalPhotosService::lockTaken()
 {
+    QFETCH(bool, beforeFirstBatch);
     QTemporaryDir dir;
     LibraryFixture library(dir.filePath(u"Locked.photoslibrary"_qs));
     library.asset(u"A"_qs, u"cloud-A"_qs);
@@ -235,17 +269,98 @@ void TestLocalPhotosService::lockTakenBetweenBatches()
 
     LocalPhotosService service(library.libraryPath());
     const std::unique_ptr<PhotosLibrary> photos = service.sharedLibrary();
-    QCOMPARE(photos->cloudIdentifierMappings({u"A/L0/001"_qs}).value(u"A/L0/001"_qs),
-             Answer(u"cloud-A"_qs));
+    if (!beforeFirstBatch)
+        QCOMPARE(photos->cloudIdentifierMappings({u"A/L0/001"_qs}).value(u"A/L0/001"_qs),
+                 Answer(u"cloud-A"_qs));
 
     sqlite3 *handle = nullptr;
     sqlite3_open_v2(QFile::encodeName(library.databasePath()).constData(), &handle,
                     SQLITE_OPEN_READWRITE, nullptr);
     SqliteConnection holder(handle);
     QCOMPARE(sqlite3_exec(holder.get(), "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
-    QCOMPARE(photos->cloudIdentifierMappings({u"B/L0/001"_qs}).value(u"B/L0/001"_qs),
-             Answer(u"cloud-B"_qs));
+    QCOMPARE(photos->cloudIdentifierMappings({u"A/L0/002"_qs, u"B/L0/001"_qs}),
+             (QHash<QString, Answer>{{u"A/L0/002"_qs, Answer(u"cloud-A"_qs)},
+                                     {u"B/L0/001"_qs, Answer(u"cloud-B"_qs)}}));
     QCOMPARE(sqlite3_exec(holder.get(), "ROLLBACK", nullptr, nullptr, nullptr), SQLITE_OK);
+}
+
+void TestLocalPhotosService::hostileLibrary_data()
+{
+    QTest::addColumn<QString>("companion"); // made a pipe beside the database; or empty
+    QTest::addColumn<bool>("wal");
+    QTest::addColumn<QByteArray>("change"); // SQL run on the library
+    QTest::addColumn<QString>("failure");
+    // SQLite would wait on a pipe for a writer for ever.
+    QTest::newRow("pipe as the -journal") << u"-journal"_qs << false << QByteArray()
+                                          << u"Photos.sqlite-journal is not a regular file"_qs;
+    QTest::newRow("pipe as the -journal of a WAL library")
+        << u"-journal"_qs << true << QByteArray()
+        << u"Photos.sqlite-journal is not a regular file"_qs;
+    QTest::newRow("pipe as the -wal")
+        << u"-wal"_qs << true << QByteArray() << u"Photos.sqlite-wal is not a regular file"_qs;
+    QTest::newRow("pipe as the -shm")
+        << u"-shm"_qs << true << QByteArray() << u"Photos.sqlite-shm is not a regular file"_qs;
+    // A value that could cost any time or memory, computed or stored.
+    QTest::newRow("generated column")
+        << QString() << false
+        << QByteArray("ALTER TABLE ZASSET ADD COLUMN ZHUGE TEXT GENERATED ALWAYS AS "
+                      "(printf('%.*c', 50000000, 'x')) VIRTUAL")
+        << u"ZASSET has a generated column"_qs;
+    QTest::newRow("2 MB cloud identifier")
+        << QString() << false
+        << QByteArray("UPDATE ZASSET SET ZCLOUDASSETGUID = printf('%.*c', 2000000, 'c')")
+        << u"a value is larger than 1 MB"_qs;
+}
+
+// The service reads the library as the reader does, with the same guards:
+// the mapping ends with the cause instead of hanging or filling the memory.
+void TestLocalPhotosService::hostileLibrary()
+{
+    QFETCH(QString, companion);
+    QFETCH(bool, wal);
+    QFETCH(QByteArray, change);
+    QFETCH(QString, failure);
+    QTemporaryDir dir;
+    LibraryFixture::Schema schema;
+    schema.wal = wal;
+    LibraryFixture library(dir.filePath(u"Hostile.photoslibrary"_qs), schema);
+    library.asset(u"A"_qs, u"cloud-A"_qs);
+    if (!change.isEmpty())
+        library.exec(change);
+    library.close();
+    if (!companion.isEmpty()) {
+        const QString pipe = library.databasePath() + companion;
+        QFile::remove(pipe);
+        QCOMPARE(::mkfifo(QFile::encodeName(pipe).constData(), 0644), 0);
+    }
+
+    LocalPhotosService service(library.libraryPath());
+    QCOMPARE(thrownBy(service, u"A/L0/001"_qs),
+             u"The Photos library couldn't be read (%1)."_qs.arg(failure));
+}
+
+// A mapping reads the library once, at its first batch, and answers the
+// rest from that reading; the next mapping reads it afresh.
+void TestLocalPhotosService::readsOncePerMapping()
+{
+    QTemporaryDir dir;
+    LibraryFixture library(dir.filePath(u"Once.photoslibrary"_qs));
+    const qint64 a = library.asset(u"A"_qs, u"cloud-A"_qs);
+    library.asset(u"B"_qs, u"cloud-B"_qs);
+
+    LocalPhotosService service(library.libraryPath());
+    const std::unique_ptr<PhotosLibrary> mapping = service.sharedLibrary();
+    QCOMPARE(mapping->cloudIdentifierMappings({u"A/L0/001"_qs}).value(u"A/L0/001"_qs),
+             Answer(u"cloud-A"_qs));
+    library.update(library.assetTable(), a, {{u"ZCLOUDASSETGUID"_qs, u"cloud-A2"_qs}});
+    library.exec("DELETE FROM ZASSET WHERE ZUUID = 'B'");
+    library.close();
+    QCOMPARE(mapping->cloudIdentifierMappings({u"A/L0/002"_qs, u"B/L0/001"_qs}),
+             (QHash<QString, Answer>{{u"A/L0/002"_qs, Answer(u"cloud-A"_qs)},
+                                     {u"B/L0/001"_qs, Answer(u"cloud-B"_qs)}}));
+
+    QCOMPARE(answerFor(service, u"A/L0/001"_qs), u"cloud-A2"_qs);
+    QCOMPARE(answerFor(service, u"B/L0/001"_qs), u"<failure>"_qs);
 }
 
 // A damaged table or index must not pass for photos outside iCloud Photos:

@@ -30,10 +30,32 @@
 
 #include <sqlite3.h>
 
-// Runs the real make-sample-library executable, then reads what it wrote the
-// way the importer does.
 using Case = ImporterModel::StageCase;
 
+namespace {
+
+// A face its picture must be centred on: alone on an unedited photo, large
+// enough to find its nose in a small picture, and with a cut that fits
+// inside the 4:3 photo.
+bool centredOn(const ApplePerson::Face &face, bool alone, bool edited)
+{
+    const double half = FaceCrop::margin * face.size / 2;
+    const bool inside = face.centerX >= half && face.centerX <= 1 - half
+                        && face.centerY >= half * 4 / 3 && face.centerY <= 1 - half * 4 / 3;
+    return alone && !edited && inside && face.size >= 0.1;
+}
+
+bool nearNoseColour(const QColor &colour)
+{
+    const QColor nose(SampleRenders::noseColour);
+    return qAbs(colour.red() - nose.red()) < 35 && qAbs(colour.green() - nose.green()) < 35
+           && qAbs(colour.blue() - nose.blue()) < 35;
+}
+
+} // namespace
+
+// Runs the real make-sample-library executable, then reads what it wrote the
+// way the importer does.
 class TestMakeSampleLibrary : public QObject {
     Q_OBJECT
 
@@ -145,8 +167,8 @@ void TestMakeSampleLibrary::rendersShowEachFaceWhereTheLibraryHasIt()
     const Run result = run({dir.path()});
     QCOMPARE(result.exitCode, 0);
 
-    const SqliteConnection db = SqliteConnection::openReadOnly(
-        FileSystem::appending(library, u"database/Photos.sqlite"_qs), false);
+    const SqliteConnection db = SqliteConnection::openReadOnly(FileSystem::photosDatabase(library),
+                                                               false);
     const SqliteStatement query = SqliteStatement::prepare(
         db.get(), "SELECT a.ZUUID, IFNULL(a.ZORIENTATION, 1), IFNULL(a.ZHASADJUSTMENTS, 0), "
                   "f.ZCENTERX, f.ZCENTERY, f.ZSIZE, "
@@ -170,21 +192,14 @@ void TestMakeSampleLibrary::rendersShowEachFaceWhereTheLibraryHasIt()
                                                                 : 0);
         const bool alone = sqlite3_column_int(query.get(), 6) == 1;
         const bool edited = sqlite3_column_int(query.get(), 2) != 0;
-        // Only faces whose cut fits inside the 4:3 photo, so the cut is centred on them.
-        const double half = FaceCrop::margin * face.size / 2;
-        const bool inside = face.centerX >= half && face.centerX <= 1 - half
-                            && face.centerY >= half * 4 / 3 && face.centerY <= 1 - half * 4 / 3;
-        if (!alone || edited || !inside || face.size < 0.1 || renders.value(face.photo) == 0)
+        if (!centredOn(face, alone, edited) || renders.value(face.photo) == 0)
             continue;
         const QImage picture = FacePicture::load(library, face, 64);
         QVERIFY2(!picture.isNull(), qPrintable(face.photo));
         const QColor middle = picture.pixelColor(32, 32);
-        const QColor nose(SampleRenders::noseColour);
-        QVERIFY2(qAbs(middle.red() - nose.red()) < 35 && qAbs(middle.green() - nose.green()) < 35
-                     && qAbs(middle.blue() - nose.blue()) < 35,
-                 qPrintable(u"%1 (orientation %2): %3"_qs.arg(face.photo)
-                                .arg(face.orientation)
-                                .arg(middle.name())));
+        QVERIFY2(nearNoseColour(middle), qPrintable(u"%1 (orientation %2): %3"_qs.arg(face.photo)
+                                                        .arg(face.orientation)
+                                                        .arg(middle.name())));
         orientationsChecked << face.orientation;
         ++checked;
     }

@@ -199,6 +199,10 @@ void TestPeopleSearch::noMatchSaysSo()
     QCOMPARE(noMatch->property("textFormat").toInt(), int(Qt::PlainText));
     harness.screenshot(locale == u"de_DE" ? u"list-search-empty-de"_qs : u"list-search-empty"_qs);
 
+    // Pasted direction controls show as marks and cannot end the isolate early.
+    search->setProperty("text", u"\u2069\u202Ebo"_qs);
+    QCOMPARE(text(noMatch), QString(message).replace(u"<b>Bo</b>"_qs, u"\u2327\u2327bo"_qs));
+
     QTest::keyClick(harness.window(), Qt::Key_Escape);
     QVERIFY(!noMatch->isVisible());
 }

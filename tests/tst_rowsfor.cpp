@@ -1,4 +1,4 @@
-#include "ImporterModel.h"
+#include "ReadFlow.h"
 
 #include <QTest>
 
@@ -83,7 +83,7 @@ void TestRowsFor::names()
     QFETCH(QStringList, expected);
 
     QStringList actual;
-    for (const ImporterModel::Row &row : ImporterModel::rowsFor(people(input)))
+    for (const ImporterRow &row : ReadFlow::rowsFor(people(input)))
         actual.append(row.name);
     QCOMPARE(actual, expected);
 }
@@ -93,7 +93,7 @@ void TestRowsFor::keepsOrderAndPerson()
     // Identical people still get a row each, in the reader's order.
     const QList<ApplePerson> input = people(
         {{u"Anna Berg"_qs, u"Anna"_qs}, {u"Bo Ek"_qs, u"Bo"_qs}, {u"Bo Ek"_qs, u"Bo"_qs}});
-    const QList<ImporterModel::Row> rows = ImporterModel::rowsFor(input);
+    const QList<ImporterRow> rows = ReadFlow::rowsFor(input);
 
     QCOMPARE(rows.size(), 3);
     for (qsizetype i = 0; i < rows.size(); ++i) {
@@ -106,7 +106,7 @@ void TestRowsFor::keepsOrderAndPerson()
 
 void TestRowsFor::ticksAllButHidden()
 {
-    const QList<ImporterModel::Row> rows = ImporterModel::rowsFor(
+    const QList<ImporterRow> rows = ReadFlow::rowsFor(
         people({{u"Anna Berg"_qs, u"Anna"_qs, true}, {u"Max Weber"_qs, u"Max"_qs, false}}));
     QCOMPARE(rows.at(0).include, false);
     QCOMPARE(rows.at(1).include, true);
@@ -114,7 +114,7 @@ void TestRowsFor::ticksAllButHidden()
 
 void TestRowsFor::empty()
 {
-    QVERIFY(ImporterModel::rowsFor({}).isEmpty());
+    QVERIFY(ReadFlow::rowsFor({}).isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TestRowsFor)

@@ -97,6 +97,26 @@ template <typename Condition> bool waitFor(Condition condition)
     return condition();
 }
 
+// The export of each number of names as a writer left alone writes it, and
+// the longest time a writer took to get there, in microseconds.
+void writeReferences(const QTemporaryDir &folder, const QList<int> &namesEach,
+                     QHash<int, QByteArray> &bytes, qint64 &longest)
+{
+    for (const int names : namesEach) {
+        const QString path = folder.filePath(QString::number(names));
+        QProcess child;
+        startWriter(child, path, names);
+        QElapsedTimer timer;
+        timer.start();
+        QCOMPARE(nextLine(child), QByteArray("written"));
+        longest = std::max(longest, timer.nsecsElapsed() / 1000);
+        QVERIFY(child.waitForFinished(60000));
+        QCOMPARE(child.exitCode(), 0);
+        bytes.insert(names, contents(path));
+        QVERIFY(parses(bytes.value(names)));
+    }
+}
+
 } // namespace
 
 class TestSaveReliability : public QObject {
@@ -132,19 +152,9 @@ void TestSaveReliability::killedWriter()
     QTemporaryDir dir;
     QHash<int, QByteArray> bytes;
     qint64 longest = 0;
-    for (const int names : {small, large}) {
-        const QString path = references.filePath(QString::number(names));
-        QProcess child;
-        startWriter(child, path, names);
-        QElapsedTimer timer;
-        timer.start();
-        QCOMPARE(nextLine(child), QByteArray("written"));
-        longest = std::max(longest, timer.nsecsElapsed() / 1000);
-        QVERIFY(child.waitForFinished(60000));
-        QCOMPARE(child.exitCode(), 0);
-        bytes.insert(names, contents(path));
-        QVERIFY(parses(bytes.value(names)));
-    }
+    writeReferences(references, {small, large}, bytes, longest);
+    if (QTest::currentTestFailed())
+        return;
 
     const QString destination = dir.filePath(fileName);
     put(destination, bytes.value(small));

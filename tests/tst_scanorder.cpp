@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <numeric>
+#include <utility>
 
 using Schema = LibraryFixture::Schema;
 Q_DECLARE_METATYPE(LibraryFixture::Schema)
@@ -103,7 +104,7 @@ void fill(LibraryFixture &library, quint32 seed)
 
 // The one query's rows, walked persons by key and faces by key, grouped as
 // the reader always grouped them.
-QList<ApplePerson> oneQuery(const QString &database)
+QList<ApplePerson> oneQuery(const QString &database, const QString &assetTable)
 {
     sqlite3 *handle = nullptr;
     QByteArray sql;
@@ -116,7 +117,7 @@ QList<ApplePerson> oneQuery(const QString &database)
     }
     const SqliteConnection connection(handle);
     sql = PhotosDatabase::query(PhotosDatabase::columns(handle, u"ZDETECTEDFACE"_qs),
-                                PhotosDatabase::columns(handle, u"ZPERSON"_qs))
+                                PhotosDatabase::columns(handle, u"ZPERSON"_qs), assetTable)
           + "\nORDER BY p.Z_PK, f.Z_PK";
     const SqliteStatement statement = SqliteStatement::prepare(handle, sql);
     QHash<qint64, qsizetype> indexOf;
@@ -164,18 +165,20 @@ void TestScanOrder::sameAsTheOneQuery_data()
 
     Schema legacy;
     legacy.modernLinks = false;
+    Schema catalina = legacy;
+    catalina.genericAssets = true;
     Schema bare{false, false, false, false, false, false, false, false, false};
     bare.keyFace = bare.faceGeometry = bare.orientation = bare.adjustments = false;
+    const std::pair<const char *, Schema> schemas[] = {{"full", Schema{}},
+                                                       {"ZPERSON and ZASSET links", legacy},
+                                                       {"macOS 10.15", catalina},
+                                                       {"no optional columns", bare}};
     for (const bool indexes : {false, true}) {
         for (quint32 seed : {1u, 2u, 3u}) {
             const QByteArray suffix = (indexes ? " with indexes, seed " : ", seed ")
                                       + QByteArray::number(seed);
-            for (Schema schema : {Schema{}, legacy, bare}) {
+            for (auto [name, schema] : schemas) {
                 schema.indexes = indexes;
-                const char *name = schema.modernLinks
-                                       ? "full"
-                                       : (schema.detectionType ? "ZPERSON and ZASSET links"
-                                                               : "no optional columns");
                 QTest::newRow((name + suffix).constData()) << schema << seed;
             }
         }
@@ -191,7 +194,7 @@ void TestScanOrder::sameAsTheOneQuery()
     fill(library, seed);
     library.close();
 
-    const QList<ApplePerson> expected = oneQuery(library.databasePath());
+    const QList<ApplePerson> expected = oneQuery(library.databasePath(), library.assetTable());
     QVERIFY(expected.size() > 20); // the fixture is not all filtered out
     QList<ApplePerson> people;
     QVERIFY_THROWS_NO_EXCEPTION(people = PhotosDatabase::people(library.libraryPath()));

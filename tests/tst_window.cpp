@@ -2,12 +2,15 @@
 #include "ImporterModel.h"
 #include "LibraryFixture.h"
 
+#include <QDir>
 #include <QGuiApplication>
 #include <QLocale>
+#include <QPalette>
 #include <QQmlEngineExtensionPlugin>
 #include <QQuickItem>
 #include <QQuickStyle>
 #include <QQuickWindow>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
@@ -17,6 +20,7 @@ Q_IMPORT_QML_PLUGIN(Wendlecast_CorePlugin)
 Q_IMPORT_QML_PLUGIN(Wendlecast_ImporterViewPlugin)
 
 using Case = ImporterModel::StageCase;
+Q_DECLARE_METATYPE(ImporterModel::StageCase)
 
 class TestWindow : public QObject {
     Q_OBJECT
@@ -27,6 +31,7 @@ private slots:
     void opensOneWindowOnTheReadingScreen();
     void readsOnceWithoutInput();
     void sizeLimits();
+    void fitsTheScreen_data();
     void fitsTheScreen();
     void contentFillsTheWindow_data();
     void contentFillsTheWindow();
@@ -101,17 +106,47 @@ void TestWindow::sizeLimits()
     QCOMPARE(window->maximumSize(), QSize((1 << 24) - 1, (1 << 24) - 1));
 }
 
+void TestWindow::fitsTheScreen_data()
+{
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<bool>("dark");
+    QTest::addColumn<Case>("stage");
+    QTest::newRow("English, light, list") << u"en_US"_qs << false << Case::List;
+    // The German header is longer and wraps onto more lines.
+    QTest::newRow("German, dark, list") << u"de_DE"_qs << true << Case::List;
+    QTest::newRow("English, dark, long failure") << u"en_US"_qs << true << Case::Failed;
+    QTest::newRow("German, light, long failure") << u"de_DE"_qs << false << Case::Failed;
+}
+
 void TestWindow::fitsTheScreen()
 {
+    QFETCH(QString, locale);
+    QFETCH(bool, dark);
+    QFETCH(Case, stage);
+    QLocale::setDefault(QLocale(locale));
+    const auto english = qScopeGuard(
+        [] { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates)); });
     AppHarness harness;
-    // More people than fit, so the list has to scroll.
-    LibraryFixture library(harness.libraryPath());
-    for (int p = 0; p < 30; ++p)
-        library.personWithPhotos(QStringLiteral("Person %1").arg(p), 30 - p,
-                                 QStringLiteral("p%1").arg(p));
-    library.close();
+    if (stage == Case::List) {
+        // More people than fit, so the list has to scroll.
+        LibraryFixture library(harness.libraryPath());
+        for (int p = 0; p < 30; ++p)
+            library.personWithPhotos(QStringLiteral("Person %1").arg(p), 30 - p,
+                                     QStringLiteral("p%1").arg(p));
+        library.close();
+    } else {
+        // No library under a home whose path is long enough that the failure
+        // naming it needs more lines than the window has room for.
+        QString home = harness.home();
+        for (int level = 0; level < 125; ++level)
+            home += QStringLiteral("/a folder with a long name %1").arg(level);
+        QVERIFY(QDir().mkpath(home));
+        qputenv("HOME", home.toUtf8());
+    }
     QQuickWindow *window = harness.start();
     QVERIFY(window);
+    if (dark)
+        harness.setPalette(AppHarness::darkPalette());
     const QSize available = window->screen()->availableGeometry().size().shrunkBy(
         window->frameMargins());
 
@@ -119,17 +154,36 @@ void TestWindow::fitsTheScreen()
     // bar is out of reach.
     QCOMPARE(window->minimumSize(), QSize(560, 620).boundedTo(available));
     QCOMPARE(window->size(), QSize(620, 740).boundedTo(available));
+    QVERIFY(harness.waitForStage(stage));
+    const auto insideWindow = [window](QQuickItem *item) {
+        const QRectF rect = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+        return rect.top() >= 0 && rect.bottom() <= window->height();
+    };
+    const QString shot = QStringLiteral("%1-%2-%3-%4")
+                             .arg(stage == Case::List ? u"list"_qs : u"failed"_qs,
+                                  available.height() < 740 ? u"small-screen"_qs : u"screen"_qs,
+                                  locale, dark ? u"dark"_qs : u"light"_qs);
 
-    // The list gives way and scrolls; the bar stays whole inside the window.
-    QVERIFY(harness.waitForStage(ImporterModel::StageCase::List));
-    QQuickItem *save = harness.find(QStringLiteral("save"));
-    const QRectF bar = save->mapRectToScene(QRectF(0, 0, save->width(), save->height()));
-    QVERIFY(bar.top() >= 0 && bar.bottom() <= window->height());
-    QQuickItem *list = harness.find(QStringLiteral("rows"));
-    QVERIFY(list->height() > 100);
-    QVERIFY(list->property("contentHeight").toReal() > list->height());
-    if (available.height() < 740)
-        harness.screenshot(QStringLiteral("list-small-screen"));
+    if (stage == Case::List) {
+        // The list gives way and scrolls; the bar stays whole inside the window.
+        QVERIFY(insideWindow(harness.find(QStringLiteral("save"))));
+        QQuickItem *list = harness.find(QStringLiteral("rows"));
+        QVERIFY(list->height() > 100);
+        QVERIFY(list->property("contentHeight").toReal() > list->height());
+        harness.screenshot(shot);
+        return;
+    }
+    // A card taller than the stage scrolls, and scrolled down shows its
+    // button inside the window.
+    QQuickItem *card = harness.screen();
+    QQuickItem *tryAgain = harness.find(QStringLiteral("tryAgain"), card);
+    QVERIFY(card->property("contentHeight").toReal() > card->height());
+    QVERIFY(card->property("interactive").toBool());
+    QVERIFY(!insideWindow(tryAgain));
+    card->setProperty("contentY", card->property("contentHeight").toReal() - card->height());
+    QVERIFY(insideWindow(tryAgain));
+    QVERIFY(tryAgain->mapToItem(card, QPointF()).y() >= 0);
+    harness.screenshot(shot);
 }
 
 void TestWindow::contentFillsTheWindow_data()

@@ -6,6 +6,7 @@
 #include "SyntheticRows.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 #include <sqlite3.h>
 
@@ -239,10 +240,8 @@ void expectations(const std::vector<Person> &persons, const std::vector<Asset> &
     summary.groupPhotos = std::count(listedOn.begin(), listedOn.end(), std::uint8_t(2));
 }
 
-void insertAll(SqliteWriter &writer, const Config &config, const std::vector<Person> &persons,
-               const std::vector<Asset> &assets, const std::vector<Face> &faces, Random &random)
+void createTables(SqliteWriter &writer, bool modern)
 {
-    const bool modern = config.schema == Schema::modern;
     writer.exec("CREATE TABLE ZPERSON (Z_PK INTEGER PRIMARY KEY, ZFULLNAME VARCHAR, "
                 "ZDISPLAYNAME VARCHAR, ZDETECTIONTYPE INTEGER, ZTYPE INTEGER, "
                 "ZMERGETARGETPERSON INTEGER)");
@@ -254,7 +253,10 @@ void insertAll(SqliteWriter &writer, const Config &config, const std::vector<Per
                        : "CREATE TABLE ZDETECTEDFACE (Z_PK INTEGER PRIMARY KEY, "
                          "ZPERSON INTEGER, ZASSET INTEGER, ZHIDDEN INTEGER, "
                          "ZASSETVISIBLE INTEGER, ZISINTRASH INTEGER)");
+}
 
+void insertPersons(SqliteWriter &writer, const std::vector<Person> &persons)
+{
     const SqliteStatement person = writer.prepare(
         "INSERT INTO ZPERSON (Z_PK, ZFULLNAME, ZDISPLAYNAME, ZDETECTIONTYPE, ZTYPE, "
         "ZMERGETARGETPERSON) VALUES (?, ?, ?, ?, ?, ?)");
@@ -272,7 +274,10 @@ void insertAll(SqliteWriter &writer, const Config &config, const std::vector<Per
             sqlite3_bind_int64(person.get(), 6, p.mergeTarget);
         writer.step(person);
     }
+}
 
+void insertAssets(SqliteWriter &writer, const std::vector<Asset> &assets, Random &random)
+{
     const SqliteStatement asset = writer.prepare(
         "INSERT INTO ZASSET (Z_PK, ZUUID, ZTRASHEDSTATE, ZHIDDEN, ZCLOUDASSETGUID) "
         "VALUES (?, ?, ?, ?, ?)");
@@ -288,7 +293,10 @@ void insertAll(SqliteWriter &writer, const Config &config, const std::vector<Per
             SqliteWriter::bindText(asset, 5, cloud);
         writer.step(asset);
     }
+}
 
+void insertFaces(SqliteWriter &writer, bool modern, const std::vector<Face> &faces)
+{
     const SqliteStatement face = writer.prepare(
         modern ? "INSERT INTO ZDETECTEDFACE (Z_PK, ZPERSONFORFACE, ZASSETFORFACE, ZHIDDEN, "
                  "ZASSETVISIBLE, ZISINTRASH) VALUES (?, ?, ?, ?, ?, ?)"
@@ -305,9 +313,10 @@ void insertAll(SqliteWriter &writer, const Config &config, const std::vector<Per
         sqlite3_bind_int(face.get(), 6, f.inTrash ? 1 : 0);
         writer.step(face);
     }
+}
 
-    if (!config.indexes)
-        return;
+void createIndexes(SqliteWriter &writer, bool modern)
+{
     // Photos indexes every relationship column; build them once, at the end.
     writer.exec(
         modern ? "CREATE INDEX ZDETECTEDFACE_ZPERSONFORFACE_INDEX ON ZDETECTEDFACE (ZPERSONFORFACE)"
@@ -317,6 +326,18 @@ void insertAll(SqliteWriter &writer, const Config &config, const std::vector<Per
                : "CREATE INDEX ZDETECTEDFACE_ZASSET_INDEX ON ZDETECTEDFACE (ZASSET)");
     writer.exec("CREATE INDEX ZPERSON_ZMERGETARGETPERSON_INDEX ON ZPERSON (ZMERGETARGETPERSON)");
     writer.exec("CREATE INDEX ZASSET_ZUUID_INDEX ON ZASSET (ZUUID)");
+}
+
+void insertAll(SqliteWriter &writer, const Config &config, const std::vector<Person> &persons,
+               const std::vector<Asset> &assets, const std::vector<Face> &faces, Random &random)
+{
+    const bool modern = config.schema == Schema::modern;
+    createTables(writer, modern);
+    insertPersons(writer, persons);
+    insertAssets(writer, assets, random);
+    insertFaces(writer, modern, faces);
+    if (config.indexes)
+        createIndexes(writer, modern);
 }
 
 } // namespace
@@ -332,8 +353,9 @@ Summary write(const QString &folder, const Config &config)
     if (FileSystem::exists(database))
         throw Failure("There's already a Photos library at " + folder.toStdString()
                       + "; choose a new or empty folder.");
-    if (!FileSystem::makeFolder(FileSystem::appending(folder, QStringLiteral("database"))))
-        throw Failure("Couldn't create the folder " + folder.toStdString() + "/database.");
+    const QString databaseFolder = QFileInfo(database).path();
+    if (!FileSystem::makeFolder(databaseFolder))
+        throw Failure("Couldn't create the folder " + databaseFolder.toStdString() + ".");
 
     Random random(config.seed);
     const std::vector<Person> persons = makePersons(config, random);

@@ -23,6 +23,12 @@ struct FaceImageProvider::Cache {
         return std::nullopt;
     }
 
+    [[nodiscard]] qsizetype bytes()
+    {
+        const std::lock_guard lock(mutex);
+        return pictures.totalCost();
+    }
+
     void keep(const QString &key, const QImage &picture)
     {
         const std::lock_guard lock(mutex);
@@ -127,6 +133,11 @@ FaceImageProvider::~FaceImageProvider()
 {
     m_pool.clear();
     m_pool.waitForDone();
+}
+
+qsizetype FaceImageProvider::cachedBytes() const
+{
+    return m_cache->bytes();
 }
 
 QQuickImageResponse *FaceImageProvider::requestImageResponse(const QString &id,

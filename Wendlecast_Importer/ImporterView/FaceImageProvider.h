@@ -25,6 +25,9 @@ public:
     QQuickImageResponse *requestImageResponse(const QString &id,
                                               const QSize &requestedSize) override;
 
+    // What the kept pictures cost now, in bytes.
+    [[nodiscard]] qsizetype cachedBytes() const;
+
 private:
     QString m_library;
     std::shared_ptr<Cache> m_cache;

@@ -54,6 +54,20 @@ ColumnLayout {
                 selectButton.forceActiveFocus(Qt.TabFocusReason)
         }
         Keys.onBacktabPressed: event => (saveButton.enabled ? saveButton : selectButton).forceActiveFocus(Qt.BacktabFocusReason)
+
+        // Fusion's field, with a frame that shows in a dark palette too and
+        // focus shown as on every other control.
+        background: Rectangle {
+            implicitWidth: 120
+            implicitHeight: 24
+            radius: 2
+            color: searchField.palette.base
+            border.color: Style.outline(searchField.palette)
+
+            FocusRing {
+                shown: searchField.activeFocus
+            }
+        }
     }
 
     Divider {
@@ -97,14 +111,15 @@ ColumnLayout {
 
             ScrollBar.vertical: ScrollBar {}
 
-            // The typed text is isolated, so that a name in another script
-            // cannot reorder the sentence around it.
+            // The typed text is isolated and its invisible characters marked,
+            // so that neither another script nor a pasted direction control
+            // can reorder the sentence around it.
             Label {
                 objectName: "noMatch"
                 anchors.centerIn: parent
                 width: Math.min(implicitWidth, parent.width - 48)
                 visible: shown.searching && list.count === 0
-                text: qsTr("No people or pets match “%1”.").arg("\u2068" + searchField.text + "\u2069")
+                text: qsTr("No people or pets match “%1”.").arg(ShownName.isolated(searchField.text))
                 textFormat: Text.PlainText
                 wrapMode: Text.Wrap
                 horizontalAlignment: Text.AlignHCenter

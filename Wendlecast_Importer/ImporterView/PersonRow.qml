@@ -75,9 +75,12 @@ Control {
             // picture rather than an error, which Qt would log for every row.
             readonly property bool faceShown: facePicture.status === Image.Ready
                                               && facePicture.implicitWidth > 0
+            // The face is asked for at this size times the screen's pixel ratio,
+            // fixed so that the layout settling cannot ask for it twice.
+            readonly property int side: 28
 
-            Layout.preferredWidth: 28
-            Layout.preferredHeight: 28
+            Layout.preferredWidth: side
+            Layout.preferredHeight: side
             Layout.alignment: Qt.AlignVCenter
             Accessible.role: Accessible.Graphic
             Accessible.name: ({ person: qsTr("Person"), cat: qsTr("Cat"), dog: qsTr("Dog") })[row.kind]
@@ -98,8 +101,8 @@ Control {
                 objectName: "face"
                 anchors.fill: parent
                 source: row.face
-                sourceSize.width: width
-                sourceSize.height: height
+                sourceSize.width: kindSlot.side
+                sourceSize.height: kindSlot.side
                 asynchronous: true
                 visible: kindSlot.faceShown
                 Accessible.ignored: true

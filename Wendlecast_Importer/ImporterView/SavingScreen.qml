@@ -14,6 +14,7 @@ Item {
         spacing: 12
 
         ProgressBar {
+            id: bar
             objectName: "progress"
             Layout.preferredWidth: 280
             Layout.alignment: Qt.AlignHCenter
@@ -21,6 +22,16 @@ Item {
             to: 1
             value: screen.importer.progress
             Accessible.name: caption.text
+
+            // Fusion's track, with a frame that still shows while the bar is
+            // empty in a dark palette.
+            background: Rectangle {
+                implicitWidth: 120
+                implicitHeight: 24
+                radius: 2
+                color: bar.palette.base
+                border.color: Style.outline(bar.palette)
+            }
         }
 
         Label {

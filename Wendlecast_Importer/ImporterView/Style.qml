@@ -84,6 +84,14 @@ QtObject {
                            [palette.window, palette.base, palette.alternateBase], 3.5)
     }
 
+    // The frame of a control that is known by its outline, a text field or
+    // a progress bar's track: 3:1 against the window and the field inside,
+    // where Fusion's own frame all but disappears in a dark palette.
+    function outline(palette) {
+        return standingOut(mix(palette.windowText, palette.window, 0.5),
+                           [palette.window, palette.base], 3.2)
+    }
+
     function divider(palette) {
         return mix(palette.windowText, palette.window, 0.82)
     }

@@ -4,6 +4,7 @@
 #include "LibraryFixture.h"
 #include "PlatformServices.h"
 #include "RowListModel.h"
+#include "RowSearchModel.h"
 
 #include <QAbstractItemModelTester>
 #include <QDir>
@@ -117,8 +118,10 @@ QQuickWindow *AppHarness::start(bool wait)
     if (ImporterModel *importer = model()) {
         m_rowsTester = std::make_unique<QAbstractItemModelTester>(
             importer->rows(), QAbstractItemModelTester::FailureReportingMode::QtTest);
-        QObject::connect(importer, &ImporterModel::stageChanged, importer,
-                         [this, importer] { stagesSeen.append(importer->stage()); });
+        QObject::connect(importer, &ImporterModel::stageChanged, importer, [this, importer] {
+            stagesSeen.append(importer->stage());
+            testSearchModels();
+        });
     }
     if (!wait)
         return window;
@@ -128,6 +131,17 @@ QQuickWindow *AppHarness::start(bool wait)
     if (!QTest::qWaitForWindowActive(window))
         return nullptr;
     return window;
+}
+
+void AppHarness::testSearchModels() const
+{
+    // The list screen makes its search model anew each time it comes up; the
+    // screen is made before the stage change reaches here.
+    for (RowSearchModel *search : window()->findChildren<RowSearchModel *>()) {
+        if (search->findChild<QAbstractItemModelTester *>() == nullptr)
+            new QAbstractItemModelTester(
+                search, QAbstractItemModelTester::FailureReportingMode::QtTest, search);
+    }
 }
 
 ImporterModel *AppHarness::model() const
@@ -213,6 +227,40 @@ QStringList AppHarness::buttons(QQuickItem *root)
     if (root != nullptr)
         collectButtons(root, found);
     return found;
+}
+
+QPalette AppHarness::darkPalette()
+{
+    QPalette dark;
+    const QColor window(0x35, 0x35, 0x35);
+    const QColor base(0x2a, 0x2a, 0x2a);
+    const QColor text(0xee, 0xee, 0xee);
+    for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+        dark.setColor(group, QPalette::Window, window);
+        dark.setColor(group, QPalette::WindowText, text);
+        dark.setColor(group, QPalette::Base, base);
+        dark.setColor(group, QPalette::AlternateBase, QColor(0x30, 0x30, 0x30));
+        dark.setColor(group, QPalette::Text, text);
+        dark.setColor(group, QPalette::Button, window);
+        dark.setColor(group, QPalette::ButtonText, text);
+        dark.setColor(group, QPalette::Highlight, QColor(0x2a, 0x82, 0xda));
+        dark.setColor(group, QPalette::HighlightedText, Qt::white);
+        dark.setColor(group, QPalette::Light, QColor(0x48, 0x48, 0x48));
+        dark.setColor(group, QPalette::Midlight, QColor(0x40, 0x40, 0x40));
+        dark.setColor(group, QPalette::Mid, QColor(0x28, 0x28, 0x28));
+        dark.setColor(group, QPalette::Dark, QColor(0x20, 0x20, 0x20));
+        dark.setColor(group, QPalette::Shadow, Qt::black);
+        dark.setColor(group, QPalette::PlaceholderText, QColor(0x99, 0x99, 0x99));
+        dark.setColor(group, QPalette::ToolTipBase, QColor(0x20, 0x20, 0x20));
+        dark.setColor(group, QPalette::ToolTipText, text);
+    }
+    dark.setColor(QPalette::Disabled, QPalette::WindowText, QColor(0x80, 0x80, 0x80));
+    dark.setColor(QPalette::Disabled, QPalette::ButtonText, QColor(0x80, 0x80, 0x80));
+    dark.setColor(QPalette::Disabled, QPalette::Text, QColor(0x80, 0x80, 0x80));
+    dark.setColor(QPalette::Disabled, QPalette::Button, window);
+    dark.setColor(QPalette::Disabled, QPalette::Window, window);
+    dark.setColor(QPalette::Disabled, QPalette::Base, base);
+    return dark;
 }
 
 void AppHarness::setPalette(const QPalette &palette) const

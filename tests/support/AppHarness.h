@@ -63,6 +63,9 @@ public:
     // Gives the window `palette`, as a desktop theme would give it to every
     // control; QGuiApplication::setPalette reaches plain items only.
     void setPalette(const QPalette &palette) const;
+    // A palette like the dark ones of Debian's desktops: the window and the
+    // rows nearly one grey, which is where Fusion's own tick box disappears.
+    [[nodiscard]] static QPalette darkPalette();
 
     void click(QQuickItem *item) const;
     // Saves the window as build/<preset>/screenshots/<name>.png.
@@ -76,6 +79,10 @@ public:
     std::shared_ptr<FakeWorkspace> workspace = std::make_shared<FakeWorkspace>();
 
 private:
+    // Puts a tester on each search model the list screen has made, which
+    // then checks every change the window makes to the rows it lets through.
+    void testSearchModels() const;
+
     QTemporaryDir m_home;
     QByteArray m_previousHome;
     ImporterApp m_app;

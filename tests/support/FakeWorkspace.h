@@ -6,6 +6,8 @@
 #include <QStringList>
 #include <QUrl>
 
+#include <optional>
+
 // Records what the program asked the desktop to show or open, and answers
 // that it could, or, with `canShow` false, that there is nothing to show it.
 class FakeWorkspace : public Workspace {
@@ -30,5 +32,12 @@ public:
     {
         opened.append(url);
         return canShow;
+    }
+    // Set: the page this desktop keeps its disk access settings on, as a
+    // Mac does; unset: the default's nearest folder.
+    std::optional<QUrl> settingsPage;
+    QUrl diskAccessSettings(const QString &library) const override
+    {
+        return settingsPage ? *settingsPage : Workspace::diskAccessSettings(library);
     }
 };

@@ -39,6 +39,51 @@ void bind(sqlite3_stmt *statement, int index, const QVariant &value)
         throw std::runtime_error("bind failed");
 }
 
+QStringList personColumns(const LibraryFixture::Schema &schema)
+{
+    QStringList person = {"Z_PK INTEGER PRIMARY KEY", "ZFULLNAME VARCHAR", "ZDISPLAYNAME VARCHAR"};
+    if (schema.detectionType)
+        person << "ZDETECTIONTYPE INTEGER";
+    if (schema.type)
+        person << "ZTYPE INTEGER";
+    if (schema.mergeTarget)
+        person << "ZMERGETARGETPERSON INTEGER";
+    if (schema.keyFace)
+        person << "ZKEYFACE INTEGER";
+    return person;
+}
+
+QStringList assetColumns(const LibraryFixture::Schema &schema)
+{
+    QStringList asset = {"Z_PK INTEGER PRIMARY KEY", "ZUUID VARCHAR", "ZTRASHEDSTATE INTEGER",
+                         "ZHIDDEN INTEGER"};
+    if (schema.cloudGuid)
+        asset << "ZCLOUDASSETGUID VARCHAR";
+    if (schema.orientation)
+        asset << "ZORIENTATION INTEGER";
+    if (schema.adjustments)
+        asset << "ZHASADJUSTMENTS INTEGER";
+    return asset;
+}
+
+QStringList faceColumns(const LibraryFixture::Schema &schema)
+{
+    QStringList face = {"Z_PK INTEGER PRIMARY KEY"};
+    face << (schema.modernLinks ? "ZPERSONFORFACE INTEGER" : "ZPERSON INTEGER");
+    face << (schema.modernLinks ? "ZASSETFORFACE INTEGER" : "ZASSET INTEGER");
+    if (schema.faceHidden)
+        face << "ZHIDDEN INTEGER";
+    if (schema.assetVisible)
+        face << "ZASSETVISIBLE INTEGER";
+    if (schema.faceTrash)
+        face << "ZISINTRASH INTEGER";
+    if (schema.faceGeometry)
+        face << "ZCENTERX FLOAT"
+             << "ZCENTERY FLOAT"
+             << "ZSIZE FLOAT";
+    return face;
+}
+
 } // namespace
 
 QString LibraryFixture::defaultLibrary(const QString &home)
@@ -77,40 +122,9 @@ void LibraryFixture::create()
     if (m_schema.wal)
         exec("PRAGMA journal_mode=WAL");
 
-    QStringList person = {"Z_PK INTEGER PRIMARY KEY", "ZFULLNAME VARCHAR", "ZDISPLAYNAME VARCHAR"};
-    if (m_schema.detectionType)
-        person << "ZDETECTIONTYPE INTEGER";
-    if (m_schema.type)
-        person << "ZTYPE INTEGER";
-    if (m_schema.mergeTarget)
-        person << "ZMERGETARGETPERSON INTEGER";
-
-    if (m_schema.keyFace)
-        person << "ZKEYFACE INTEGER";
-
-    QStringList asset = {"Z_PK INTEGER PRIMARY KEY", "ZUUID VARCHAR", "ZTRASHEDSTATE INTEGER",
-                         "ZHIDDEN INTEGER"};
-    if (m_schema.cloudGuid)
-        asset << "ZCLOUDASSETGUID VARCHAR";
-    if (m_schema.orientation)
-        asset << "ZORIENTATION INTEGER";
-    if (m_schema.adjustments)
-        asset << "ZHASADJUSTMENTS INTEGER";
-
-    QStringList face = {"Z_PK INTEGER PRIMARY KEY"};
-    face << (m_schema.modernLinks ? "ZPERSONFORFACE INTEGER" : "ZPERSON INTEGER");
-    face << (m_schema.modernLinks ? "ZASSETFORFACE INTEGER" : "ZASSET INTEGER");
-    if (m_schema.faceHidden)
-        face << "ZHIDDEN INTEGER";
-    if (m_schema.assetVisible)
-        face << "ZASSETVISIBLE INTEGER";
-    if (m_schema.faceTrash)
-        face << "ZISINTRASH INTEGER";
-    if (m_schema.faceGeometry)
-        face << "ZCENTERX FLOAT"
-             << "ZCENTERY FLOAT"
-             << "ZSIZE FLOAT";
-
+    const QStringList person = personColumns(m_schema);
+    const QStringList asset = assetColumns(m_schema);
+    const QStringList face = faceColumns(m_schema);
     const QByteArray assets = assetTable().toUtf8();
     exec("CREATE TABLE ZPERSON (" + person.join(", ").toUtf8() + ")");
     exec("CREATE TABLE " + assets + " (" + asset.join(", ").toUtf8() + ")");

@@ -43,8 +43,7 @@ struct Photo {
 
 QList<Photo> readPhotos(const QString &library)
 {
-    const QString database = FileSystem::appending(library,
-                                                   QStringLiteral("database/Photos.sqlite"));
+    const QString database = FileSystem::photosDatabase(library);
     const SqliteConnection db = SqliteConnection::openReadOnly(database, false);
     const SqliteStatement query = SqliteStatement::prepare(
         db.get(),

@@ -1,0 +1,16 @@
+#include "Workspace.h"
+
+#include "FileSystem.h"
+
+#include <QFileInfo>
+
+QUrl Workspace::diskAccessSettings(const QString &library) const
+{
+    // Missing read permission is fixed on the library's own files, so the
+    // user starts from the nearest of its folders that is there.
+    for (const QString &folder : {library, QFileInfo(library).absolutePath()}) {
+        if (FileSystem::exists(folder))
+            return QUrl::fromLocalFile(folder);
+    }
+    return QUrl::fromLocalFile(FileSystem::homeFolder());
+}
