@@ -162,9 +162,13 @@ void RowListModel::setIncluded(const QList<int> &rows, bool include)
         return;
     const bool sharedBefore = m_sharedNames.anyShared();
     m_sharedNames.count(m_table.rows);
-    emit dataChanged(index(int(first)), index(int(last)), {IncludeRole});
-    if (sharedBefore || m_sharedNames.anyShared())
-        emit dataChanged(index(0), index(int(m_table.rows.size() - 1)), {NoteRole});
+    if (!sharedBefore && !m_sharedNames.anyShared()) {
+        emit dataChanged(index(int(first)), index(int(last)), {IncludeRole});
+        return;
+    }
+    // Any note may have changed with the ticks: still one announcement,
+    // over every row, so that a view walks the rows once.
+    emit dataChanged(index(0), index(int(m_table.rows.size() - 1)), {IncludeRole, NoteRole});
 }
 
 void RowListModel::announceNotesOfRowsNamed(const QString &name, int except)

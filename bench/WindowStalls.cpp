@@ -69,16 +69,37 @@ public:
         return spinUntil([&] { return atStage(name); }, timeoutMs);
     }
 
-    void call(const char *operation) { QMetaObject::invokeMethod(m_model, operation); }
+    void call(const char *operation)
+    {
+        fromEvent([&] { QMetaObject::invokeMethod(m_model, operation); });
+    }
     void setAll(bool include)
     {
-        QMetaObject::invokeMethod(m_model, "setAll", Q_ARG(bool, include));
+        fromEvent([&] { QMetaObject::invokeMethod(m_model, "setAll", Q_ARG(bool, include)); });
     }
     [[nodiscard]] bool allChosen() const { return m_model->property("allChosen").toBool(); }
     // When the stage last became the list.
     [[nodiscard]] StallMeter::Clock::time_point listedAt() const { return m_listedAt; }
 
 private:
+    // Runs `operation` from inside an event, as a click would: what it lets
+    // go with deleteLater (the screen it leaves) is then deleted by the
+    // events that follow. Called straight from here, outside any event, the
+    // old screens would stay, and every list among them would rebuild its
+    // rows on each reading.
+    template <typename Operation> void fromEvent(Operation operation)
+    {
+        bool ran = false;
+        QMetaObject::invokeMethod(
+            m_model,
+            [&] {
+                operation();
+                ran = true;
+            },
+            Qt::QueuedConnection);
+        (void)spinUntil([&] { return ran; }, 60 * 1000);
+    }
+
     // The stage's name, whether the property holds it as an enum or as text.
     [[nodiscard]] QString stageName() const
     {

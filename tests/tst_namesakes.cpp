@@ -132,6 +132,7 @@ void TestNamesakes::selectAllReachesEveryNote()
     m_model->setAllIncluded(true);
     QCOMPARE(notes(), (QStringList{together(2), together(2), together(2), QString()}));
     QCOMPARE(announcedNotes(changes), (QList<int>{0, 1, 2, 3}));
+    QCOMPARE(changes.size(), 1); // the ticks and the notes in one announcement
 
     m_model->setAllIncluded(false);
     QCOMPARE(notes(), (QStringList{QString(), QString(), QString(), QString()}));

@@ -32,6 +32,7 @@ private slots:
     void findsByAnyName();
     void renamedRowStaysUntilTheSearchChanges();
     void selectsOnlyTheRowsShown();
+    void tickingTheRowsFoundIsOneAnnouncement();
     void newRowsAreSearchedToo();
 
 private:
@@ -191,6 +192,33 @@ void TestRowSearchModel::selectsOnlyTheRowsShown()
     QCOMPARE(m_search->allIncluded(), true);
     m_search->setAllIncluded(false);
     QCOMPARE(m_rows->rowList().at(0).include, true);
+}
+
+void TestRowSearchModel::tickingTheRowsFoundIsOneAnnouncement()
+{
+    // Anna Berg, Maria Svensson, Søren Weiß and Rex: Zoë, between them, stays hidden.
+    m_search->setSearch(u"r"_qs);
+    QCOMPARE(shownNames(), (QStringList{u"Anna"_qs, u"Mum"_qs, u"Søren Weiß"_qs, u"Rex"_qs}));
+    QSignalSpy sourceChanges(m_rows, &QAbstractItemModel::dataChanged);
+    QSignalSpy shownChanges(m_search, &QAbstractItemModel::dataChanged);
+
+    m_search->setAllIncluded(false);
+    QCOMPARE(sourceChanges.size(), 1);
+    QCOMPARE(sourceChanges.at(0).at(0).toModelIndex().row(), 0);
+    QCOMPARE(sourceChanges.at(0).at(1).toModelIndex().row(), 4);
+    QCOMPARE(shownChanges.size(), 1);
+    QCOMPARE(shownChanges.at(0).at(0).toModelIndex().row(), 0);
+    QCOMPARE(shownChanges.at(0).at(1).toModelIndex().row(), 3);
+    QCOMPARE(m_search->allIncluded(), false);
+    QCOMPARE(m_rows->rowList().at(2).include, false);
+
+    sourceChanges.clear();
+    shownChanges.clear();
+    m_search->setAllIncluded(true);
+    QCOMPARE(sourceChanges.size(), 1);
+    QCOMPARE(shownChanges.size(), 1);
+    QCOMPARE(m_search->allIncluded(), true);
+    QCOMPARE(m_rows->rowList().at(2).include, false); // Zoë was not found
 }
 
 void TestRowSearchModel::newRowsAreSearchedToo()

@@ -185,18 +185,29 @@ Control {
                     id: hover
                 }
 
-                ToolTip {
-                    id: wholeName
-                    objectName: "wholeName"
-                    visible: hover.hovered && shownName.truncated && !nameField.activeFocus
-                    delay: 500
-                    text: nameField.text
-                    width: Math.min(implicitWidth, row.width)
-                    contentItem: Label {
-                        text: wholeName.text
-                        textFormat: Text.PlainText
-                        wrapMode: Text.Wrap
-                        font: Style.body
+                // Made only for a name that does not fit: a tip is a popup of
+                // its own, and one in every row would slow the list down. A
+                // Loader holds items only, hence the item around it. The tip
+                // reaches the row through the ids of this file, which qmllint
+                // cannot follow into a component.
+                Loader {
+                    active: shownName.truncated
+                    sourceComponent: Item {
+                        ToolTip {
+                            id: wholeName
+                            objectName: "wholeName"
+                            parent: nameField // qmllint disable unqualified
+                            visible: hover.hovered && shownName.truncated && !nameField.activeFocus // qmllint disable unqualified
+                            delay: 500
+                            text: nameField.text // qmllint disable unqualified
+                            width: Math.min(implicitWidth, row.width) // qmllint disable unqualified
+                            contentItem: Label {
+                                text: wholeName.text
+                                textFormat: Text.PlainText
+                                wrapMode: Text.Wrap
+                                font: Style.body
+                            }
+                        }
                     }
                 }
 
