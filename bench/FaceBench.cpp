@@ -103,6 +103,7 @@ struct Sample {
     double worstStallMs = 0; // the longest the main thread went without its events
     int rows = 0;
     int frames = 0;
+    int slowFrames = 0; // over 16 ms
     qint64 cachedBytes = 0;
     qint64 peakKiB = 0;
     QSize window;
@@ -110,7 +111,7 @@ struct Sample {
     [[nodiscard]] bool read(const QByteArray &line)
     {
         const QList<QByteArray> f = line.trimmed().split(' ');
-        if (f.size() != 11)
+        if (f.size() != 12)
             return false;
         appearMs = f[0].toDouble();
         medianFrameMs = f[1].toDouble();
@@ -122,15 +123,16 @@ struct Sample {
         cachedBytes = f[7].toLongLong();
         peakKiB = f[8].toLongLong();
         window = QSize(f[9].toInt(), f[10].toInt());
+        slowFrames = f[11].toInt();
         return true;
     }
 
     void print() const
     {
-        std::printf("%.2f %.3f %.3f %.3f %.2f %d %d %lld %lld %d %d\n", appearMs, medianFrameMs,
+        std::printf("%.2f %.3f %.3f %.3f %.2f %d %d %lld %lld %d %d %d\n", appearMs, medianFrameMs,
                     p99FrameMs, worstFrameMs, worstStallMs, rows, frames,
                     static_cast<long long>(cachedBytes), static_cast<long long>(peakKiB),
-                    window.width(), window.height());
+                    window.width(), window.height(), slowFrames);
     }
 };
 
@@ -214,6 +216,8 @@ int measureWindow(const QString &home)
     spinFor(1000);
 
     sample.frames = int(frameTimes.size());
+    sample.slowFrames = int(std::count_if(frameTimes.begin(), frameTimes.end(),
+                                          [](double ms) { return ms > frameMs; }));
     sample.medianFrameMs = percentile(frameTimes, 0.5);
     sample.p99FrameMs = percentile(frameTimes, 0.99);
     sample.worstFrameMs = percentile(frameTimes, 1.0);
@@ -291,6 +295,11 @@ int measure(int runs)
     line("frame while scrolling, 99th pc ms", &Sample::p99FrameMs);
     line("frame while scrolling, worst ms", &Sample::worstFrameMs);
     line("longest main-thread stall, ms", &Sample::worstStallMs);
+    int slow = 0;
+    for (const Sample &s : withFaces)
+        slow += s.slowFrames;
+    std::printf("  frames over %d ms with faces, all runs: %d of %d\n", frameMs, slow,
+                first.frames * int(withFaces.size()));
     std::printf("  frames per run: %d; faces kept by the provider: %.2f MB\n", first.frames,
                 double(first.cachedBytes) / 1e6);
     std::printf("  peak resident: %.1f MB with faces, %.1f MB without: faces %.1f MB\n",

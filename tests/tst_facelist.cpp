@@ -18,6 +18,7 @@
 #include <QQuickWindow>
 #include <QTest>
 
+#include <algorithm>
 #include <mutex>
 
 Q_IMPORT_QML_PLUGIN(Wendlecast_CorePlugin)
@@ -87,6 +88,45 @@ bool faceShown(const AppHarness &harness, QQuickItem *row)
     return harness.find(u"kindSlot"_qs, row)->property("faceShown").toBool();
 }
 
+// A colour of each row's own, far in hue from its neighbours'.
+QColor colourOf(int n)
+{
+    return QColor::fromHsv((n * 137) % 360, 200, 220);
+}
+
+// People numbered from `first`, each with a render showing a face of their
+// own colour; rows set on the window's model directly.
+QList<ApplePerson> paintedPeople(const QString &library, int first, int count)
+{
+    QList<ApplePerson> people;
+    for (int n = first; n < first + count; ++n) {
+        render(library, n, colourOf(n));
+        ApplePerson person;
+        person.id = n;
+        person.displayName = u"Person %1"_qs.arg(n);
+        person.kind = Kind::person;
+        person.photos = {uuid(n)};
+        person.face = ApplePerson::Face{uuid(n), 0.5, 0.55, 0.3, 1};
+        people.append(person);
+    }
+    return people;
+}
+
+// The list's rows that are on screen now.
+QList<QQuickItem *> rowsOnScreen(const AppHarness &harness)
+{
+    QQuickItem *list = harness.find(u"rows"_qs);
+    const QRectF view = list->mapRectToScene(QRectF(0, 0, list->width(), list->height()));
+    QList<QQuickItem *> rows;
+    QQuickItem *content = list->property("contentItem").value<QQuickItem *>();
+    for (QQuickItem *item : content->childItems()) {
+        if (item->isVisible() && item->property("photoCount").isValid()
+            && view.contains(item->mapRectToScene(QRectF(0, 0, item->width(), item->height()))))
+            rows.append(item);
+    }
+    return rows;
+}
+
 // The window's own provider, which also notes the size of every picture
 // asked of it. Qt asks from its image reader's thread.
 class RecordingProvider : public FaceImageProvider {
@@ -125,6 +165,7 @@ private slots:
     void facesFillTheKindSlot_data();
     void facesFillTheKindSlot();
     void facesAreAskedForAtThePixelRatio();
+    void scrolledRowsShowTheirOwnFaces();
     void sampleLibraryShowsItsFaces();
 };
 
@@ -222,17 +263,7 @@ void TestFaceList::facesAreAskedForAtThePixelRatio()
     engine->removeImageProvider(QLatin1String(FacePicture::providerName));
     auto *provider = new RecordingProvider(harness.libraryPath());
     engine->addImageProvider(QLatin1String(FacePicture::providerName), provider);
-    QList<ApplePerson> people;
-    for (int n = 10; n < 14; ++n) {
-        render(harness.libraryPath(), n, QColor(40 * (n - 9), 120, 90));
-        ApplePerson person;
-        person.id = n;
-        person.displayName = u"Person %1"_qs.arg(n);
-        person.kind = Kind::person;
-        person.photos = {uuid(n)};
-        person.face = ApplePerson::Face{uuid(n), 0.5, 0.55, 0.3, 1};
-        people.append(person);
-    }
+    const QList<ApplePerson> people = paintedPeople(harness.libraryPath(), 10, 4);
     harness.model()->rows()->setRows(ReadFlow::rowsFor(people));
     QVERIFY(QTest::qWaitFor([&] {
         for (int row = 0; row < int(people.size()); ++row) {
@@ -244,6 +275,43 @@ void TestFaceList::facesAreAskedForAtThePixelRatio()
 
     const int pixels = qRound(28 * harness.window()->effectiveDevicePixelRatio());
     QCOMPARE(provider->sizes(), QList<QSize>(people.size(), QSize(pixels, pixels)));
+}
+
+// Rows scrolled out of view and back, and rows that take over the place of
+// others: each shows its own face, never one left from another row.
+void TestFaceList::scrolledRowsShowTheirOwnFaces()
+{
+    AppHarness harness;
+    LibraryFixture(harness.libraryPath()).personWithPhotos(u"Anna"_qs, 1, u"a"_qs);
+    QVERIFY(harness.start());
+    QVERIFY(harness.waitForStage(Case::List));
+    const int count = 80;
+    harness.model()->rows()->setRows(
+        ReadFlow::rowsFor(paintedPeople(harness.libraryPath(), 1, count)));
+
+    for (const int row : {count - 1, 0, count / 2}) {
+        QVERIFY(harness.listRow(row));
+        QList<QQuickItem *> shown;
+        QVERIFY(QTest::qWaitFor([&] {
+            shown = rowsOnScreen(harness);
+            return !shown.isEmpty()
+                   && std::all_of(shown.begin(), shown.end(),
+                                  [&](QQuickItem *item) { return faceShown(harness, item); });
+        }));
+        QVERIFY(shown.size() >= 5);
+        const QImage window = harness.window()->grabWindow();
+        const qreal ratio = harness.window()->effectiveDevicePixelRatio();
+        for (QQuickItem *item : shown) {
+            const int n = item->property("index").toInt() + 1;
+            QQuickItem *face = harness.find(u"face"_qs, item);
+            const QPointF middle = face->mapToScene(QPointF(14, 14)) * ratio;
+            const QColor drawn = window.pixelColor(middle.toPoint());
+            const int apart = qAbs(drawn.hsvHue() - colourOf(n).hsvHue());
+            QVERIFY2(std::min(apart, 360 - apart) < 20,
+                     qPrintable(u"row %1 shows %2 instead of %3"_qs.arg(n).arg(
+                         drawn.name(), colourOf(n).name())));
+        }
+    }
 }
 
 // The sample library a newcomer makes: the rows on screen show the faces

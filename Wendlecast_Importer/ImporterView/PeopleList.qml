@@ -108,6 +108,10 @@ ColumnLayout {
             rightMargin: 10
             boundsBehavior: Flickable.StopAtBounds
             activeFocusOnTab: false
+            // Rows scrolled away are kept for the rows scrolled in: making and
+            // dropping a row for each one passing by leaves the script engine so
+            // much to collect that a collection alone outlasts a frame.
+            reuseItems: true
 
             ScrollBar.vertical: ScrollBar {}
 
