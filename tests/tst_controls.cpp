@@ -198,6 +198,8 @@ private slots:
     void cleanup();
     void focusShowsAsARing_data();
     void focusShowsAsARing();
+    void tabShowsWhereFocusGoes_data();
+    void tabShowsWhereFocusGoes();
     void buttonsGiveTheirTitlesRoom_data();
     void buttonsGiveTheirTitlesRoom();
     void selectButtonKeepsItsWidth();
@@ -292,6 +294,41 @@ void TestControls::focusShowsAsARing()
         QVERIFY2(unchanged < 1.1, qPrintable(other->objectName()));
     }
     harness.screenshot(shotName(QStringLiteral("focus")));
+}
+
+void TestControls::tabShowsWhereFocusGoes_data()
+{
+    QTest::addColumn<Case>("stage");
+    QTest::addColumn<QStringList>("order"); // the buttons Tab reaches, in turn
+    QTest::newRow("failed") << Case::Failed << QStringList{u"tryAgain"_qs};
+    QTest::newRow("access") << Case::NeedsDiskAccess
+                            << QStringList{u"openSettings"_qs, u"tryAgain"_qs, u"openSettings"_qs};
+    QTest::newRow("saved") << Case::Saved
+                           << QStringList{u"showInFinder"_qs, u"startOver"_qs, u"showInFinder"_qs};
+}
+
+// With the keyboard alone, as a user gets there: every Tab lands on a
+// button and draws its ring.
+void TestControls::tabShowsWhereFocusGoes()
+{
+    QFETCH(Case, stage);
+    QFETCH(QStringList, order);
+    AppHarness harness;
+    QVERIFY(reach(harness, stage));
+    QQuickWindow *window = harness.window();
+    QImage before = window->grabWindow();
+    for (const QString &expected : std::as_const(order)) {
+        QTest::keyClick(window, Qt::Key_Tab);
+        QQuickItem *focused = window->activeFocusItem();
+        QVERIFY(focused);
+        QCOMPARE(focused->objectName(), expected);
+        QTest::qWait(50);
+        const QImage after = window->grabWindow();
+        const double ring = ringContrast(before, after, sceneRect(focused));
+        QVERIFY2(ring >= 3.0,
+                 qPrintable(QStringLiteral("%1: ring contrast %2").arg(expected).arg(ring)));
+        before = after;
+    }
 }
 
 void TestControls::buttonsGiveTheirTitlesRoom_data()

@@ -5,6 +5,7 @@
 
 #include <QImage>
 #include <QLocale>
+#include <QPalette>
 #include <QQmlEngineExtensionPlugin>
 #include <QQuickItem>
 #include <QQuickStyle>
@@ -70,12 +71,34 @@ QPair<int, int> inkColumns(const QImage &image, const QRect &area, QColor backgr
     return {first, last};
 }
 
+bool german()
+{
+    QFETCH_GLOBAL(QString, locale);
+    return locale == u"de_DE"_qs;
+}
+
+// The note part naming the full name in Photos, in the test row's language.
+QString inPhotos(const QString &shownFullName)
+{
+    return (german() ? u"In Fotos: "_qs : u"In Photos: "_qs) + QChar(u'\u2068') + shownFullName
+           + QChar(u'\u2069');
+}
+
+// A screenshot name for the test row's language and palette.
+QString shotName(const QString &prefix)
+{
+    QFETCH_GLOBAL(QString, locale);
+    QFETCH_GLOBAL(bool, dark);
+    return prefix + u'-' + locale + (dark ? u"-dark"_qs : u"-light"_qs);
+}
+
 } // namespace
 
 class TestHostileNames : public QObject {
     Q_OBJECT
 
 private slots:
+    void initTestCase_data();
     void initTestCase();
     void init();
     void cleanup();
@@ -96,11 +119,29 @@ void TestHostileNames::initTestCase()
     QQuickStyle::setStyle(QStringLiteral("Fusion"));
 }
 
+// Every test in English and German, each in a light and a dark palette.
+void TestHostileNames::initTestCase_data()
+{
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<bool>("dark");
+    for (const QString &locale : {u"en_US"_qs, u"de_DE"_qs}) {
+        for (const bool dark : {false, true}) {
+            const QString name = locale + (dark ? u" dark"_qs : u" light"_qs);
+            QTest::newRow(qPrintable(name)) << locale << dark;
+        }
+    }
+}
+
 void TestHostileNames::init()
 {
+    QFETCH_GLOBAL(QString, locale);
+    QFETCH_GLOBAL(bool, dark);
+    QLocale::setDefault(QLocale(locale));
     m_harness = std::make_unique<AppHarness>();
     hostileLibrary(*m_harness);
     QVERIFY(m_harness->start());
+    if (dark)
+        m_harness->setPalette(AppHarness::darkPalette());
     QVERIFY(m_harness->waitForStage(ImporterModel::StageCase::List));
 }
 
@@ -118,26 +159,33 @@ QQuickItem *TestHostileNames::rowOf(const QString &name) const
 void TestHostileNames::rowsShowWhatIsSaved_data()
 {
     QTest::addColumn<QString>("name");
-    QTest::addColumn<QString>("field"); // what the name field shows
-    QTest::addColumn<QString>("note");
+    QTest::addColumn<QString>("field");     // what the name field shows
+    QTest::addColumn<QStringList>("notes"); // in English and in German
 
     QTest::newRow("line break") << withBreak << QStringLiteral("Anna\u23CEBerg")
-                                << QStringLiteral("Contains a line break");
+                                << QStringList{u"Contains a line break"_qs,
+                                               u"Enthält einen Zeilenumbruch"_qs};
     QTest::newRow("override, hidden")
         << QStringLiteral("Evil") << QStringLiteral("Evil")
-        << QStringLiteral("In Photos: \u2068\u2327exe.txt evil\u2069 \u00B7 Shown less in "
-                          "People & Pets");
-    QTest::newRow("Hebrew") << hebrew << hebrew << QString();
-    QTest::newRow("emoji and Chinese") << emojiAndCjk << emojiAndCjk << QString();
+        << QStringList{u"In Photos: \u2068\u2327exe.txt evil\u2069 \u00B7 Shown less in "
+                       "People & Pets"_qs,
+                       u"In Fotos: \u2068\u2327exe.txt evil\u2069 \u00B7 In Personen & "
+                       "Haustiere seltener gezeigt"_qs};
+    QTest::newRow("Hebrew") << hebrew << hebrew << QStringList{QString(), QString()};
+    QTest::newRow("emoji and Chinese")
+        << emojiAndCjk << emojiAndCjk << QStringList{QString(), QString()};
     QTest::newRow("namesakes") << QStringLiteral("Miez") << QStringLiteral("Miez")
-                               << QStringLiteral("Saved together with 1 other row named the same");
+                               << QStringList{u"Saved together with 1 other row named the same"_qs,
+                                              u"Zusammen mit 1 weiteren Zeile gleichen Namens "
+                                              "gesichert"_qs};
 }
 
 void TestHostileNames::rowsShowWhatIsSaved()
 {
     QFETCH(QString, name);
     QFETCH(QString, field);
-    QFETCH(QString, note);
+    QFETCH(QStringList, notes);
+    const QString note = notes.at(german() ? 1 : 0);
 
     QQuickItem *row = rowOf(name);
     QVERIFY(row);
@@ -147,7 +195,7 @@ void TestHostileNames::rowsShowWhatIsSaved()
     if (!note.isEmpty())
         QCOMPARE(AppHarness::text(noteLabel), note);
     if (QByteArray(QTest::currentDataTag()) == "line break")
-        m_harness->screenshot(QStringLiteral("list-hostile-names"));
+        m_harness->screenshot(shotName(QStringLiteral("list-hostile-names")));
 }
 
 void TestHostileNames::editingKeepsWhatTheMarksStandFor()
@@ -174,7 +222,7 @@ void TestHostileNames::editingKeepsWhatTheMarksStandFor()
     QCOMPARE(m_harness->model()->rowList().at(anna).name, QStringLiteral("AnnaBergs"));
     QCOMPARE(AppHarness::text(field), QStringLiteral("AnnaBergs"));
     QCOMPARE(AppHarness::text(m_harness->find(QStringLiteral("note"), row)),
-             QStringLiteral("In Photos: \u2068Anna\u23CEBerg\u2069"));
+             inPhotos(QStringLiteral("Anna\u23CEBerg")));
 }
 
 void TestHostileNames::namesKeepToTheLeadingEdge()
@@ -215,7 +263,7 @@ void TestHostileNames::longNamesShowBothEnds()
     QTest::mouseMove(m_harness->window(), centre.toPoint());
     QTRY_VERIFY(tip->property("visible").toBool());
     QCOMPARE(tip->property("text").toString(), longName);
-    m_harness->screenshot(QStringLiteral("list-long-name-tooltip"));
+    m_harness->screenshot(shotName(QStringLiteral("list-long-name-tooltip")));
 
     // Edited, the field shows every character of it.
     m_harness->click(field);
@@ -224,7 +272,7 @@ void TestHostileNames::longNamesShowBothEnds()
     QVERIFY(!tip->property("visible").toBool());
     QCOMPARE(field->property("color").value<QColor>().alpha(), 255);
     QCOMPARE(AppHarness::text(field), longName);
-    m_harness->screenshot(QStringLiteral("list-long-name-edited"));
+    m_harness->screenshot(shotName(QStringLiteral("list-long-name-edited")));
 }
 
 QTEST_MAIN(TestHostileNames)
