@@ -61,9 +61,11 @@ std::optional<PhotosDatabase::Failure> failureOf(const QString &library)
     return std::nullopt;
 }
 
+// /dev/fd lists the calling process's descriptors on Linux (a link to
+// /proc/self/fd) and on macOS alike.
 int openDescriptors()
 {
-    return int(QDir(u"/proc/self/fd"_qs).entryList(QDir::Files | QDir::System).size());
+    return int(QDir(u"/dev/fd"_qs).entryList(QDir::Files | QDir::System).size());
 }
 
 QStringList listing(const QString &root)
@@ -677,6 +679,7 @@ void TestPhotosDatabase::unreadable()
     }
 
     const int descriptors = openDescriptors();
+    QVERIFY(descriptors >= 3); // at least the standard three, or nothing is counted
     const auto failure = failureOf(library.libraryPath());
     QVERIFY(failure);
     QCOMPARE(failure->which(), PhotosDatabase::Failure::unreadable);
@@ -703,6 +706,7 @@ void TestPhotosDatabase::lockedDatabaseReadImmutably()
     QCOMPARE(sqlite3_exec(holder.get(), "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
 
     const int descriptors = openDescriptors();
+    QVERIFY(descriptors >= 3); // at least the standard three, or nothing is counted
     READ_PEOPLE(people, library.libraryPath());
     QCOMPARE(people,
              (QList<ApplePerson>{
