@@ -6,6 +6,8 @@
 #include "SqliteConnection.h"
 #include "SqliteError.h"
 
+#include <QCoreApplication>
+
 #include <new>
 
 namespace PhotosDatabase {
@@ -21,13 +23,15 @@ QString Failure::description() const
 {
     switch (m_case) {
     case notFound:
-        return QStringLiteral("There's no Photos library at ") + m_detail + QLatin1Char('.');
+        return QCoreApplication::translate("PhotosDatabase", "There's no Photos library at %1.")
+            .arg(m_detail);
     case unreadable:
         return SqliteError::description(m_detail);
     case noAccess:
         break;
     }
-    return QStringLiteral("Wendlecast Importer can't read the Photos library yet.");
+    return QCoreApplication::translate("PhotosDatabase",
+                                       "Wendlecast Importer can't read the Photos library yet.");
 }
 
 namespace {
@@ -45,7 +49,7 @@ template <typename Attempt> auto unreadableOnFailure(Attempt &&attempt)
     } catch (const SqliteError &error) {
         unreadableBecause(error.message());
     } catch (const std::bad_alloc &) {
-        unreadableBecause(QStringLiteral("out of memory"));
+        unreadableBecause(QCoreApplication::translate("Failure", "out of memory"));
     }
 }
 

@@ -3,6 +3,7 @@
 #include "Names.h"
 #include "PhotosDatabase.h"
 
+#include <QCoreApplication>
 #include <QHash>
 
 #include <new>
@@ -31,12 +32,16 @@ Outcome failure(const std::exception_ptr &error)
             return NeedsAccess{};
         return Failed{failure.description()};
     } catch (const std::bad_alloc &) {
-        return Failed{Failure(Failure::unreadable, QStringLiteral("out of memory")).description()};
+        return Failed{
+            Failure(Failure::unreadable, QCoreApplication::translate("Failure", "out of memory"))
+                .description()};
     } catch (const std::exception &thrown) {
         return Failed{QString::fromUtf8(thrown.what())};
     } catch (...) {
         // Without this the stage would stay at reading for good.
-        return Failed{Failure(Failure::unreadable, QStringLiteral("unknown error")).description()};
+        return Failed{
+            Failure(Failure::unreadable, QCoreApplication::translate("Failure", "unknown error"))
+                .description()};
     }
 }
 
@@ -71,8 +76,9 @@ QList<ImporterRow> rowsFor(const QList<ApplePerson> &people)
 
 QString noOneNamed()
 {
-    return QStringLiteral("No one is named in Photos yet. Name people and pets in "
-                          "Photos → People & Pets, then try again.");
+    return QCoreApplication::translate("ReadFlow",
+                                       "No one is named in Photos yet. Name people and pets in "
+                                       "Photos → People & Pets, then try again.");
 }
 
 } // namespace ReadFlow

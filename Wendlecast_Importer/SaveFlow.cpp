@@ -25,12 +25,15 @@
 namespace SaveFlow {
 namespace {
 
-const QString photosAccessRefused = QStringLiteral(
-    "Wendlecast Importer needs access to Photos to find the same photos on your iPhone. Turn it on "
-    "in System Settings → Privacy & Security → Photos, then try again.");
-const QString noCloudIdentifiers = QStringLiteral(
-    "None of these photos are in iCloud Photos on this Mac, so the iPhone couldn't find them. Is "
-    "iCloud Photos on (Photos → Settings → iCloud)?");
+// The save's own texts are translated where they are made, on the worker:
+// the failed screen shows a message as it comes.
+const char *const photosAccessRefused = QT_TRANSLATE_NOOP(
+    "SaveFlow", "Wendlecast Importer needs access to Photos to find the same photos on your "
+                "iPhone. Turn it on in System Settings → Privacy & Security → Photos, then try "
+                "again.");
+const char *const noCloudIdentifiers = QT_TRANSLATE_NOOP(
+    "SaveFlow", "None of these photos are in iCloud Photos on this Mac, so the iPhone couldn't "
+                "find them. Is iCloud Photos on (Photos → Settings → iCloud)?");
 // Shown in the save panel, so translated with the screens' texts when the
 // panel opens.
 const char *const savePanelMessage = QT_TRANSLATE_NOOP(
@@ -47,7 +50,7 @@ QString couldNotSave(const QString &destination)
     if (folder.isEmpty())
         folder = folderPath; // the root has no name of its own
     // Isolated, so that no file name can reorder the message around it.
-    return QStringLiteral("Couldn't save “%1” in “%2”")
+    return QCoreApplication::translate("SaveFlow", "Couldn't save “%1” in “%2”")
         .arg(ShownName::isolated(file.fileName()), ShownName::isolated(folder));
 }
 
@@ -81,7 +84,7 @@ Outcome save(PhotosService &service, const QList<ImporterRow> &chosen, const QSt
              const Progress &progress, const std::function<bool()> &stillWanted)
 {
     if (!CloudIdentity::authorize(service))
-        return Failed{photosAccessRefused};
+        return Failed{QCoreApplication::translate("SaveFlow", photosAccessRefused)};
 
     // Counted here rather than inside the mapping, so that its progress can
     // be told in photos.
@@ -95,7 +98,7 @@ Outcome save(PhotosService &service, const QList<ImporterRow> &chosen, const QSt
     ExportTables tables = ExportTables::build(chosen, cloudIdentifiers);
     const qint64 photoCount = tables.distinctPhotos();
     if (photoCount == 0)
-        return Failed{noCloudIdentifiers};
+        return Failed{QCoreApplication::translate("SaveFlow", noCloudIdentifiers)};
 
     // Counted as the chosen photos left without an entry, so that a service
     // answering for photos it was not asked about cannot make it negative.
@@ -157,11 +160,12 @@ Failed failure(const QString &destination, const std::exception_ptr &error)
     try {
         std::rethrow_exception(error);
     } catch (const std::bad_alloc &) {
-        return {couldNotSave(destination) + QStringLiteral(" (out of memory).")};
+        return {couldNotSave(destination) + QStringLiteral(" (")
+                + QCoreApplication::translate("Failure", "out of memory") + QStringLiteral(").")};
     } catch (const std::exception &thrown) {
         return failedBecause(destination, QString::fromUtf8(thrown.what()));
     } catch (...) {
-        return failedBecause(destination, QStringLiteral("unknown error"));
+        return failedBecause(destination, QCoreApplication::translate("Failure", "unknown error"));
     }
 }
 

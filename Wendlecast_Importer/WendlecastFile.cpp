@@ -2,6 +2,7 @@
 
 #include "FileSystem.h"
 
+#include <QCoreApplication>
 #include <QDate>
 #include <QTime>
 
@@ -307,7 +308,8 @@ void putLists(JsonBuffer &out, const QMap<QString, QStringList> &map)
     const QDate date = utc.date();
     const QTime clock = utc.time();
     if (!utc.isValid() || date.year() < 0 || date.year() > 9999)
-        throw FileSystem::Failure(QStringLiteral("The date of the export can't be written."));
+        throw FileSystem::Failure(QCoreApplication::translate(
+            "WendlecastFile", "The date of the export can't be written."));
     // Whole seconds: the milliseconds are dropped, not rounded.
     return QString::asprintf("%04d-%02d-%02dT%02d:%02d:%02dZ", date.year(), date.month(),
                              date.day(), clock.hour(), clock.minute(), clock.second())

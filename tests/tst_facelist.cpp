@@ -378,6 +378,14 @@ void TestFaceList::sampleLibraryShowsItsFaces()
     };
     // Most of the first rows have a face the reader found a render for.
     QVERIFY(QTest::qWaitFor([&] { return shown().size() >= 5; }));
+    // The picture waits for every row on screen to have its answer, so that
+    // it shows each face there is rather than those that came first.
+    QVERIFY(QTest::qWaitFor([&] {
+        const QList<QQuickItem *> onScreen = rowsOnScreen(harness);
+        return std::none_of(onScreen.begin(), onScreen.end(), [&](QQuickItem *item) {
+            return harness.find(u"face"_qs, item)->property("status").toInt() == 2; // Loading
+        });
+    }));
     harness.screenshot(u"list-faces-sample"_qs);
 #endif
 }

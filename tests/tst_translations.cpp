@@ -1,17 +1,29 @@
 #include "AppHarness.h"
+#include "FakePhotosService.h"
+#include "FileSystem.h"
 #include "ImporterModel.h"
 #include "LibraryFixture.h"
+#include "PhotosDatabase.h"
+#include "ReadFlow.h"
+#include "SaveFlow.h"
+#include "WendlecastFile.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QLocale>
 #include <QQmlEngineExtensionPlugin>
 #include <QQuickItem>
 #include <QQuickStyle>
 #include <QQuickWindow>
 #include <QScopeGuard>
+#include <QTemporaryDir>
 #include <QTest>
+#include <QTranslator>
 
+#include <cerrno>
 #include <memory>
+#include <new>
 
 Q_IMPORT_QML_PLUGIN(Wendlecast_CorePlugin)
 Q_IMPORT_QML_PLUGIN(Wendlecast_ImporterViewPlugin)
@@ -36,6 +48,97 @@ void twoPeople(AppHarness &harness)
     harness.photos->answer(QStringLiteral("m-1"), QStringLiteral("cloud-m-1"));
 }
 
+// Where a failure of ours comes from: the reader, the reading, the save.
+enum class Failing {
+    noLibrary,
+    notADatabase,
+    readingOutOfMemory,
+    readingNotAnException,
+    noOneNamed,
+    accessRefused,
+    noCloudIdentifiers,
+    folderMissing,
+    savingOutOfMemory,
+    savingNotAnException,
+    undatedExport,
+};
+
+std::exception_ptr thrown(Failing failing)
+{
+    try {
+        if (failing == Failing::readingOutOfMemory || failing == Failing::savingOutOfMemory)
+            throw std::bad_alloc();
+        throw 42;
+    } catch (...) {
+        return std::current_exception();
+    }
+}
+
+QString failedText(const SaveFlow::Outcome &outcome)
+{
+    const auto *failed = std::get_if<SaveFlow::Failed>(&outcome);
+    return failed == nullptr ? u"<saved>"_qs : failed->message;
+}
+
+// The text the user is told, made as the program makes it, with `home` as
+// the home folder.
+QString failureText(Failing failing, const QString &home)
+{
+    const QString library = FileSystem::photosLibrary(home);
+    const QString destination = home + u"/missing/out.json"_qs;
+    const QList<ImporterRow> anna{
+        {ApplePerson{1, u"Anna"_qs, u"Anna"_qs, ApplePerson::Kind::person, false, {u"a-1"_qs}, {}},
+         u"Anna"_qs, true}};
+    FakePhotosService photos;
+    const auto wanted = [] {
+        return true;
+    };
+    switch (failing) {
+    case Failing::noLibrary:
+    case Failing::notADatabase:
+        if (failing == Failing::notADatabase) {
+            const QString database = FileSystem::photosDatabase(library);
+            QDir().mkpath(QFileInfo(database).path());
+            QFile file(database);
+            if (file.open(QIODevice::WriteOnly))
+                file.write(QByteArray(4096, 'j'));
+        }
+        try {
+            (void)PhotosDatabase::people(library);
+        } catch (const PhotosDatabase::Failure &failure) {
+            return failure.description();
+        }
+        return u"<read>"_qs;
+    case Failing::readingOutOfMemory:
+    case Failing::readingNotAnException:
+        return std::get<ReadFlow::Failed>(ReadFlow::failure(thrown(failing))).message;
+    case Failing::noOneNamed:
+        return ReadFlow::noOneNamed();
+    case Failing::accessRefused:
+        photos.status = PhotosService::denied;
+        photos.statusAfterRequest = PhotosService::denied;
+        return failedText(SaveFlow::run(photos, anna, destination, {}, wanted));
+    case Failing::noCloudIdentifiers:
+        return failedText(SaveFlow::run(photos, anna, destination, {}, wanted));
+    case Failing::folderMissing:
+        photos.answer(u"a-1"_qs, u"cloud-a-1"_qs);
+        return failedText(SaveFlow::run(photos, anna, destination, {}, wanted));
+    case Failing::savingOutOfMemory:
+    case Failing::savingNotAnException:
+        return SaveFlow::failure(destination, thrown(failing)).message;
+    case Failing::undatedExport:
+        try {
+            WendlecastFile undated;
+            undated.made = {};
+            (void)undated.encoded();
+        } catch (const FileSystem::Failure &failure) {
+            return failure.description();
+        }
+        return u"<encoded>"_qs;
+    }
+    return {};
+}
+
 } // namespace
 
 class TestTranslations : public QObject {
@@ -48,6 +151,8 @@ private slots:
     void screens();
     void singleCounts_data();
     void singleCounts();
+    void failuresInGerman_data();
+    void failuresInGerman();
 };
 
 void TestTranslations::initTestCase()
@@ -65,7 +170,7 @@ void TestTranslations::screens_data()
     QTest::addColumn<QString>("locale");
     QTest::addColumn<Case>("stage");
     // What the screen shows, its texts first, then its buttons; for the
-    // reading screen, the whole window. {message} stands for the failure.
+    // reading screen, the whole window. {library} stands for the library.
     QTest::addColumn<QStringList>("shown");
 
     QTest::newRow("German: reading")
@@ -75,10 +180,11 @@ void TestTranslations::screens_data()
                        "jedem Foto, auf dem Fotos sie gefunden hat. In Fotos ändert sich "
                        "nichts."_qs,
                        u"Personen & Haustiere werden gelesen …"_qs};
-    // The failure itself is the library's own text, shown unchanged.
+    // The failure, in the words the reading gave it.
     QTest::newRow("German: failed")
         << u"de_DE"_qs << Case::Failed
-        << QStringList{u"{message}"_qs, u"Erneut versuchen (default)"_qs};
+        << QStringList{u"Unter {library} gibt es keine Fotos-Mediathek."_qs,
+                       u"Erneut versuchen (default)"_qs};
     QTest::newRow("German: Full Disk Access")
         << u"de_DE"_qs << Case::NeedsDiskAccess
         << QStringList{u"Festplattenvollzugriff erlauben"_qs,
@@ -174,8 +280,7 @@ void TestTranslations::screens()
             harness.click(harness.find(u"save"_qs));
         }
         QVERIFY(harness.waitForStage(stage));
-        shown.replaceInStrings(u"{message}"_qs,
-                               u"There's no Photos library at %1."_qs.arg(harness.libraryPath()));
+        shown.replaceInStrings(u"{library}"_qs, harness.libraryPath());
         QCOMPARE(AppHarness::visibleTexts(harness.screen()) + AppHarness::buttons(harness.screen()),
                  shown);
     }
@@ -231,6 +336,62 @@ void TestTranslations::singleCounts()
     seen += AppHarness::visibleTexts(harness.find(u"counts"_qs));
     seen += AppHarness::visibleTexts(harness.find(u"unmatched"_qs));
     QCOMPARE(seen, shown);
+}
+
+void TestTranslations::failuresInGerman_data()
+{
+    QTest::addColumn<Failing>("failing");
+    QTest::addColumn<QString>("text"); // {home}: the home folder
+    const QString unreadable = u"Die Fotos-Mediathek konnte nicht gelesen werden (%1)."_qs;
+    const QString notSaved =
+        u"„\u2068out.json\u2069“ konnte nicht in „\u2068missing\u2069“ gesichert werden"_qs;
+    QTest::newRow("no library")
+        << Failing::noLibrary
+        << u"Unter {home}/Pictures/Photos Library.photoslibrary gibt es keine Fotos-Mediathek."_qs;
+    // The engine's own words stay as it gave them.
+    QTest::newRow("not a database")
+        << Failing::notADatabase << unreadable.arg(u"file is not a database"_qs);
+    QTest::newRow("reading: out of memory")
+        << Failing::readingOutOfMemory << unreadable.arg(u"zu wenig Arbeitsspeicher"_qs);
+    QTest::newRow("reading: not an exception")
+        << Failing::readingNotAnException << unreadable.arg(u"unbekannter Fehler"_qs);
+    QTest::newRow("no one named")
+        << Failing::noOneNamed
+        << u"In Fotos ist noch niemand benannt. Benenne Personen und Haustiere in Fotos → "
+           "Personen & Haustiere und versuche es dann erneut."_qs;
+    QTest::newRow("Photos access refused")
+        << Failing::accessRefused
+        << u"Wendlecast Importer braucht Zugriff auf Fotos, um dieselben Fotos auf deinem "
+           "iPhone zu finden. Erlaube ihn unter Systemeinstellungen → Datenschutz & "
+           "Sicherheit → Fotos und versuche es dann erneut."_qs;
+    QTest::newRow("no cloud identifiers")
+        << Failing::noCloudIdentifiers
+        << u"Keines dieser Fotos ist auf diesem Mac in iCloud-Fotos, deshalb könnte das iPhone "
+           "sie nicht finden. Ist iCloud-Fotos aktiviert (Fotos → Einstellungen → iCloud)?"_qs;
+    // The system's reason stays in the system's words.
+    QTest::newRow("folder missing")
+        << Failing::folderMissing << notSaved + u": "_qs + qt_error_string(ENOENT) + u"."_qs;
+    QTest::newRow("saving: out of memory")
+        << Failing::savingOutOfMemory << notSaved + u" (zu wenig Arbeitsspeicher)."_qs;
+    QTest::newRow("saving: not an exception")
+        << Failing::savingNotAnException << notSaved + u": unbekannter Fehler."_qs;
+    QTest::newRow("export without a date")
+        << Failing::undatedExport << u"Das Datum der Datei lässt sich nicht schreiben."_qs;
+}
+
+// The failures of ours are made in the user's language, as the screens' own
+// texts are; the failed screen then shows them as they come.
+void TestTranslations::failuresInGerman()
+{
+    QFETCH(Failing, failing);
+    QFETCH(QString, text);
+    QTranslator german;
+    QVERIFY(german.load(u":/i18n/wendlecast_de.qm"_qs));
+    QCoreApplication::installTranslator(&german);
+    const auto uninstall = qScopeGuard([&] { QCoreApplication::removeTranslator(&german); });
+    QTemporaryDir home;
+
+    QCOMPARE(failureText(failing, home.path()), text.replace(u"{home}"_qs, home.path()));
 }
 
 QTEST_MAIN(TestTranslations)

@@ -48,6 +48,17 @@
     </message>
 </context>
 <context>
+    <name>Failure</name>
+    <message>
+        <source>out of memory</source>
+        <translation>zu wenig Arbeitsspeicher</translation>
+    </message>
+    <message>
+        <source>unknown error</source>
+        <translation>unbekannter Fehler</translation>
+    </message>
+</context>
+<context>
     <name>FileDialogSavePanel</name>
     <message>
         <source>JSON (*.json)</source>
@@ -133,6 +144,24 @@
     </message>
 </context>
 <context>
+    <name>PhotosDatabase</name>
+    <message>
+        <source>There&apos;s no Photos library at %1.</source>
+        <translation>Unter %1 gibt es keine Fotos-Mediathek.</translation>
+    </message>
+    <message>
+        <source>Wendlecast Importer can&apos;t read the Photos library yet.</source>
+        <translation>Wendlecast Importer kann die Fotos-Mediathek noch nicht lesen.</translation>
+    </message>
+</context>
+<context>
+    <name>ReadFlow</name>
+    <message>
+        <source>No one is named in Photos yet. Name people and pets in Photos → People &amp; Pets, then try again.</source>
+        <translation>In Fotos ist noch niemand benannt. Benenne Personen und Haustiere in Fotos → Personen &amp; Haustiere und versuche es dann erneut.</translation>
+    </message>
+</context>
+<context>
     <name>ReadingScreen</name>
     <message>
         <source>Reading People &amp; Pets…</source>
@@ -170,6 +199,18 @@
     <message>
         <source>Save it in the iCloud Drive folder Wendlecast backs up to — your iPhone picks it up from there.</source>
         <translation>Sichere die Datei im Ordner in iCloud Drive, in den Wendlecast sichert – dein iPhone holt sie dort ab.</translation>
+    </message>
+    <message>
+        <source>Wendlecast Importer needs access to Photos to find the same photos on your iPhone. Turn it on in System Settings → Privacy &amp; Security → Photos, then try again.</source>
+        <translation>Wendlecast Importer braucht Zugriff auf Fotos, um dieselben Fotos auf deinem iPhone zu finden. Erlaube ihn unter Systemeinstellungen → Datenschutz &amp; Sicherheit → Fotos und versuche es dann erneut.</translation>
+    </message>
+    <message>
+        <source>None of these photos are in iCloud Photos on this Mac, so the iPhone couldn&apos;t find them. Is iCloud Photos on (Photos → Settings → iCloud)?</source>
+        <translation>Keines dieser Fotos ist auf diesem Mac in iCloud-Fotos, deshalb könnte das iPhone sie nicht finden. Ist iCloud-Fotos aktiviert (Fotos → Einstellungen → iCloud)?</translation>
+    </message>
+    <message>
+        <source>Couldn&apos;t save “%1” in “%2”</source>
+        <translation>„%1“ konnte nicht in „%2“ gesichert werden</translation>
     </message>
 </context>
 <context>
@@ -225,6 +266,20 @@
     <message>
         <source>Matching photos with iCloud Photos…</source>
         <translation>Fotos werden mit iCloud-Fotos abgeglichen …</translation>
+    </message>
+</context>
+<context>
+    <name>SqliteError</name>
+    <message>
+        <source>The Photos library couldn&apos;t be read (%1).</source>
+        <translation>Die Fotos-Mediathek konnte nicht gelesen werden (%1).</translation>
+    </message>
+</context>
+<context>
+    <name>WendlecastFile</name>
+    <message>
+        <source>The date of the export can&apos;t be written.</source>
+        <translation>Das Datum der Datei lässt sich nicht schreiben.</translation>
     </message>
 </context>
 </TS>
