@@ -46,6 +46,13 @@ recommends=" $(field Recommends | tr ',' '\n' | sed -E 's/^ *//; s/ *\(.*$//' | 
 for pkg in qt6-wayland fonts-noto-color-emoji fonts-noto-cjk; do
     [[ "$recommends" == *" $pkg "* ]] || fail "Recommends lacks $pkg: $(field Recommends)"
 done
+# And the install script puts them on a developer's machine, where the
+# screens are tried and their screenshots taken.
+deps=$(dirname "$0")/../scripts/install-deps.sh
+listed=" $(sed -E 's/#.*//' "$deps" | tr -s '[:space:]()' ' ') "
+for pkg in fonts-noto-color-emoji fonts-noto-cjk; do
+    [[ "$listed" == *" $pkg "* ]] || fail "install-deps.sh does not install $pkg"
+done
 
 # Exactly these files, owned by root, and nothing else.
 dpkg-deb -c "$deb" >"$work/contents"

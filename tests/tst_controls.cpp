@@ -371,6 +371,7 @@ void TestControls::selectButtonKeepsItsWidth()
     QTRY_VERIFY(select->property("text").toString() != title);
     QCOMPARE(select->width(), width);
     QCOMPARE(count->mapToScene(QPointF()).x(), countAt);
+    harness.screenshot(shotName(QStringLiteral("list-select-toggled")));
     harness.click(select);
     QTRY_COMPARE(select->property("text").toString(), title);
     QCOMPARE(count->mapToScene(QPointF()).x(), countAt);

@@ -1,6 +1,7 @@
 #include "AppHarness.h"
 #include "FaceImageProvider.h"
 #include "FacePicture.h"
+#include "FolderSnapshot.h"
 #include "ImporterModel.h"
 #include "LibraryFixture.h"
 #include "ReadFlow.h"
@@ -165,6 +166,7 @@ private slots:
     void facesFillTheKindSlot_data();
     void facesFillTheKindSlot();
     void facesAreAskedForAtThePixelRatio();
+    void onlyRowsOnScreenAskForFaces();
     void scrolledRowsShowTheirOwnFaces();
     void sampleLibraryShowsItsFaces();
 };
@@ -202,6 +204,7 @@ void TestFaceList::facesFillTheKindSlot()
 
     AppHarness harness;
     household(harness.libraryPath());
+    const QStringList untouched = FolderSnapshot::of(harness.libraryPath());
     QVERIFY(harness.start());
     QVERIFY(harness.waitForStage(Case::List));
 
@@ -244,6 +247,9 @@ void TestFaceList::facesFillTheKindSlot()
     QCOMPARE(accessibleName(harness.find(u"kindSlot"_qs, rex)), kinds.at(1));
     QCOMPARE(accessibleName(harness.find(u"kindSlot"_qs, mia)), kinds.at(2));
     QCOMPARE(accessibleName(harness.find(u"tick"_qs, anna)), u"Anna"_qs);
+
+    // The renders were only read.
+    QCOMPARE(FolderSnapshot::of(harness.libraryPath()), untouched);
 }
 
 // Faces are decoded for the screen's pixels, once each: sharp at a scale
@@ -275,6 +281,37 @@ void TestFaceList::facesAreAskedForAtThePixelRatio()
 
     const int pixels = qRound(28 * harness.window()->effectiveDevicePixelRatio());
     QCOMPARE(provider->sizes(), QList<QSize>(people.size(), QSize(pixels, pixels)));
+}
+
+// A long list decodes the faces of the rows a user can see, not of every
+// row: hundreds of renders read at once would hold the first faces back.
+void TestFaceList::onlyRowsOnScreenAskForFaces()
+{
+    AppHarness harness;
+    LibraryFixture(harness.libraryPath()).personWithPhotos(u"Anna"_qs, 1, u"a"_qs);
+    QVERIFY(harness.start());
+    QVERIFY(harness.waitForStage(Case::List));
+    QQmlEngine *engine = qmlEngine(harness.window());
+    QVERIFY(engine);
+    engine->removeImageProvider(QLatin1String(FacePicture::providerName));
+    auto *provider = new RecordingProvider(harness.libraryPath());
+    engine->addImageProvider(QLatin1String(FacePicture::providerName), provider);
+
+    const int count = 300;
+    harness.model()->rows()->setRows(
+        ReadFlow::rowsFor(paintedPeople(harness.libraryPath(), 1, count)));
+    QList<QQuickItem *> shown;
+    QVERIFY(QTest::qWaitFor([&] {
+        shown = rowsOnScreen(harness);
+        return !shown.isEmpty() && std::all_of(shown.begin(), shown.end(), [&](QQuickItem *item) {
+            return faceShown(harness, item);
+        });
+    }));
+    // Let any request for rows further down arrive.
+    QTest::qWait(500);
+    const qsizetype asked = provider->sizes().size();
+    QVERIFY2(asked >= shown.size() && asked <= 3 * shown.size(),
+             qPrintable(u"%1 faces asked for, %2 rows on screen"_qs.arg(asked).arg(shown.size())));
 }
 
 // Rows scrolled out of view and back, and rows that take over the place of
@@ -341,6 +378,14 @@ void TestFaceList::sampleLibraryShowsItsFaces()
     };
     // Most of the first rows have a face the reader found a render for.
     QVERIFY(QTest::qWaitFor([&] { return shown().size() >= 5; }));
+    // The picture waits for every row on screen to have its answer, so that
+    // it shows each face there is rather than those that came first.
+    QVERIFY(QTest::qWaitFor([&] {
+        const QList<QQuickItem *> onScreen = rowsOnScreen(harness);
+        return std::none_of(onScreen.begin(), onScreen.end(), [&](QQuickItem *item) {
+            return harness.find(u"face"_qs, item)->property("status").toInt() == 2; // Loading
+        });
+    }));
     harness.screenshot(u"list-faces-sample"_qs);
 #endif
 }

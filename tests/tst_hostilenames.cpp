@@ -3,7 +3,10 @@
 #include "LibraryFixture.h"
 #include "RowListModel.h"
 
+#include <QFile>
 #include <QImage>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLocale>
 #include <QPalette>
 #include <QQmlEngineExtensionPlugin>
@@ -107,6 +110,7 @@ private slots:
     void editingKeepsWhatTheMarksStandFor();
     void namesKeepToTheLeadingEdge();
     void longNamesShowBothEnds();
+    void savedFileKeepsTheNamesAsTheyAre();
 
 private:
     [[nodiscard]] QQuickItem *rowOf(const QString &name) const;
@@ -273,6 +277,38 @@ void TestHostileNames::longNamesShowBothEnds()
     QCOMPARE(field->property("color").value<QColor>().alpha(), 255);
     QCOMPARE(AppHarness::text(field), longName);
     m_harness->screenshot(shotName(QStringLiteral("list-long-name-edited")));
+}
+
+// The marks and isolates are for the screen only: the file gets every name
+// as the library or the user wrote it, override and line break included.
+void TestHostileNames::savedFileKeepsTheNamesAsTheyAre()
+{
+    for (const QString &prefix : {u"long-"_qs, u"break-"_qs, u"evil"_qs, u"he-"_qs, u"cjk-"_qs})
+        m_harness->photos->answer(prefix + u'1', u"cloud-"_qs + prefix);
+    const QString saved = m_harness->home() + QStringLiteral("/out.json");
+    m_harness->panel->answer = saved;
+    // The hidden row, ticked and given its full name back, as pasted.
+    RowListModel *rows = m_harness->model()->rows();
+    const QModelIndex evil = rows->index(m_harness->rowNamed(QStringLiteral("Evil")));
+    QVERIFY(rows->setData(evil, overridden, RowListModel::NameRole));
+    QVERIFY(rows->setData(evil, true, RowListModel::IncludeRole));
+    QQuickItem *row = rowOf(overridden);
+    QVERIFY(row);
+    QCOMPARE(AppHarness::text(m_harness->find(QStringLiteral("nameField"), row)),
+             QStringLiteral("\u2327exe.txt evil"));
+    QVERIFY(AppHarness::text(m_harness->find(QStringLiteral("note"), row))
+                .endsWith(german() ? u"Enthält ein unsichtbares Zeichen"_qs
+                                   : u"Contains an invisible character"_qs));
+
+    m_harness->click(m_harness->find(QStringLiteral("save")));
+    QVERIFY(m_harness->waitForStage(ImporterModel::StageCase::Saved));
+    QFile file(saved);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QJsonObject tags =
+        QJsonDocument::fromJson(file.readAll()).object()[u"tags"_qs].toObject();
+    QStringList expected{longName, withBreak, overridden, hebrew, emojiAndCjk};
+    expected.sort();
+    QCOMPARE(tags.keys(), expected);
 }
 
 QTEST_MAIN(TestHostileNames)

@@ -1,6 +1,7 @@
 #include "AppHarness.h"
 #include "ImporterModel.h"
 #include "LibraryFixture.h"
+#include "RenderFixture.h"
 #include "RowListModel.h"
 
 #include <QLocale>
@@ -17,16 +18,27 @@ namespace {
 
 using Case = ImporterModel::StageCase;
 
-// Anna Berg (3 photos), Max (Maximilian Weber in Photos, 2), Zoë (1), Søren
-// Weiß (1) and Rex the dog (1).
+// Anna Berg (5 photos), Max (Maximilian Weber in Photos, 4), Zoë (3), Søren
+// Weiß (2) and Rex the dog (1); each one's first photo has a render with a
+// face of their own colour, so that the rows found show who they are.
 void family(AppHarness &harness)
 {
     LibraryFixture library(harness.libraryPath());
     const auto add = [&](const QString &fullName, const QString &displayName, int photos,
                          int detectionType = 1) {
         const qint64 key = library.person(fullName, displayName, detectionType);
-        for (int p = 0; p < photos; ++p)
-            library.face(key, library.asset(u"%1-%2"_qs.arg(key).arg(p)));
+        for (int p = 0; p < photos; ++p) {
+            const QString photo = u"%1-%2"_qs.arg(key).arg(p);
+            if (p > 0) {
+                library.face(key, library.asset(photo));
+                continue;
+            }
+            library.placedFace(key, library.asset(photo), 0.5, 0.55, 0.3);
+            RenderFixture::write(harness.libraryPath(), photo,
+                                 RenderFixture::jpeg(RenderFixture::withMarker(
+                                     QSize(400, 300), QPointF(0.5, 0.55), 55,
+                                     QColor::fromHsv(int(key) * 137 % 360, 180, 220))));
+        }
     };
     add(u"Anna Berg"_qs, u"Anna"_qs, 5);
     add(u"Maximilian Weber"_qs, u"Max"_qs, 4);
@@ -45,6 +57,16 @@ void typeText(QQuickWindow *window, const QString &keys)
 {
     for (const QChar c : keys)
         QTest::keyClick(window, c.toLatin1());
+}
+
+// How many of the rows the list shows have their face in place of the symbol.
+int facesShown(const AppHarness &harness)
+{
+    QQuickItem *list = harness.find(u"rows"_qs);
+    int faces = 0;
+    for (int i = 0; i < list->property("count").toInt(); ++i)
+        faces += harness.find(u"kindSlot"_qs, harness.listRow(i))->property("faceShown").toBool();
+    return faces;
 }
 
 // The names of the rows the list shows, in order.
@@ -100,6 +122,7 @@ void TestPeopleSearch::typingNarrowsTheList()
     typeText(harness.window(), u"bER"_qs);
     // Max by his full name, Anna by hers, in any letter case.
     QCOMPARE(shownNames(harness), (QStringList{u"Anna"_qs, u"Max"_qs}));
+    QVERIFY(QTest::qWaitFor([&] { return facesShown(harness) == 2; }));
     harness.screenshot(u"list-search"_qs);
     // The bar still counts every row.
     QCOMPARE(AppHarness::visibleTexts(harness.find(u"countLine"_qs)),

@@ -634,6 +634,10 @@ void TestPhotosDatabase::unreadable_data()
     QTest::newRow("no person table")
         << QByteArray("DROP TABLE ZPERSON") << QByteArray() << Q_INT64_C(0)
         << u"The Photos library couldn't be read (no ZPERSON table)."_qs;
+    // Neither ZASSET nor the ZGENERICASSET of macOS 10.15.
+    QTest::newRow("no photo table")
+        << QByteArray("DROP TABLE ZASSET") << QByteArray() << Q_INT64_C(0)
+        << u"The Photos library couldn't be read (no ZASSET table)."_qs;
     QTest::newRow("asset column missing")
         << QByteArray("ALTER TABLE ZASSET DROP COLUMN ZTRASHEDSTATE") << QByteArray()
         << Q_INT64_C(0)

@@ -8,6 +8,7 @@
 #include "RowListModel.h"
 
 #include <QAbstractItemModelTester>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -66,6 +67,7 @@ private slots:
     void refusedAccess();
     void noCloudIdentifiers();
     void savesInOrder();
+    void writesWhileTheMainThreadIsBusy();
     void writeFailureKeepsEarlierResult();
     void progressReachesModel();
     void modelDestroyedWhileMapping();
@@ -252,6 +254,27 @@ void TestSave::savesInOrder()
 
     m_model->showInFinder();
     QCOMPARE(m_workspace->revealed, QStringList{destination()});
+}
+
+void TestSave::writesWhileTheMainThreadIsBusy()
+{
+    // Everything from the mapping to the written file runs on the worker, so
+    // the file comes while this thread runs no events at all; only applying
+    // the outcome waits for them.
+    readLibrary();
+    m_model->save();
+    QCOMPARE(m_model->stage(), Case::Saving);
+
+    QDeadlineTimer patience(30000);
+    while (!QFile::exists(destination()) && !patience.hasExpired())
+        QThread::msleep(5);
+
+    QVERIFY(QFile::exists(destination()));
+    QCOMPARE(readJson(destination()).value(u"kinds"_qs).toObject().size(), 2);
+    QCOMPARE(m_model->stage(), Case::Saving);
+    QVERIFY(!m_model->savedFile());
+    QTRY_COMPARE(m_model->stage(), Case::Saved);
+    QCOMPARE(m_model->savedFile(), destination());
 }
 
 void TestSave::writeFailureKeepsEarlierResult()

@@ -6,6 +6,7 @@
 #include "PhotosDatabase.h"
 #include "SqliteConnection.h"
 #include "SqliteStatement.h"
+#include "SyntheticLibrary.h"
 
 #include <QRandomGenerator>
 #include <QTemporaryDir>
@@ -102,9 +103,10 @@ void fill(LibraryFixture &library, quint32 seed)
     library.exec("COMMIT");
 }
 
-// The one query's rows, walked persons by key and faces by key, grouped as
-// the reader always grouped them.
-QList<ApplePerson> oneQuery(const QString &database, const QString &assetTable)
+// The one query's rows, grouped as the reader always grouped them: walked
+// persons by key and faces by key, or as the query's own plan walks them.
+QList<ApplePerson> oneQuery(const QString &database, const QString &assetTable,
+                            bool planned = false)
 {
     sqlite3 *handle = nullptr;
     QByteArray sql;
@@ -117,8 +119,9 @@ QList<ApplePerson> oneQuery(const QString &database, const QString &assetTable)
     }
     const SqliteConnection connection(handle);
     sql = PhotosDatabase::query(PhotosDatabase::columns(handle, u"ZDETECTEDFACE"_qs),
-                                PhotosDatabase::columns(handle, u"ZPERSON"_qs), assetTable)
-          + "\nORDER BY p.Z_PK, f.Z_PK";
+                                PhotosDatabase::columns(handle, u"ZPERSON"_qs), assetTable);
+    if (!planned)
+        sql += "\nORDER BY p.Z_PK, f.Z_PK";
     const SqliteStatement statement = SqliteStatement::prepare(handle, sql);
     QHash<qint64, qsizetype> indexOf;
     while (statement && sqlite3_step(statement.get()) == SQLITE_ROW) {
@@ -130,8 +133,8 @@ QList<ApplePerson> oneQuery(const QString &database, const QString &assetTable)
             indexOf.insert(key, records.size());
             records.append(
                 {key,
-                 statement.text(1).trimmed(),
-                 statement.text(2).trimmed(),
+                 Names::trimmedBlanks(statement.text(1)),
+                 Names::trimmedBlanks(statement.text(2)),
                  ApplePerson::kindFromDetectionType(sqlite3_column_int(statement.get(), 3)),
                  ApplePerson::hiddenFromType(sqlite3_column_int(statement.get(), 4)),
                  {},
@@ -156,6 +159,8 @@ class TestScanOrder : public QObject {
 private slots:
     void sameAsTheOneQuery_data();
     void sameAsTheOneQuery();
+    void unchangedOnTheRealSchema_data();
+    void unchangedOnTheRealSchema();
 };
 
 void TestScanOrder::sameAsTheOneQuery_data()
@@ -200,6 +205,44 @@ void TestScanOrder::sameAsTheOneQuery()
     QVERIFY_THROWS_NO_EXCEPTION(people = PhotosDatabase::people(library.libraryPath()));
     for (ApplePerson &person : people)
         person.face.reset(); // not part of the one query
+    QCOMPARE(people, expected);
+}
+
+void TestScanOrder::unchangedOnTheRealSchema_data()
+{
+    QTest::addColumn<quint64>("seed");
+    QTest::newRow("seed 1") << quint64(1);
+    QTest::newRow("seed 2") << quint64(2);
+}
+
+// With every index of a macOS 14 library, the one query's plan walks persons
+// and faces by key: the order the reader defines is what it always gave there.
+void TestScanOrder::unchangedOnTheRealSchema()
+{
+    QFETCH(quint64, seed);
+    QTemporaryDir home;
+    const QString library = LibraryFixture::defaultLibrary(home.path());
+    SyntheticLibrary::Config config;
+    config.assets = 300;
+    config.faces = 1200;
+    config.persons = 120;
+    config.namedPersons = 80;
+    config.seed = seed;
+    config.schema = SyntheticLibrary::Schema::macOS14;
+    (void)SyntheticLibrary::write(library, config);
+
+    const QList<ApplePerson> expected = oneQuery(SyntheticLibrary::databasePath(library),
+                                                 u"ZASSET"_qs, true);
+    // Equal counts, or the order among them goes unchecked.
+    const auto tie = std::adjacent_find(expected.cbegin(), expected.cend(),
+                                        [](const ApplePerson &a, const ApplePerson &b) {
+                                            return a.photos.size() == b.photos.size();
+                                        });
+    QVERIFY(tie != expected.cend());
+    QList<ApplePerson> people;
+    QVERIFY_THROWS_NO_EXCEPTION(people = PhotosDatabase::people(library));
+    for (ApplePerson &person : people)
+        person.face.reset();
     QCOMPARE(people, expected);
 }
 

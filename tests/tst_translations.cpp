@@ -46,6 +46,8 @@ private slots:
     void cleanup();
     void screens_data();
     void screens();
+    void singleCounts_data();
+    void singleCounts();
 };
 
 void TestTranslations::initTestCase()
@@ -180,6 +182,55 @@ void TestTranslations::screens()
     // The program's name stays as it is in every language.
     QCOMPARE(harness.window()->title(), u"Wendlecast Importer"_qs);
     harness.screenshot(u"%1-%2"_qs.arg(locale, harness.screen()->objectName()));
+}
+
+void TestTranslations::singleCounts_data()
+{
+    QTest::addColumn<QString>("locale");
+    // A row's count, the bar with one row chosen, and the saved screen's counts.
+    QTest::addColumn<QStringList>("shown");
+
+    QTest::newRow("English") << u"en_US"_qs
+                             << QStringList{u"1 photo"_qs, u"1 chosen · 1 photo"_qs,
+                                            u"1 person or pet · 1 photo"_qs,
+                                            u"1 photo isn't in iCloud Photos, so it stays out."_qs};
+    QTest::newRow("German")
+        << u"de_DE"_qs
+        << QStringList{u"1 Foto"_qs, u"1 ausgewählt · 1 Foto"_qs,
+                       u"1 Person oder Haustier · 1 Foto"_qs,
+                       u"1 Foto ist nicht in iCloud-Fotos und bleibt deshalb außen vor."_qs};
+}
+
+// Counts of one take the singular of the locale's plural forms: Anna's one
+// photo is in iCloud Photos, Max's is not, so the saved file holds one name.
+void TestTranslations::singleCounts()
+{
+    QFETCH(QString, locale);
+    QFETCH(QStringList, shown);
+    QLocale::setDefault(QLocale(locale));
+
+    AppHarness harness;
+    LibraryFixture library(harness.libraryPath());
+    library.personWithPhotos(u"Anna"_qs, 1, u"a"_qs);
+    library.personWithPhotos(u"Max"_qs, 1, u"m"_qs);
+    library.close();
+    harness.photos->answer(u"a-1"_qs, u"cloud-a-1"_qs);
+    harness.panel->answer = harness.home() + u"/out.json"_qs;
+    QVERIFY(harness.start());
+    QVERIFY(harness.waitForStage(Case::List));
+
+    QQuickItem *max = harness.listRow(harness.rowNamed(u"Max"_qs));
+    QVERIFY(max);
+    QStringList seen = AppHarness::visibleTexts(harness.find(u"photoCount"_qs, max));
+    harness.click(harness.find(u"tick"_qs, max));
+    seen += AppHarness::visibleTexts(harness.find(u"countLine"_qs));
+    harness.click(harness.find(u"tick"_qs, max));
+
+    harness.click(harness.find(u"save"_qs));
+    QVERIFY(harness.waitForStage(Case::Saved));
+    seen += AppHarness::visibleTexts(harness.find(u"counts"_qs));
+    seen += AppHarness::visibleTexts(harness.find(u"unmatched"_qs));
+    QCOMPARE(seen, shown);
 }
 
 QTEST_MAIN(TestTranslations)

@@ -136,11 +136,16 @@ void TestWindow::fitsTheScreen_data()
     QTest::addColumn<QString>("locale");
     QTest::addColumn<bool>("dark");
     QTest::addColumn<Case>("stage");
-    QTest::newRow("English, light, list") << u"en_US"_qs << false << Case::List;
     // The German header is longer and wraps onto more lines.
-    QTest::newRow("German, dark, list") << u"de_DE"_qs << true << Case::List;
-    QTest::newRow("English, dark, long failure") << u"en_US"_qs << true << Case::Failed;
-    QTest::newRow("German, light, long failure") << u"de_DE"_qs << false << Case::Failed;
+    for (const Case stage : {Case::List, Case::Failed}) {
+        for (const QString &locale : {u"en_US"_qs, u"de_DE"_qs}) {
+            for (const bool dark : {false, true}) {
+                const QString name = (stage == Case::List ? u"list "_qs : u"long failure "_qs)
+                                     + locale + (dark ? u" dark"_qs : u" light"_qs);
+                QTest::newRow(qPrintable(name)) << locale << dark << stage;
+            }
+        }
+    }
 }
 
 void TestWindow::fitsTheScreen()

@@ -36,14 +36,14 @@ QByteArray exifOrientation(int orientation)
 
 } // namespace
 
-QImage withMarker(QSize size, QPointF centre, int radius)
+QImage withMarker(QSize size, QPointF centre, int radius, const QColor &colour)
 {
     QImage picture(size, QImage::Format_RGB32);
     picture.fill(background);
     QPainter painter(&picture);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);
-    painter.setBrush(marker);
+    painter.setBrush(colour);
     painter.drawEllipse(QPointF(centre.x() * size.width(), (1 - centre.y()) * size.height()),
                         radius, radius);
     return picture;

@@ -22,8 +22,9 @@ inline const QColor marker{230, 40, 30};
 
 // A picture of `size` with a marker of `radius` pixels centred at `centre`,
 // given as fractions with the origin at the bottom left, as the library
-// gives a face's centre.
-[[nodiscard]] QImage withMarker(QSize size, QPointF centre, int radius);
+// gives a face's centre. A marker of another colour tells faces apart.
+[[nodiscard]] QImage withMarker(QSize size, QPointF centre, int radius,
+                                const QColor &colour = marker);
 
 // JPEG bytes of the picture; orientations 2 to 8 are written into an EXIF
 // block, which is all that tells a viewer how to turn the picture upright.
