@@ -10,6 +10,7 @@
 
 #include "FaceImageProvider.h"
 #include "FacePicture.h"
+#include "FileSystem.h"
 #include "ImporterApp.h"
 #include "ImporterModel.h"
 #include "LocalPhotosService.h"
@@ -28,6 +29,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <optional>
 #include <vector>
 
 namespace FaceBench {
@@ -44,11 +46,6 @@ constexpr int frameMs = 16;
 double msBetween(Clock::time_point from, Clock::time_point to)
 {
     return std::chrono::duration<double, std::milli>(to - from).count();
-}
-
-QString libraryIn(const QString &home)
-{
-    return QDir(home).filePath(QStringLiteral("Pictures/Photos Library.photoslibrary"));
 }
 
 // 500 named people and pets among 600 persons, on 3,000 photos, most of
@@ -136,58 +133,27 @@ struct Sample {
     }
 };
 
-// One child: the window on the library under `home`, from its start to the
-// list, then scrolled to the end and back a frame at a time.
-int measureWindow(const QString &home)
+// The window's frames as they end: how many, and when the last one did.
+struct Frames {
+    int count = 0;
+    Clock::time_point last;
+};
+
+// The list scrolled to its end and back, a step a frame: for each step, the
+// time from asking for it to its frame. None when a frame never came.
+std::optional<std::vector<double>> scrollDownAndBack(QQuickWindow *window, QQuickItem *list,
+                                                     const Frames &frames)
 {
-    const QString library = libraryIn(home);
-    PlatformServices::install(
-        {std::make_shared<LocalPhotosService>(library),
-         std::make_shared<AnsweringSavePanel>(QDir(home).filePath(QStringLiteral("out.json"))),
-         std::make_shared<QuietWorkspace>()});
-
-    Sample sample;
-    int frames = 0;
-    Clock::time_point lastFrame;
-    const Clock::time_point start = Clock::now();
-    ImporterApp app;
-    QQuickWindow *window = app.start();
-    auto *model = window ? window->findChild<ImporterModel *>(QStringLiteral("importerModel"))
-                         : nullptr;
-    if (model == nullptr)
-        return 3;
-    QObject::connect(window, &QQuickWindow::afterFrameEnd, window, [&] {
-        ++frames;
-        lastFrame = Clock::now();
-    });
-    QQuickItem *list = nullptr;
-    if (!spinUntil(
-            [&] {
-                list = findItem(window->contentItem(), QStringLiteral("rows"));
-                return model->stage() == ImporterModel::StageCase::List && list != nullptr
-                       && list->property("count").toInt() > 0;
-            },
-            120000))
-        return 4;
-    const int before = frames;
-    if (!spinUntil([&] { return frames > before; }, 5000))
-        return 5;
-    sample.appearMs = msBetween(start, lastFrame);
-    sample.rows = list->property("count").toInt();
-    sample.window = window->size();
-    spinFor(1000);
-
-    StallMeter meter;
     std::vector<double> frameTimes;
     const auto moveTo = [&](double y) {
-        const int seen = frames;
+        const int seen = frames.count;
         const Clock::time_point asked = Clock::now();
         list->setProperty("contentY", y);
         // A frame even where the list did not move (at either end).
         window->update();
-        if (!spinUntil([&] { return frames > seen; }, 5000))
+        if (!spinUntil([&] { return frames.count > seen; }, 5000))
             return false;
-        frameTimes.push_back(msBetween(asked, lastFrame));
+        frameTimes.push_back(msBetween(asked, frames.last));
         // The rest of the frame's time goes to the events in between: the
         // faces that have come in.
         const int left = frameMs - int(msBetween(asked, Clock::now()));
@@ -202,19 +168,66 @@ int measureWindow(const QString &home)
         return list->property("originY").toDouble() + list->property("contentHeight").toDouble()
                + list->property("bottomMargin").toDouble() - list->height();
     };
-    meter.restart();
     for (double y = top(); y < bottom(); y += stepPixels) {
         if (!moveTo(y))
-            return 6;
+            return std::nullopt;
     }
     for (double y = bottom(); y > top(); y -= stepPixels) {
         if (!moveTo(y))
-            return 6;
+            return std::nullopt;
     }
+    return frameTimes;
+}
+
+// One child: the window on the library under `home`, from its start to the
+// list, then scrolled to the end and back a frame at a time.
+int measureWindow(const QString &home)
+{
+    const QString library = FileSystem::photosLibrary(home);
+    PlatformServices::install(
+        {std::make_shared<LocalPhotosService>(library),
+         std::make_shared<AnsweringSavePanel>(QDir(home).filePath(QStringLiteral("out.json"))),
+         std::make_shared<QuietWorkspace>()});
+
+    Sample sample;
+    Frames frames;
+    const Clock::time_point start = Clock::now();
+    ImporterApp app;
+    QQuickWindow *window = app.start();
+    auto *model = window ? window->findChild<ImporterModel *>(QStringLiteral("importerModel"))
+                         : nullptr;
+    if (model == nullptr)
+        return 3;
+    QObject::connect(window, &QQuickWindow::afterFrameEnd, window, [&] {
+        ++frames.count;
+        frames.last = Clock::now();
+    });
+    QQuickItem *list = nullptr;
+    if (!spinUntil(
+            [&] {
+                list = findItem(window->contentItem(), QStringLiteral("rows"));
+                return model->stage() == ImporterModel::StageCase::List && list != nullptr
+                       && list->property("count").toInt() > 0;
+            },
+            120000))
+        return 4;
+    const int before = frames.count;
+    if (!spinUntil([&] { return frames.count > before; }, 5000))
+        return 5;
+    sample.appearMs = msBetween(start, frames.last);
+    sample.rows = list->property("count").toInt();
+    sample.window = window->size();
+    spinFor(1000);
+
+    StallMeter meter;
+    meter.restart();
+    const std::optional<std::vector<double>> scrolled = scrollDownAndBack(window, list, frames);
+    if (!scrolled)
+        return 6;
+    const std::vector<double> &frameTimes = *scrolled;
     spinFor(200);
     sample.worstStallMs = meter.longestMs();
     spinFor(1000);
-
     sample.frames = int(frameTimes.size());
     sample.slowFrames = int(std::count_if(frameTimes.begin(), frameTimes.end(),
                                           [](double ms) { return ms > frameMs; }));
@@ -250,7 +263,7 @@ int measure(int runs)
     QTemporaryDir home;
     if (!home.isValid())
         return 1;
-    const QString library = libraryIn(home.path());
+    const QString library = FileSystem::photosLibrary(home.path());
     std::fprintf(stderr, "importer_bench: writing a library of 500 named people with renders…\n");
     SyntheticLibrary::write(library, config());
     const SampleRenders::Summary renders = SampleRenders::write(library);

@@ -1,6 +1,5 @@
 #include "RawFloors.h"
 
-#include "FileSystem.h"
 #include "SqliteConnection.h"
 #include "SqliteStatement.h"
 
@@ -10,26 +9,9 @@
 
 namespace RawFloors {
 
-namespace {
-
-SqliteConnection openReadOnly(const QString &database)
-{
-    const QByteArray uri = FileSystem::fileUrl(database) + "?mode=ro";
-    sqlite3 *handle = nullptr;
-    const int rc = sqlite3_open_v2(uri.constData(), &handle, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI,
-                                   nullptr);
-    SqliteConnection connection(handle);
-    if (rc != SQLITE_OK || !connection)
-        throw std::runtime_error("the floor cannot open the database");
-    sqlite3_busy_timeout(connection.get(), 5000);
-    return connection;
-}
-
-} // namespace
-
 qint64 stepQuery(const QString &database, const QByteArray &query, qint64 cacheKiB)
 {
-    const SqliteConnection connection = openReadOnly(database);
+    const SqliteConnection connection = SqliteConnection::openReadOnly(database, false);
     if (cacheKiB > 0) {
         const QByteArray pragma = "PRAGMA cache_size=-" + QByteArray::number(cacheKiB);
         sqlite3_exec(connection.get(), pragma.constData(), nullptr, nullptr, nullptr);
@@ -59,7 +41,7 @@ qint64 stepQuery(const QString &database, const QByteArray &query, qint64 cacheK
 qint64 scanTables(const QString &database, const QByteArray &personLink,
                   const QByteArray &assetLink)
 {
-    const SqliteConnection connection = openReadOnly(database);
+    const SqliteConnection connection = SqliteConnection::openReadOnly(database, false);
     // NOT INDEXED: a scan in file order, never a walk of an index that
     // fetches the rows by key.
     const QByteArray statements[] = {
@@ -100,7 +82,7 @@ qint64 scanTables(const QString &database, const QByteArray &personLink,
 
 qint64 lookUpCloudIdentifiers(const QString &database, const QStringList &uuids)
 {
-    const SqliteConnection connection = openReadOnly(database);
+    const SqliteConnection connection = SqliteConnection::openReadOnly(database, false);
     const SqliteStatement statement = SqliteStatement::prepare(
         connection.get(), "SELECT ZCLOUDASSETGUID FROM ZASSET WHERE ZUUID = ?");
     if (!statement)

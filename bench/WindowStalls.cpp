@@ -6,6 +6,7 @@
 #include "StallMeter.h"
 #include "Stopwatch.h"
 
+#include "FileSystem.h"
 #include "ImporterApp.h"
 #include "ImporterModel.h"
 #include "LocalPhotosService.h"
@@ -123,10 +124,9 @@ public:
     explicit Home(const QString &library)
         : m_previous(qgetenv("HOME"))
     {
-        QDir(m_folder.path()).mkpath(QStringLiteral("Pictures"));
-        m_ok = QFile::link(
-            QFileInfo(library).absoluteFilePath(),
-            m_folder.filePath(QStringLiteral("Pictures/Photos Library.photoslibrary")));
+        const QString place = FileSystem::photosLibrary(m_folder.path());
+        QDir().mkpath(QFileInfo(place).absolutePath());
+        m_ok = QFile::link(QFileInfo(library).absoluteFilePath(), place);
         qputenv("HOME", QFile::encodeName(m_folder.path()));
     }
     ~Home() { qputenv("HOME", m_previous); }

@@ -9,6 +9,8 @@
 #include <QAbstractItemModelTester>
 #include <QDir>
 #include <QFile>
+#include <QMetaMethod>
+#include <QMetaProperty>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -39,6 +41,9 @@ private slots:
     void init();
     void cleanup();
     void newModel();
+    void qmlProperties_data();
+    void qmlProperties();
+    void qmlOperations();
     void readsIntoList();
     void failures_data();
     void failures();
@@ -105,6 +110,57 @@ void TestImporterModel::newModel()
     QCOMPARE(m_model->savedNames(), 0);
     QCOMPARE(m_model->savedPhotos(), 0);
     QCOMPARE(m_model->unmatched(), 0);
+}
+
+// The names and types that QML outside this program binds to: they stay
+// whatever the C++ accessors are called.
+void TestImporterModel::qmlProperties_data()
+{
+    QTest::addColumn<QByteArray>("name");
+    QTest::addColumn<QMetaType>("type");
+    QTest::addColumn<bool>("notifies"); // otherwise constant
+    const auto row = [](const char *name, QMetaType type, bool notifies = true) {
+        QTest::newRow(name) << QByteArray(name) << type << notifies;
+    };
+    row("stage", QMetaType::fromType<ImporterModel::StageCase>());
+    row("stageMessage", QMetaType::fromType<QString>());
+    row("rows", QMetaType::fromType<RowListModel *>(), false);
+    row("progress", QMetaType::fromType<double>());
+    row("savedTo", QMetaType::fromType<QString>());
+    row("savedNames", QMetaType::fromType<qint64>());
+    row("savedPhotos", QMetaType::fromType<qint64>());
+    row("unmatched", QMetaType::fromType<qint64>());
+    row("chosenCount", QMetaType::fromType<int>());
+    row("chosenPhotos", QMetaType::fromType<qint64>());
+    row("allChosen", QMetaType::fromType<bool>());
+}
+
+void TestImporterModel::qmlProperties()
+{
+    QFETCH(QByteArray, name);
+    QFETCH(QMetaType, type);
+    QFETCH(bool, notifies);
+    const QMetaObject &meta = ImporterModel::staticMetaObject;
+    const int index = meta.indexOfProperty(name.constData());
+    QVERIFY2(index >= 0, name.constData());
+    const QMetaProperty property = meta.property(index);
+    QCOMPARE(property.metaType(), type);
+    QVERIFY(property.isReadable());
+    QVERIFY(!property.isWritable());
+    QCOMPARE(property.hasNotifySignal(), notifies);
+    QCOMPARE(property.isConstant(), !notifies);
+}
+
+void TestImporterModel::qmlOperations()
+{
+    const QMetaObject &meta = ImporterModel::staticMetaObject;
+    for (const char *signature :
+         {"read()", "openDiskAccessSettings()", "setAll(bool)", "save()", "showInFinder()"}) {
+        const int index = meta.indexOfMethod(signature);
+        QVERIFY2(index >= 0, signature);
+        QCOMPARE(meta.method(index).methodType(), QMetaMethod::Method);
+        QCOMPARE(meta.method(index).access(), QMetaMethod::Public);
+    }
 }
 
 void TestImporterModel::readsIntoList()

@@ -22,6 +22,31 @@ Q_IMPORT_QML_PLUGIN(Wendlecast_ImporterViewPlugin)
 using Case = ImporterModel::StageCase;
 Q_DECLARE_METATYPE(ImporterModel::StageCase)
 
+namespace {
+
+// What makes the stage taller than the window: more people than fit, so
+// that the list has to scroll; or, for a failure, no library under a home
+// whose path is long enough that the failure naming it needs more lines
+// than the window has room for.
+void overfill(AppHarness &harness, Case stage)
+{
+    if (stage == Case::List) {
+        LibraryFixture library(harness.libraryPath());
+        for (int p = 0; p < 30; ++p)
+            library.personWithPhotos(QStringLiteral("Person %1").arg(p), 30 - p,
+                                     QStringLiteral("p%1").arg(p));
+        library.close();
+        return;
+    }
+    QString home = harness.home();
+    for (int level = 0; level < 125; ++level)
+        home += QStringLiteral("/a folder with a long name %1").arg(level);
+    QVERIFY(QDir().mkpath(home));
+    qputenv("HOME", home.toUtf8());
+}
+
+} // namespace
+
 class TestWindow : public QObject {
     Q_OBJECT
 
@@ -132,22 +157,9 @@ void TestWindow::fitsTheScreen()
     const auto english = qScopeGuard(
         [] { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates)); });
     AppHarness harness;
-    if (stage == Case::List) {
-        // More people than fit, so the list has to scroll.
-        LibraryFixture library(harness.libraryPath());
-        for (int p = 0; p < 30; ++p)
-            library.personWithPhotos(QStringLiteral("Person %1").arg(p), 30 - p,
-                                     QStringLiteral("p%1").arg(p));
-        library.close();
-    } else {
-        // No library under a home whose path is long enough that the failure
-        // naming it needs more lines than the window has room for.
-        QString home = harness.home();
-        for (int level = 0; level < 125; ++level)
-            home += QStringLiteral("/a folder with a long name %1").arg(level);
-        QVERIFY(QDir().mkpath(home));
-        qputenv("HOME", home.toUtf8());
-    }
+    overfill(harness, stage);
+    if (QTest::currentTestFailed())
+        return;
     QQuickWindow *window = harness.start();
     QVERIFY(window);
     if (dark)
