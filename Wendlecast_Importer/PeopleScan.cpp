@@ -165,7 +165,8 @@ struct Face {
     qint64 key = 0;
     qint64 asset = 0;
     qint32 person = 0; // index into the persons
-    // Where the face is, when the library says; a face without it is never drawn.
+    // Where the face is, when the library says and it lies on the photo; a
+    // face without it is never drawn, so another of the person's faces is.
     bool placed = false;
     double centerX = 0;
     double centerY = 0;
@@ -239,7 +240,10 @@ private:
             const std::optional<double> x = numberColumn(row, 3);
             const std::optional<double> y = numberColumn(row, 4);
             const std::optional<double> size = numberColumn(row, 5);
-            if (x && y && size && *size > 0) {
+            const auto onPhoto = [](double fraction) {
+                return fraction >= 0 && fraction <= 1;
+            };
+            if (x && y && size && *size > 0 && onPhoto(*x) && onPhoto(*y)) {
                 face.placed = true;
                 face.centerX = *x;
                 face.centerY = *y;

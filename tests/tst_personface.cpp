@@ -100,6 +100,9 @@ void TestPersonFace::choice_data()
     QTest::newRow("key face not placed")
         << Schema{} << QByteArray("UPDATE ZDETECTEDFACE SET ZSIZE = NULL WHERE Z_PK = 20")
         << firstByKey;
+    QTest::newRow("key face placed outside its photo")
+        << Schema{} << QByteArray("UPDATE ZDETECTEDFACE SET ZCENTERX = 1.5 WHERE Z_PK = 20")
+        << firstByKey;
     QTest::newRow("key face of no one's")
         << Schema{} << QByteArray("UPDATE ZPERSON SET ZKEYFACE = 99") << firstByKey;
     QTest::newRow("no key face") << Schema{} << QByteArray("UPDATE ZPERSON SET ZKEYFACE = NULL")

@@ -174,10 +174,15 @@ void TestScanOrder::sameAsTheOneQuery_data()
     catalina.genericAssets = true;
     Schema bare{false, false, false, false, false, false, false, false, false};
     bare.keyFace = bare.faceGeometry = bare.orientation = bare.adjustments = false;
+    // Rows that lie in the order they were added: no walk through a table
+    // gives the key order by itself.
+    Schema unkeyed;
+    unkeyed.rowKeys = false;
     const std::pair<const char *, Schema> schemas[] = {{"full", Schema{}},
                                                        {"ZPERSON and ZASSET links", legacy},
                                                        {"macOS 10.15", catalina},
-                                                       {"no optional columns", bare}};
+                                                       {"no optional columns", bare},
+                                                       {"keys apart from the row order", unkeyed}};
     for (const bool indexes : {false, true}) {
         for (quint32 seed : {1u, 2u, 3u}) {
             const QByteArray suffix = (indexes ? " with indexes, seed " : ", seed ")

@@ -39,9 +39,15 @@ void bind(sqlite3_stmt *statement, int index, const QVariant &value)
         throw std::runtime_error("bind failed");
 }
 
+QString keyColumn(const LibraryFixture::Schema &schema)
+{
+    return schema.rowKeys ? QStringLiteral("Z_PK INTEGER PRIMARY KEY")
+                          : QStringLiteral("Z_PK INTEGER");
+}
+
 QStringList personColumns(const LibraryFixture::Schema &schema)
 {
-    QStringList person = {"Z_PK INTEGER PRIMARY KEY", "ZFULLNAME VARCHAR", "ZDISPLAYNAME VARCHAR"};
+    QStringList person = {keyColumn(schema), "ZFULLNAME VARCHAR", "ZDISPLAYNAME VARCHAR"};
     if (schema.detectionType)
         person << "ZDETECTIONTYPE INTEGER";
     if (schema.type)
@@ -55,7 +61,7 @@ QStringList personColumns(const LibraryFixture::Schema &schema)
 
 QStringList assetColumns(const LibraryFixture::Schema &schema)
 {
-    QStringList asset = {"Z_PK INTEGER PRIMARY KEY", "ZUUID VARCHAR", "ZTRASHEDSTATE INTEGER",
+    QStringList asset = {keyColumn(schema), "ZUUID VARCHAR", "ZTRASHEDSTATE INTEGER",
                          "ZHIDDEN INTEGER"};
     if (schema.cloudGuid)
         asset << "ZCLOUDASSETGUID VARCHAR";
@@ -68,7 +74,7 @@ QStringList assetColumns(const LibraryFixture::Schema &schema)
 
 QStringList faceColumns(const LibraryFixture::Schema &schema)
 {
-    QStringList face = {"Z_PK INTEGER PRIMARY KEY"};
+    QStringList face = {keyColumn(schema)};
     face << (schema.modernLinks ? "ZPERSONFORFACE INTEGER" : "ZPERSON INTEGER");
     face << (schema.modernLinks ? "ZASSETFORFACE INTEGER" : "ZASSET INTEGER");
     if (schema.faceHidden)

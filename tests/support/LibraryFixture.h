@@ -30,6 +30,10 @@ public:
         bool adjustments = true;    // ZASSET.ZHASADJUSTMENTS
         bool genericAssets = false; // the photo table named ZGENERICASSET, as on macOS 10.15
         bool indexes = false;       // the indexes Photos keeps on links, names and identifiers
+        // Z_PK the row's own key, as in every library Photos writes, so that a
+        // walk through a table comes in key order; off, the rows lie in the
+        // order they were added and Z_PK must be given with each.
+        bool rowKeys = true;
     };
 
     // The library package path under a home folder, as the program looks for it.
