@@ -6,6 +6,7 @@
 #include <QGuiApplication>
 #include <QLocale>
 #include <QPalette>
+#include <QPointer>
 #include <QQmlEngineExtensionPlugin>
 #include <QQuickItem>
 #include <QQuickStyle>
@@ -58,6 +59,7 @@ private slots:
     void opensOneWindowOnTheReadingScreen();
     void readsOnceWithoutInput();
     void listComesUpWithItsRowsMade();
+    void screenLeftGoesOnceItsSuccessorIsDrawn();
     void sizeLimits();
     void fitsTheScreen_data();
     void fitsTheScreen();
@@ -172,6 +174,40 @@ void TestWindow::listComesUpWithItsRowsMade()
                                                         .arg(look.rows)));
     }
     QCOMPARE(looks.constLast().screen, QStringLiteral("list"));
+}
+
+void TestWindow::screenLeftGoesOnceItsSuccessorIsDrawn()
+{
+    AppHarness harness;
+    overfill(harness, Case::List);
+    // The save waits in its mapping, so that the saving screen stays.
+    harness.photos->hold(1);
+    const auto open = qScopeGuard([&] { harness.photos->release(); });
+    harness.panel->answer = harness.home() + QStringLiteral("/out.json");
+    QQuickWindow *window = harness.start();
+    QVERIFY(window);
+    QVERIFY(harness.waitForStage(Case::List));
+
+    // Frames drawn with the saving screen shown, counted when the list goes.
+    int savingFrames = 0;
+    int savingFramesWhenListWent = -1;
+    connect(
+        window, &QQuickWindow::frameSwapped, this,
+        [&] {
+            if (const QQuickItem *shown = harness.screen();
+                shown != nullptr && shown->objectName() == QLatin1String("saving"))
+                ++savingFrames;
+        },
+        Qt::DirectConnection);
+    QPointer<QQuickItem> list = harness.screen();
+    QVERIFY(list);
+    connect(list, &QObject::destroyed, this, [&] { savingFramesWhenListWent = savingFrames; });
+
+    harness.click(harness.find(QStringLiteral("save")));
+    QVERIFY(harness.waitForStage(Case::Saving));
+    QTRY_VERIFY(list.isNull());
+    QVERIFY2(savingFramesWhenListWent > 0, "the list went before the saving screen was drawn");
+    QCOMPARE(harness.stage(), Case::Saving);
 }
 
 void TestWindow::sizeLimits()

@@ -65,7 +65,10 @@ Item {
         // from; a stage that stays does not rebuild its screen. The list's
         // rows take longer than a frame to make, so the list is made behind
         // the screen shown, a little in every frame, and replaces it once
-        // complete. Every other screen replaces the one shown at once.
+        // complete; every other screen replaces the one shown at once. The
+        // screen left goes once its successor has been drawn: taking a list
+        // apart takes a while too, and is not added to the frame that shows
+        // what follows it.
         Item {
             id: content
             objectName: "content"
@@ -94,53 +97,78 @@ Item {
                 if (screen[1] === coming && !shown)
                     return
                 coming = ""
-                back.source = ""
+                dropBack()
                 if (shown)
                     return
                 const properties = { objectName: screen[1], importer: importerModel }
-                if (screen[1] === "list" && front.item !== null) {
+                if (screen[0] === "") {
+                    front.source = ""
+                } else if (front.item === null) {
+                    front.asynchronous = false
+                    front.setSource(screen[0], properties)
+                } else if (screen[1] === "list") {
                     coming = screen[1]
                     back.asynchronous = true
                     back.setSource(screen[0], properties)
-                } else if (screen[0] === "") {
-                    front.source = ""
                 } else {
-                    front.asynchronous = false
-                    front.setSource(screen[0], properties)
+                    back.asynchronous = false
+                    back.setSource(screen[0], properties)
+                    bringBack()
                 }
             }
 
             // The list made behind comes to the front once its rows are made.
-            function showBack() {
+            function showList() {
                 const made = back.item as PeopleList
                 if (coming === "" || made === null || !made.ready)
                     return
                 coming = ""
+                bringBack()
+            }
+
+            function bringBack() {
                 const leaving = front
                 front = back
                 back = leaving
-                leaving.source = ""
+                framesSinceLeft = 0
+            }
+
+            function dropBack() {
+                back.source = ""
+                framesSinceLeft = -1
+            }
+
+            // Frames drawn since the screen shown changed; -1 once the
+            // screen it replaced is gone.
+            property int framesSinceLeft: -1
+            FrameAnimation {
+                running: content.framesSinceLeft >= 0
+                onTriggered: {
+                    // The first frame is the one that shows the new screen.
+                    if (++content.framesSinceLeft >= 2 && content.coming === "")
+                        content.dropBack()
+                }
             }
 
             Loader {
                 id: first
                 anchors.fill: parent
                 visible: content.front === first
-                onLoaded: if (content.back === first) content.showBack()
+                onLoaded: if (content.back === first) content.showList()
             }
 
             Loader {
                 id: second
                 anchors.fill: parent
                 visible: content.front === second
-                onLoaded: if (content.back === second) content.showBack()
+                onLoaded: if (content.back === second) content.showList()
             }
 
             // The list says when its rows are made.
             Connections {
                 target: content.back.item
                 ignoreUnknownSignals: true
-                function onReadyChanged() { content.showBack() }
+                function onReadyChanged() { content.showList() }
             }
 
             Component.onCompleted: showStage()
