@@ -14,8 +14,9 @@ public:
     ImporterApp &operator=(const ImporterApp &) = delete;
 
     // Installs the English plural forms and the translation for the
-    // system's locale, if there is one, and opens the window. Returns the window, or nullptr when
-    // the QML could not be loaded (the engine has printed why).
+    // system's locale, if there is one, and opens the window. Returns the
+    // window, or nullptr when the QML could not be loaded (the engine has
+    // printed why).
     QQuickWindow *start();
 
     // Runs the event loop until the window closes and returns the exit code.
