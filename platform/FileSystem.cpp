@@ -1,5 +1,6 @@
 #include "FileSystem.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QRandomGenerator>
@@ -213,7 +214,7 @@ void writeAtomically(const QString &destination, const QByteArray &bytes)
         target = QFileInfo(resolved.isEmpty() ? target.symLinkTarget() : resolved);
     }
     if (target.isDir())
-        throw Failure(QStringLiteral("Filename refers to a directory"));
+        throw Failure(QCoreApplication::translate("FileSystem", "Filename refers to a directory"));
 
     // The replacement keeps the permissions of the file it replaces, a
     // read-only one included: as for any rename, the folder, not the file,

@@ -3,6 +3,8 @@
 #include "SqliteError.h"
 #include "SqliteStatement.h"
 
+#include <QCoreApplication>
+
 #include <sqlite3.h>
 
 #include <algorithm>
@@ -23,7 +25,7 @@ bool isPlainIdentifier(const QString &name)
 
 QString missing(const QString &table)
 {
-    return QStringLiteral("no ") + table + QStringLiteral(" table");
+    return QCoreApplication::translate("PhotosSchema", "no %1 table").arg(table);
 }
 
 bool hasTable(sqlite3 *connection, const QString &table)
@@ -56,7 +58,9 @@ QSet<QString> columns(sqlite3 *connection, const QString &table)
     QSet<QString> names;
     while (sqlite3_step(statement.get()) == SQLITE_ROW) {
         if (sqlite3_column_int(statement.get(), 6) >= 2)
-            throw SqliteError(table + QStringLiteral(" has a generated column"));
+            throw SqliteError(
+                QCoreApplication::translate("PhotosSchema", "%1 has a generated column")
+                    .arg(table));
         names.insert(statement.text(1));
     }
     if (names.isEmpty())

@@ -3,6 +3,7 @@
 #include "FileSystem.h"
 #include "SqliteError.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 
 #include <sqlite3.h>
@@ -29,7 +30,8 @@ OpenConnections &openConnections()
 
 // SQLite opens the database and its companions without O_NONBLOCK: on a
 // pipe or a device it would wait for a writer for ever. A folder in place of
-// the database it refuses with a message of its own.
+// the database it refuses with a message of its own. Our reasons, unlike the
+// engine's, are in the user's language, as the message around them is.
 void refuseSpecialFiles(const QString &path)
 {
     const QFileInfo database(path);
@@ -38,7 +40,9 @@ void refuseSpecialFiles(const QString &path)
     for (const char *suffix : {"-journal", "-wal", "-shm"}) {
         const QFileInfo companion(path + QLatin1StringView(suffix));
         if (companion.exists() && !companion.isFile())
-            throw SqliteError(companion.fileName() + QStringLiteral(" is not a regular file"));
+            throw SqliteError(
+                QCoreApplication::translate("SqliteConnection", "%1 is not a regular file")
+                    .arg(companion.fileName()));
     }
 }
 
@@ -69,7 +73,7 @@ SqliteConnection SqliteConnection::openReadOnly(const QString &path, bool immuta
     // Beside an empty database file SQLite deletes the -wal as a leftover, even
     // when it opens the file read-only; the immutable open never looks for one.
     if (!immutable && QFileInfo(path).isFile() && QFileInfo(path).size() == 0)
-        throw SqliteError(QStringLiteral("empty database file"));
+        throw SqliteError(QCoreApplication::translate("SqliteConnection", "empty database file"));
 
     const QByteArray uri = FileSystem::fileUrl(path)
                            + (immutable ? QByteArrayLiteral("?mode=ro&immutable=1")
@@ -80,8 +84,9 @@ SqliteConnection SqliteConnection::openReadOnly(const QString &path, bool immuta
                                        nullptr);
     SqliteConnection connection(handle);
     if (opened != SQLITE_OK || !connection) {
-        throw SqliteError(opened != SQLITE_OK && connection ? connection.errorMessage()
-                                                            : QStringLiteral("can't open"));
+        throw SqliteError(opened != SQLITE_OK && connection
+                              ? connection.errorMessage()
+                              : QCoreApplication::translate("SqliteConnection", "can't open"));
     }
     sqlite3_busy_timeout(connection.get(), 5000);
     // Photos keeps its data in tables; a view in the file is not its own and
@@ -115,7 +120,8 @@ QString SqliteConnection::errorMessage() const
     if (!m_handle)
         return {};
     if (sqlite3_errcode(m_handle) == SQLITE_TOOBIG)
-        return QStringLiteral("a value is larger than %1 MB").arg(maximumValueBytes / 1'000'000);
+        return QCoreApplication::translate("SqliteConnection", "a value is larger than %1 MB")
+            .arg(maximumValueBytes / 1'000'000);
     return QString::fromUtf8(sqlite3_errmsg(m_handle));
 }
 

@@ -52,6 +52,10 @@ void twoPeople(AppHarness &harness)
 enum class Failing {
     noLibrary,
     notADatabase,
+    companionFolder,
+    generatedColumn,
+    hugeValue,
+    noFaceTable,
     readingOutOfMemory,
     readingNotAnException,
     noOneNamed,
@@ -60,6 +64,7 @@ enum class Failing {
     folderMissing,
     savingOutOfMemory,
     savingNotAnException,
+    destinationFolder,
     undatedExport,
 };
 
@@ -80,6 +85,30 @@ QString failedText(const SaveFlow::Outcome &outcome)
     return failed == nullptr ? u"<saved>"_qs : failed->message;
 }
 
+// A library at `library` that fails to read in the way `failing` names.
+void libraryFailing(Failing failing, const QString &library)
+{
+    const QString database = FileSystem::photosDatabase(library);
+    if (failing == Failing::noLibrary)
+        return;
+    QDir().mkpath(QFileInfo(database).path());
+    if (failing == Failing::notADatabase || failing == Failing::noFaceTable) {
+        QFile file(database);
+        if (file.open(QIODevice::WriteOnly))
+            file.write(failing == Failing::notADatabase ? QByteArray(4096, 'j') : QByteArray());
+        return;
+    }
+    LibraryFixture fixture(library);
+    const qint64 anna = fixture.person(
+        failing == Failing::hugeValue ? QString(2'000'000, u'a') : u"Anna"_qs, u"Anna"_qs);
+    fixture.face(anna, fixture.asset(u"a-1"_qs));
+    if (failing == Failing::generatedColumn)
+        fixture.exec("ALTER TABLE ZASSET ADD COLUMN ZHUGE TEXT GENERATED ALWAYS AS ('x') VIRTUAL");
+    fixture.close();
+    if (failing == Failing::companionFolder)
+        QDir().mkpath(database + u"-wal"_qs);
+}
+
 // The text the user is told, made as the program makes it, with `home` as
 // the home folder.
 QString failureText(Failing failing, const QString &home)
@@ -96,13 +125,11 @@ QString failureText(Failing failing, const QString &home)
     switch (failing) {
     case Failing::noLibrary:
     case Failing::notADatabase:
-        if (failing == Failing::notADatabase) {
-            const QString database = FileSystem::photosDatabase(library);
-            QDir().mkpath(QFileInfo(database).path());
-            QFile file(database);
-            if (file.open(QIODevice::WriteOnly))
-                file.write(QByteArray(4096, 'j'));
-        }
+    case Failing::companionFolder:
+    case Failing::generatedColumn:
+    case Failing::hugeValue:
+    case Failing::noFaceTable:
+        libraryFailing(failing, library);
         try {
             (void)PhotosDatabase::people(library);
         } catch (const PhotosDatabase::Failure &failure) {
@@ -126,6 +153,10 @@ QString failureText(Failing failing, const QString &home)
     case Failing::savingOutOfMemory:
     case Failing::savingNotAnException:
         return SaveFlow::failure(destination, thrown(failing)).message;
+    case Failing::destinationFolder:
+        QDir().mkpath(destination);
+        photos.answer(u"a-1"_qs, u"cloud-a-1"_qs);
+        return failedText(SaveFlow::run(photos, anna, destination, {}, wanted));
     case Failing::undatedExport:
         try {
             WendlecastFile undated;
@@ -351,6 +382,16 @@ void TestTranslations::failuresInGerman_data()
     // The engine's own words stay as it gave them.
     QTest::newRow("not a database")
         << Failing::notADatabase << unreadable.arg(u"file is not a database"_qs);
+    // Our own reasons beside the engine's are in the user's language too.
+    QTest::newRow("a folder as the -wal")
+        << Failing::companionFolder
+        << unreadable.arg(u"Photos.sqlite-wal ist keine gewöhnliche Datei"_qs);
+    QTest::newRow("generated column")
+        << Failing::generatedColumn << unreadable.arg(u"ZASSET hat eine berechnete Spalte"_qs);
+    QTest::newRow("value too long")
+        << Failing::hugeValue << unreadable.arg(u"ein Wert ist größer als 1 MB"_qs);
+    QTest::newRow("no face table")
+        << Failing::noFaceTable << unreadable.arg(u"keine Tabelle ZDETECTEDFACE"_qs);
     QTest::newRow("reading: out of memory")
         << Failing::readingOutOfMemory << unreadable.arg(u"zu wenig Arbeitsspeicher"_qs);
     QTest::newRow("reading: not an exception")
@@ -375,6 +416,8 @@ void TestTranslations::failuresInGerman_data()
         << Failing::savingOutOfMemory << notSaved + u" (zu wenig Arbeitsspeicher)."_qs;
     QTest::newRow("saving: not an exception")
         << Failing::savingNotAnException << notSaved + u": unbekannter Fehler."_qs;
+    QTest::newRow("a folder in the file's place")
+        << Failing::destinationFolder << notSaved + u": Der Dateiname bezeichnet einen Ordner."_qs;
     QTest::newRow("export without a date")
         << Failing::undatedExport << u"Das Datum der Datei lässt sich nicht schreiben."_qs;
 }

@@ -407,7 +407,7 @@ void insert(SqliteWriter &writer, const Config &config, const Rows &rows, Random
     if (!config.indexes)
         return;
     // Built once the rows are in: sorting each index once is far faster
-    // than keeping 150 of them ordered row by row.
+    // than keeping 149 of them ordered row by row.
     writer.exec("PRAGMA threads=4");
     for (const std::string &statement : schema) {
         if (!statement.starts_with("CREATE TABLE"))

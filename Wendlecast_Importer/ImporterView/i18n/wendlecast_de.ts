@@ -66,6 +66,13 @@
     </message>
 </context>
 <context>
+    <name>FileSystem</name>
+    <message>
+        <source>Filename refers to a directory</source>
+        <translation>Der Dateiname bezeichnet einen Ordner</translation>
+    </message>
+</context>
+<context>
     <name>ImporterView</name>
     <message>
         <source>Bring your people to Wendlecast</source>
@@ -152,6 +159,17 @@
     <message>
         <source>Wendlecast Importer can&apos;t read the Photos library yet.</source>
         <translation>Wendlecast Importer kann die Fotos-Mediathek noch nicht lesen.</translation>
+    </message>
+</context>
+<context>
+    <name>PhotosSchema</name>
+    <message>
+        <source>no %1 table</source>
+        <translation>keine Tabelle %1</translation>
+    </message>
+    <message>
+        <source>%1 has a generated column</source>
+        <translation>%1 hat eine berechnete Spalte</translation>
     </message>
 </context>
 <context>
@@ -266,6 +284,25 @@
     <message>
         <source>Matching photos with iCloud Photos…</source>
         <translation>Fotos werden mit iCloud-Fotos abgeglichen …</translation>
+    </message>
+</context>
+<context>
+    <name>SqliteConnection</name>
+    <message>
+        <source>%1 is not a regular file</source>
+        <translation>%1 ist keine gewöhnliche Datei</translation>
+    </message>
+    <message>
+        <source>empty database file</source>
+        <translation>leere Datenbankdatei</translation>
+    </message>
+    <message>
+        <source>can&apos;t open</source>
+        <translation>lässt sich nicht öffnen</translation>
+    </message>
+    <message>
+        <source>a value is larger than %1 MB</source>
+        <translation>ein Wert ist größer als %1 MB</translation>
     </message>
 </context>
 <context>
