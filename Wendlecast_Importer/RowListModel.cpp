@@ -14,6 +14,12 @@ RowListModel::RowListModel(QObject *parent)
 {
 }
 
+bool RowListModel::isRow(const QModelIndex &index) const
+{
+    return index.isValid()
+           && checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid);
+}
+
 int RowListModel::rowCount(const QModelIndex &parent) const
 {
     return parent.isValid() ? 0 : int(m_table.rows.size());
@@ -21,7 +27,7 @@ int RowListModel::rowCount(const QModelIndex &parent) const
 
 QVariant RowListModel::data(const QModelIndex &index, int role) const
 {
-    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
+    if (!isRow(index))
         return {};
     const ImporterRow &row = m_table.rows.at(index.row());
     switch (role) {
@@ -47,7 +53,7 @@ QVariant RowListModel::data(const QModelIndex &index, int role) const
 
 bool RowListModel::setData(const QModelIndex &index, const QVariant &value, int role)
 {
-    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
+    if (!isRow(index))
         return false;
     switch (role) {
     case Qt::EditRole:
@@ -64,7 +70,7 @@ bool RowListModel::setData(const QModelIndex &index, const QVariant &value, int 
 
 Qt::ItemFlags RowListModel::flags(const QModelIndex &index) const
 {
-    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
+    if (!isRow(index))
         return Qt::NoItemFlags;
     return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsEditable | Qt::ItemNeverHasChildren;
 }

@@ -59,6 +59,11 @@ public:
     [[nodiscard]] qsizetype distinctPhotoCount() const { return m_table.distinctPhotos; }
 
 private:
+    // True for an index of one of this list's rows. The root, which views
+    // and testers ask about, is refused quietly; an index of another model
+    // or past the end is refused with Qt's warning, since it is a mistake.
+    [[nodiscard]] bool isRow(const QModelIndex &index) const;
+
     // Tells the rows that go into the export under `name`, but `except`,
     // that their notes may have changed.
     void announceNotesOfRowsNamed(const QString &name, int except);

@@ -1,5 +1,26 @@
 #include "BenchOptions.h"
 
+#include <utility>
+
+namespace {
+
+// What is wrong with options that are each well formed but not together;
+// empty when nothing is. The last clash found is the one named.
+QString clashOf(const Options &options)
+{
+    QString clash;
+    if ((!options.library.isEmpty() || !options.keep.isEmpty()) && options.scales.size() > 1)
+        clash = QStringLiteral("--library and --keep take one scale at most");
+    if (!options.keep.isEmpty() && options.realistic && options.narrow)
+        clash = QStringLiteral("--keep takes one library: add --libraries realistic "
+                               "or --libraries narrow");
+    if (!options.library.isEmpty() && !options.keep.isEmpty())
+        clash = QStringLiteral("--library and --keep exclude each other");
+    return clash;
+}
+
+} // namespace
+
 Options Options::parse(const QStringList &arguments)
 {
     Options options;
@@ -56,12 +77,7 @@ Options Options::parse(const QStringList &arguments)
         if (!options.error.isEmpty())
             break;
     }
-    if ((!options.library.isEmpty() || !options.keep.isEmpty()) && options.scales.size() > 1)
-        options.error = QStringLiteral("--library and --keep take one scale at most");
-    if (!options.keep.isEmpty() && options.realistic && options.narrow)
-        options.error = QStringLiteral("--keep takes one library: add --libraries realistic "
-                                       "or --libraries narrow");
-    if (!options.library.isEmpty() && !options.keep.isEmpty())
-        options.error = QStringLiteral("--library and --keep exclude each other");
+    if (QString clash = clashOf(options); !clash.isEmpty())
+        options.error = std::move(clash);
     return options;
 }

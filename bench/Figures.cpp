@@ -378,93 +378,99 @@ void printScaling(const QList<Figures> &series, std::FILE *out)
     std::fprintf(out, "\n");
 }
 
+namespace {
+
+// The key each figure has in the JSON, which other tools read: keep them.
+// A reading-only run gives the reading's tables alone.
+struct TimeKey {
+    const char *key;
+    double Figures::*value;
+};
+struct CountKey {
+    const char *key;
+    qint64 Figures::*value;
+};
+struct StallKey {
+    const char *key;
+    double WindowStalls::*value;
+};
+const TimeKey readingTimes[] = {
+    {"generate_ms", &Figures::generateMs},
+    {"people_ms", &Figures::peopleMs},
+    {"people_floor_ms", &Figures::peopleFloorMs},
+    {"people_cached_floor_ms", &Figures::peopleCachedFloorMs},
+    {"people_cold_ms", &Figures::peopleColdMs},
+    {"people_floor_cold_ms", &Figures::peopleFloorColdMs},
+    {"scan_floor_ms", &Figures::scanFloorMs},
+    {"scan_floor_cold_ms", &Figures::scanFloorColdMs},
+    {"resident_after_eviction", &Figures::residentAfterEviction},
+};
+const CountKey readingCounts[] = {
+    {"database_bytes", &Figures::databaseBytes},
+    {"query_rows", &Figures::queryRows},
+    {"people", &Figures::people},
+    {"photo_references", &Figures::photoReferences},
+    {"people_with_face", &Figures::peopleWithFace},
+};
+const TimeKey fullRunTimes[] = {
+    {"people_16_photos_ms", &Figures::smallPeopleMs},
+    {"people_16_photos_cold_ms", &Figures::smallPeopleColdMs},
+    {"people_16_photos_floor_ms", &Figures::smallFloorMs},
+    {"people_16_photos_floor_cold_ms", &Figures::smallFloorColdMs},
+    {"rows_for_ms", &Figures::rowsForMs},
+    {"set_rows_ms", &Figures::setRowsMs},
+    {"apply_rows_ms", &Figures::applyRowsMs},
+    {"chosen_ms", &Figures::chosenMs},
+    {"chosen_photos_ms", &Figures::chosenPhotosMs},
+    {"all_chosen_ms", &Figures::allChosenMs},
+    {"map_local_ms", &Figures::mapLocalMs},
+    {"map_local_floor_ms", &Figures::mapLocalFloorMs},
+    {"map_local_in_lists_ms", &Figures::mapInListsMs},
+    {"map_fake_ms", &Figures::mapFakeMs},
+    {"map_fake_all_ms", &Figures::mapFakeAllMs},
+    {"tables_ms", &Figures::tablesMs},
+    {"encode_ms", &Figures::encodeMs},
+    {"encode_long_ids_ms", &Figures::longEncodeMs},
+    {"encode_mb_per_s", &Figures::encodeMbPerS},
+    {"write_ms", &Figures::writeMs},
+    {"tables_and_write_ms", &Figures::tablesAndWriteMs},
+    {"peak_above_idle_mib", &Figures::peakAboveIdleMiB},
+};
+const CountKey fullRunCounts[] = {
+    {"chosen_rows", &Figures::chosenRows},
+    {"chosen_photos", &Figures::chosenPhotos},
+    {"mapping_input", &Figures::mappingInput},
+    {"distinct_photos", &Figures::distinctPhotos},
+    {"mapped", &Figures::mapped},
+    {"map_local_floor_found", &Figures::floorFound},
+    {"map_fake_ids", &Figures::fakeIds},
+    {"table_names", &Figures::tableNames},
+    {"table_photos", &Figures::tablePhotos},
+    {"file_bytes", &Figures::fileBytes},
+    {"encode_long_ids_bytes", &Figures::longFileBytes},
+    {"peak_idle_kib", &Figures::idleKiB},
+    {"peak_read_kib", &Figures::readKiB},
+    {"result_bytes", &Figures::resultBytes},
+    {"peak_read_baseline_kib", &Figures::baselineReadKiB},
+    {"result_baseline_bytes", &Figures::baselineResultBytes},
+};
+const StallKey stallTimes[] = {
+    {"stall_read_ms", &WindowStalls::readMs},
+    {"stall_read_worst_ms", &WindowStalls::worstReadMs},
+    {"stall_read_start_ms", &WindowStalls::readStartMs},
+    {"stall_read_start_worst_ms", &WindowStalls::worstReadStartMs},
+    {"stall_select_all_ms", &WindowStalls::selectAllMs},
+    {"stall_select_all_worst_ms", &WindowStalls::worstSelectAllMs},
+    {"stall_unselect_all_ms", &WindowStalls::unselectAllMs},
+    {"stall_save_ms", &WindowStalls::saveMs},
+    {"stall_save_worst_ms", &WindowStalls::worstSaveMs},
+    {"save_ms", &WindowStalls::wholeSaveMs},
+};
+
+} // namespace
+
 QJsonObject Figures::json() const
 {
-    struct Time {
-        const char *key;
-        double Figures::*value;
-    };
-    struct Count {
-        const char *key;
-        qint64 Figures::*value;
-    };
-    struct Stall {
-        const char *key;
-        double WindowStalls::*value;
-    };
-    static const Time readingTimes[] = {
-        {"generate_ms", &Figures::generateMs},
-        {"people_ms", &Figures::peopleMs},
-        {"people_floor_ms", &Figures::peopleFloorMs},
-        {"people_cached_floor_ms", &Figures::peopleCachedFloorMs},
-        {"people_cold_ms", &Figures::peopleColdMs},
-        {"people_floor_cold_ms", &Figures::peopleFloorColdMs},
-        {"scan_floor_ms", &Figures::scanFloorMs},
-        {"scan_floor_cold_ms", &Figures::scanFloorColdMs},
-        {"resident_after_eviction", &Figures::residentAfterEviction},
-    };
-    static const Count readingCounts[] = {
-        {"database_bytes", &Figures::databaseBytes},
-        {"query_rows", &Figures::queryRows},
-        {"people", &Figures::people},
-        {"photo_references", &Figures::photoReferences},
-        {"people_with_face", &Figures::peopleWithFace},
-    };
-    static const Time times[] = {
-        {"people_16_photos_ms", &Figures::smallPeopleMs},
-        {"people_16_photos_cold_ms", &Figures::smallPeopleColdMs},
-        {"people_16_photos_floor_ms", &Figures::smallFloorMs},
-        {"people_16_photos_floor_cold_ms", &Figures::smallFloorColdMs},
-        {"rows_for_ms", &Figures::rowsForMs},
-        {"set_rows_ms", &Figures::setRowsMs},
-        {"apply_rows_ms", &Figures::applyRowsMs},
-        {"chosen_ms", &Figures::chosenMs},
-        {"chosen_photos_ms", &Figures::chosenPhotosMs},
-        {"all_chosen_ms", &Figures::allChosenMs},
-        {"map_local_ms", &Figures::mapLocalMs},
-        {"map_local_floor_ms", &Figures::mapLocalFloorMs},
-        {"map_local_in_lists_ms", &Figures::mapInListsMs},
-        {"map_fake_ms", &Figures::mapFakeMs},
-        {"map_fake_all_ms", &Figures::mapFakeAllMs},
-        {"tables_ms", &Figures::tablesMs},
-        {"encode_ms", &Figures::encodeMs},
-        {"encode_long_ids_ms", &Figures::longEncodeMs},
-        {"encode_mb_per_s", &Figures::encodeMbPerS},
-        {"write_ms", &Figures::writeMs},
-        {"tables_and_write_ms", &Figures::tablesAndWriteMs},
-        {"peak_above_idle_mib", &Figures::peakAboveIdleMiB},
-    };
-    static const Count counts[] = {
-        {"chosen_rows", &Figures::chosenRows},
-        {"chosen_photos", &Figures::chosenPhotos},
-        {"mapping_input", &Figures::mappingInput},
-        {"distinct_photos", &Figures::distinctPhotos},
-        {"mapped", &Figures::mapped},
-        {"map_local_floor_found", &Figures::floorFound},
-        {"map_fake_ids", &Figures::fakeIds},
-        {"table_names", &Figures::tableNames},
-        {"table_photos", &Figures::tablePhotos},
-        {"file_bytes", &Figures::fileBytes},
-        {"encode_long_ids_bytes", &Figures::longFileBytes},
-        {"peak_idle_kib", &Figures::idleKiB},
-        {"peak_read_kib", &Figures::readKiB},
-        {"result_bytes", &Figures::resultBytes},
-        {"peak_read_baseline_kib", &Figures::baselineReadKiB},
-        {"result_baseline_bytes", &Figures::baselineResultBytes},
-    };
-    static const Stall stallTimes[] = {
-        {"stall_read_ms", &WindowStalls::readMs},
-        {"stall_read_worst_ms", &WindowStalls::worstReadMs},
-        {"stall_read_start_ms", &WindowStalls::readStartMs},
-        {"stall_read_start_worst_ms", &WindowStalls::worstReadStartMs},
-        {"stall_select_all_ms", &WindowStalls::selectAllMs},
-        {"stall_select_all_worst_ms", &WindowStalls::worstSelectAllMs},
-        {"stall_unselect_all_ms", &WindowStalls::unselectAllMs},
-        {"stall_save_ms", &WindowStalls::saveMs},
-        {"stall_save_worst_ms", &WindowStalls::worstSaveMs},
-        {"save_ms", &WindowStalls::wholeSaveMs},
-    };
-
     QJsonObject o;
     o.insert(QStringLiteral("scale"), scale);
     o.insert(QStringLiteral("library"), library);
@@ -488,8 +494,8 @@ QJsonObject Figures::json() const
     putRatio("people_cold_vs_floor_cold", peopleColdMs, peopleFloorColdMs);
     if (readingOnly)
         return o;
-    put(times, *this);
-    put(counts, *this);
+    put(fullRunTimes, *this);
+    put(fullRunCounts, *this);
     putRatio("people_16_photos_vs_floor", smallPeopleMs, smallFloorMs);
     putRatio("people_16_photos_cold_vs_floor_cold", smallPeopleColdMs, smallFloorColdMs);
     putRatio("map_local_vs_in_lists", mapLocalMs, mapInListsMs);

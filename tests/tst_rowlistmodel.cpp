@@ -1,6 +1,7 @@
 #include "RowListModel.h"
 
 #include <QAbstractItemModelTester>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -40,6 +41,9 @@ private:
 
 void TestRowListModel::init()
 {
+    // Views and the tester ask about the root, which has no data: a warning
+    // for each of those questions would bury the ones about a wrong index.
+    QTest::failOnWarning(QRegularExpression(u"."_qs));
     m_model = new RowListModel;
     m_tester = new QAbstractItemModelTester(m_model,
                                             QAbstractItemModelTester::FailureReportingMode::QtTest);

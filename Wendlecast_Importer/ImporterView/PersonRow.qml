@@ -189,7 +189,9 @@ Control {
                 // its own, and one in every row would slow the list down. A
                 // Loader holds items only, hence the item around it. The tip
                 // reaches the row through the ids of this file, which qmllint
-                // cannot follow into a component.
+                // cannot follow into a component; binding the component to
+                // this file would let it, but Qt 6.4's Loader refuses to make
+                // a bound component ("outside its creation context").
                 Loader {
                     active: shownName.truncated
                     sourceComponent: Item {
