@@ -16,6 +16,8 @@
 #include <QTest>
 #include <QTimer>
 
+#include <algorithm>
+
 Q_IMPORT_QML_PLUGIN(Wendlecast_CorePlugin)
 Q_IMPORT_QML_PLUGIN(Wendlecast_ImporterViewPlugin)
 
@@ -55,6 +57,7 @@ private slots:
     void creatingTheAppOpensNothing();
     void opensOneWindowOnTheReadingScreen();
     void readsOnceWithoutInput();
+    void listComesUpWithItsRowsMade();
     void sizeLimits();
     void fitsTheScreen_data();
     void fitsTheScreen();
@@ -119,6 +122,56 @@ void TestWindow::readsOnceWithoutInput()
     QTest::qWait(300);
     QCOMPARE(stages.count(), 1);
     QCOMPARE(harness.stage(), Case::List);
+}
+
+void TestWindow::listComesUpWithItsRowsMade()
+{
+    AppHarness harness;
+    overfill(harness, Case::List);
+
+    // What each turn of the event loop leaves on screen: the screen shown,
+    // how many rows the list has made, and whether a row covers the bottom
+    // of the list's view.
+    struct Look {
+        QString screen;
+        qsizetype rows = 0;
+        bool bottomCovered = false;
+    };
+    QList<Look> looks;
+    QTimer everyTurn;
+    everyTurn.setInterval(0);
+    connect(&everyTurn, &QTimer::timeout, this, [&] {
+        Look look;
+        if (const QQuickItem *shown = harness.screen())
+            look.screen = shown->objectName();
+        if (QQuickItem *list = harness.find(QStringLiteral("rows"))) {
+            look.rows = list->property("contentItem").value<QQuickItem *>()->childItems().size();
+            int index = -1;
+            QMetaObject::invokeMethod(
+                list, "indexAt", Q_RETURN_ARG(int, index), Q_ARG(qreal, list->width() / 2),
+                Q_ARG(qreal, list->property("contentY").toReal() + list->height() - 1));
+            look.bottomCovered = index >= 0;
+        }
+        looks.append(look);
+    });
+    everyTurn.start();
+    QVERIFY(harness.start());
+    QVERIFY(harness.waitForStage(Case::List));
+    QTest::qWait(100);
+    everyTurn.stop();
+
+    // Rows were made while the reading screen still showed, and the list
+    // never showed without the rows that fill its view.
+    const auto behind = std::find_if(looks.cbegin(), looks.cend(), [](const Look &look) {
+        return look.screen == QLatin1String("reading") && look.rows > 0;
+    });
+    QVERIFY2(behind != looks.cend(), "no row was made before the list showed");
+    for (const Look &look : std::as_const(looks)) {
+        if (look.screen == QLatin1String("list"))
+            QVERIFY2(look.bottomCovered, qPrintable(QStringLiteral("the list showed with %1 rows made")
+                                                        .arg(look.rows)));
+    }
+    QCOMPARE(looks.constLast().screen, QStringLiteral("list"));
 }
 
 void TestWindow::sizeLimits()

@@ -62,12 +62,22 @@ Item {
         }
 
         // The stage dispatch. Each screen is made with the model it draws
-        // from; a stage that stays does not rebuild its screen.
-        Loader {
+        // from; a stage that stays does not rebuild its screen. The list's
+        // rows take longer than a frame to make, so the list is made behind
+        // the screen shown, a little in every frame, and replaces it once
+        // complete. Every other screen replaces the one shown at once.
+        Item {
             id: content
             objectName: "content"
             Layout.fillWidth: true
             Layout.fillHeight: true
+
+            // The screen shown.
+            readonly property Item item: front.item as Item
+            property Loader front: first
+            property Loader back: second
+            // The screen being made behind, if any.
+            property string coming: ""
 
             function showStage() {
                 let screen
@@ -78,10 +88,59 @@ Item {
                 case ImporterModel.Saving: screen = ["SavingScreen.qml", "saving"]; break
                 case ImporterModel.Saved: screen = ["SavedScreen.qml", "saved"]; break
                 case ImporterModel.Failed: screen = ["FailedScreen.qml", "failed"]; break
-                default: source = ""; return
+                default: screen = ["", ""]; break
                 }
-                if (item === null || item.objectName !== screen[1])
-                    setSource(screen[0], { objectName: screen[1], importer: importerModel })
+                const shown = front.item !== null && front.item.objectName === screen[1]
+                if (screen[1] === coming && !shown)
+                    return
+                coming = ""
+                back.source = ""
+                if (shown)
+                    return
+                const properties = { objectName: screen[1], importer: importerModel }
+                if (screen[1] === "list" && front.item !== null) {
+                    coming = screen[1]
+                    back.asynchronous = true
+                    back.setSource(screen[0], properties)
+                } else if (screen[0] === "") {
+                    front.source = ""
+                } else {
+                    front.asynchronous = false
+                    front.setSource(screen[0], properties)
+                }
+            }
+
+            // The list made behind comes to the front once its rows are made.
+            function showBack() {
+                const made = back.item as PeopleList
+                if (coming === "" || made === null || !made.ready)
+                    return
+                coming = ""
+                const leaving = front
+                front = back
+                back = leaving
+                leaving.source = ""
+            }
+
+            Loader {
+                id: first
+                anchors.fill: parent
+                visible: content.front === first
+                onLoaded: if (content.back === first) content.showBack()
+            }
+
+            Loader {
+                id: second
+                anchors.fill: parent
+                visible: content.front === second
+                onLoaded: if (content.back === second) content.showBack()
+            }
+
+            // The list says when its rows are made.
+            Connections {
+                target: content.back.item
+                ignoreUnknownSignals: true
+                function onReadyChanged() { content.showBack() }
             }
 
             Component.onCompleted: showStage()

@@ -14,6 +14,16 @@ ColumnLayout {
     // Qt 6.4's qmllint knows no 64-bit integer type; to QML it is a number.
     readonly property real chosenPhotos: importer.chosenPhotos // qmllint disable type
 
+    // Whether the rows on screen are made: until then the window goes on
+    // showing the screen before this one.
+    readonly property bool ready: rowsLoader.status === Loader.Ready
+    readonly property PeopleRows rows: rowsLoader.item as PeopleRows
+    readonly property int rowCount: rows === null ? 0 : rows.count
+
+    function focusRow(index, first) {
+        return rows !== null && rows.focusRow(index, first)
+    }
+
     spacing: 0
 
     // The rows the search lets through; every row while nothing is typed.
@@ -50,7 +60,7 @@ ColumnLayout {
                 event.accepted = false
         }
         Keys.onTabPressed: event => {
-            if (!list.focusRow(0, true))
+            if (!screen.focusRow(0, true))
                 selectButton.forceActiveFocus(Qt.TabFocusReason)
         }
         Keys.onBacktabPressed: event => (saveButton.enabled ? saveButton : selectButton).forceActiveFocus(Qt.BacktabFocusReason)
@@ -77,68 +87,34 @@ ColumnLayout {
     Rectangle {
         Layout.fillWidth: true
         Layout.fillHeight: true
-        color: list.palette.base
+        color: palette.base
 
-        ListView {
-            id: list
-            objectName: "rows"
-
-            // Keyboard focus walks the rows in order even when the view has
-            // created their delegates out of order while scrolling.
-            function focusRow(index, first) {
-                if (index < 0 || index >= count)
-                    return false
-                positionViewAtIndex(index, ListView.Contain)
-                const item = itemAtIndex(index)
-                if (!item)
-                    return false
-                if (first)
-                    item.focusFirst()
-                else
-                    item.focusLast()
-                return true
-            }
-
+        // The rows are made over several frames, behind the screen shown
+        // before this one: made in one go, the rows on screen take longer
+        // than a frame. The window shows this screen once they are made.
+        Loader {
+            id: rowsLoader
             anchors.fill: parent
-            clip: true
-            model: shown
-            topMargin: 8
-            bottomMargin: 8
-            leftMargin: 10
-            rightMargin: 10
-            boundsBehavior: Flickable.StopAtBounds
-            activeFocusOnTab: false
-            // Rows scrolled away are kept for the rows scrolled in: making and
-            // dropping a row for each one passing by leaves the script engine so
-            // much to collect that a collection alone outlasts a frame.
-            reuseItems: true
+            asynchronous: true
+            Component.onCompleted: setSource("PeopleRows.qml", {
+                rows: shown, searchField: searchField, after: selectButton
+            })
+        }
 
-            ScrollBar.vertical: ScrollBar {}
-
-            // The typed text is isolated and its invisible characters marked,
-            // so that neither another script nor a pasted direction control
-            // can reorder the sentence around it.
-            Label {
-                objectName: "noMatch"
-                anchors.centerIn: parent
-                width: Math.min(implicitWidth, parent.width - 48)
-                visible: shown.searching && list.count === 0
-                text: qsTr("No people or pets match “%1”.").arg(ShownName.isolated(searchField.text))
-                textFormat: Text.PlainText
-                wrapMode: Text.Wrap
-                horizontalAlignment: Text.AlignHCenter
-                font: Style.body
-                color: Style.secondary(palette)
-            }
-
-            delegate: PersonRow {
-                width: list.width - list.leftMargin - list.rightMargin
-                onTabbedOut: forward => {
-                    if (!list.focusRow(index + (forward ? 1 : -1), forward))
-                        (forward ? selectButton : searchField).forceActiveFocus(Qt.TabFocusReason)
-                }
-                onActiveFocusChanged: if (activeFocus) list.currentIndex = index
-            }
+        // The typed text is isolated and its invisible characters marked,
+        // so that neither another script nor a pasted direction control
+        // can reorder the sentence around it.
+        Label {
+            objectName: "noMatch"
+            anchors.centerIn: parent
+            width: Math.min(implicitWidth, parent.width - 48)
+            visible: shown.searching && screen.ready && screen.rowCount === 0
+            text: qsTr("No people or pets match “%1”.").arg(ShownName.isolated(searchField.text))
+            textFormat: Text.PlainText
+            wrapMode: Text.Wrap
+            horizontalAlignment: Text.AlignHCenter
+            font: Style.body
+            color: Style.secondary(palette)
         }
     }
 
@@ -184,7 +160,7 @@ ColumnLayout {
                     screen.importer.setAll(!allChosen)
             }
             Keys.onBacktabPressed: event => {
-                if (!list.focusRow(list.count - 1, false))
+                if (!screen.focusRow(screen.rowCount - 1, false))
                     searchField.forceActiveFocus(Qt.BacktabFocusReason)
             }
             Keys.onTabPressed: event => {
