@@ -8,6 +8,7 @@
 
 #include <QCoreApplication>
 #include <QImageReader>
+#include <QLibraryInfo>
 #include <QLocale>
 #include <QObject>
 #include <QQuickWindow>
@@ -17,6 +18,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <utility>
 
 namespace {
 
@@ -43,19 +45,31 @@ void fitToScreen(QQuickWindow *window)
 
 } // namespace
 
-QQuickWindow *ImporterApp::start()
+void ImporterApp::installTranslations()
 {
-    if (m_window != nullptr)
-        return m_window;
-
+    if (std::exchange(m_translated, true))
+        return;
     // The texts are written in English, whose counts still need the plural
     // forms of a table; it is also what every language without a table of
     // its own shows. The locale's table, installed last, is asked first.
     if (m_plurals.load(QStringLiteral(":/i18n/wendlecast_en.qm")))
         QCoreApplication::installTranslator(&m_plurals);
+    // The save dialog is Qt's: its buttons, labels and overwrite question
+    // come from Qt's own tables, where the system has them.
+    if (m_qtTexts.load(QLocale(), QStringLiteral("qtbase"), QStringLiteral("_"),
+                       QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QCoreApplication::installTranslator(&m_qtTexts);
     if (m_translator.load(QLocale(), QStringLiteral("wendlecast"), QStringLiteral("_"),
                           QStringLiteral(":/i18n")))
         QCoreApplication::installTranslator(&m_translator);
+}
+
+QQuickWindow *ImporterApp::start()
+{
+    if (m_window != nullptr)
+        return m_window;
+
+    installTranslations();
 
     // The only pictures the program decodes from outside are the library's
     // small renders; none of them needs more than a few megabytes.

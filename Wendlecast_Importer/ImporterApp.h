@@ -13,10 +13,15 @@ public:
     ImporterApp(const ImporterApp &) = delete;
     ImporterApp &operator=(const ImporterApp &) = delete;
 
-    // Installs the English plural forms and the translation for the
-    // system's locale, if there is one, and opens the window. Returns the window, or nullptr when
-    // the QML could not be loaded (the engine has printed why).
+    // Installs the translations (installTranslations()) and opens the
+    // window. Returns the window, or nullptr when the QML could not be
+    // loaded (the engine has printed why).
     QQuickWindow *start();
+
+    // Installs, once, the English plural forms, the translation for the
+    // default locale, if there is one, and Qt's own texts in that language,
+    // which the file dialog shows around ours.
+    void installTranslations();
 
     // Runs the event loop until the window closes and returns the exit code.
     // A worker still busy by then does not keep the process: after a moment
@@ -28,6 +33,8 @@ public:
 private:
     QTranslator m_plurals;
     QTranslator m_translator;
+    QTranslator m_qtTexts;
+    bool m_translated = false;
     QQmlApplicationEngine m_engine;
     QQuickWindow *m_window = nullptr;
 };

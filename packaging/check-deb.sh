@@ -41,16 +41,17 @@ done
 # shlibdeps gives versions; a bare list would mean it did not run.
 [[ "$depends" =~ libqt6core6\ \(\>=\ 6\. ]] || fail "no versioned Qt dependency: $depends"
 
-# The fonts that emoji and CJK names need are recommended, each on its own.
+# The fonts that emoji and CJK names need are recommended, each on its own,
+# and so are Qt's own translations, which the save dialog shows.
 recommends=" $(field Recommends | tr ',' '\n' | sed -E 's/^ *//; s/ *\(.*$//' | tr '\n' ' ') "
-for pkg in qt6-wayland fonts-noto-color-emoji fonts-noto-cjk; do
+for pkg in qt6-wayland fonts-noto-color-emoji fonts-noto-cjk qt6-translations-l10n; do
     [[ "$recommends" == *" $pkg "* ]] || fail "Recommends lacks $pkg: $(field Recommends)"
 done
 # And the install script puts them on a developer's machine, where the
 # screens are tried and their screenshots taken.
 deps=$(dirname "$0")/../scripts/install-deps.sh
 listed=" $(sed -E 's/#.*//' "$deps" | tr -s '[:space:]()' ' ') "
-for pkg in fonts-noto-color-emoji fonts-noto-cjk; do
+for pkg in fonts-noto-color-emoji fonts-noto-cjk qt6-translations-l10n; do
     [[ "$listed" == *" $pkg "* ]] || fail "install-deps.sh does not install $pkg"
 done
 

@@ -18,6 +18,8 @@ packages=(
   desktop-file-utils appstream dpkg-dev file
   dbus-daemon
   fonts-noto-color-emoji fonts-noto-cjk
+  # Qt's own texts in the desktop's language: the save dialog's buttons and labels.
+  qt6-translations-l10n
 )
 
 missing=()

@@ -14,13 +14,17 @@
 #include <QProcess>
 #include <QQmlEngine>
 #include <QQmlEngineExtensionPlugin>
+#include <QQuickImageProvider>
 #include <QQuickItem>
 #include <QQuickStyle>
 #include <QQuickWindow>
+#include <QScopeGuard>
 #include <QTest>
 
 #include <algorithm>
 #include <mutex>
+#include <optional>
+#include <utility>
 
 Q_IMPORT_QML_PLUGIN(Wendlecast_CorePlugin)
 Q_IMPORT_QML_PLUGIN(Wendlecast_ImporterViewPlugin)
@@ -155,6 +159,67 @@ private:
     QList<QSize> m_sizes;
 };
 
+// A provider whose answers wait until the test lets them go, as a slow disk
+// would: each answer is the face the window's own provider would give.
+class HeldProvider : public QQuickAsyncImageProvider {
+public:
+    class Response : public QQuickImageResponse {
+    public:
+        void answer(const QImage &picture)
+        {
+            m_picture = picture;
+            emit finished(); // from any thread, as Qt allows
+        }
+        [[nodiscard]] QQuickTextureFactory *textureFactory() const override
+        {
+            return QQuickTextureFactory::textureFactoryForImage(m_picture);
+        }
+
+    private:
+        QImage m_picture;
+    };
+
+    explicit HeldProvider(QString library)
+        : m_library(std::move(library))
+    {
+    }
+
+    QQuickImageResponse *requestImageResponse(const QString &id,
+                                              const QSize &requestedSize) override
+    {
+        auto *response = new Response;
+        const std::lock_guard lock(m_mutex);
+        m_held.append({response, id, requestedSize.width()});
+        return response;
+    }
+
+    [[nodiscard]] qsizetype held()
+    {
+        const std::lock_guard lock(m_mutex);
+        return m_held.size();
+    }
+
+    void answerAll()
+    {
+        const std::lock_guard lock(m_mutex);
+        for (const Held &held : std::as_const(m_held)) {
+            const std::optional<ApplePerson::Face> face = FacePicture::fromId(held.id);
+            held.response->answer(face ? FacePicture::load(m_library, *face, held.side) : QImage());
+        }
+        m_held.clear();
+    }
+
+private:
+    struct Held {
+        Response *response; // the engine lets go of it once it is answered
+        QString id;
+        int side;
+    };
+    QString m_library;
+    std::mutex m_mutex;
+    QList<Held> m_held;
+};
+
 } // namespace
 
 class TestFaceList : public QObject {
@@ -165,6 +230,7 @@ private slots:
     void cleanup();
     void facesFillTheKindSlot_data();
     void facesFillTheKindSlot();
+    void symbolStaysWhileTheFaceLoads();
     void facesAreAskedForAtThePixelRatio();
     void onlyRowsOnScreenAskForFaces();
     void scrolledRowsShowTheirOwnFaces();
@@ -250,6 +316,44 @@ void TestFaceList::facesFillTheKindSlot()
 
     // The renders were only read.
     QCOMPARE(FolderSnapshot::of(harness.libraryPath()), untouched);
+}
+
+// While a face is on its way the row keeps its kind symbol, so that a slow
+// disk never leaves an empty slot; the face takes its place on arrival.
+void TestFaceList::symbolStaysWhileTheFaceLoads()
+{
+    AppHarness harness;
+    LibraryFixture(harness.libraryPath()).personWithPhotos(u"Anna"_qs, 1, u"a"_qs);
+    QVERIFY(harness.start());
+    QVERIFY(harness.waitForStage(Case::List));
+    QQmlEngine *engine = qmlEngine(harness.window());
+    QVERIFY(engine);
+    engine->removeImageProvider(QLatin1String(FacePicture::providerName));
+    auto *provider = new HeldProvider(harness.libraryPath());
+    engine->addImageProvider(QLatin1String(FacePicture::providerName), provider);
+    // Whatever fails, nothing is left waiting when the window closes.
+    const auto answerAtTheEnd = qScopeGuard([provider] { provider->answerAll(); });
+
+    // Photos no other test shows: Qt keeps pictures it has had by their source.
+    QList<ApplePerson> people = paintedPeople(harness.libraryPath(), 500, 2);
+    people[1].kind = Kind::cat;
+    harness.model()->rows()->setRows(ReadFlow::rowsFor(people));
+    QVERIFY(QTest::qWaitFor([&] { return provider->held() == 2; }));
+    QTest::qWait(100); // a few frames drawn while the faces are on their way
+    for (int row = 0; row < 2; ++row) {
+        QQuickItem *item = harness.listRow(row);
+        QVERIFY(harness.find(u"kindIcon"_qs, item)->isVisible());
+        QVERIFY(!harness.find(u"face"_qs, item)->isVisible());
+        QVERIFY(!harness.find(u"kindBadge"_qs, item)->isVisible());
+    }
+
+    provider->answerAll();
+    QVERIFY(QTest::qWaitFor([&] {
+        return faceShown(harness, harness.listRow(0)) && faceShown(harness, harness.listRow(1));
+    }));
+    QVERIFY(!harness.find(u"kindIcon"_qs, harness.listRow(0))->isVisible());
+    QVERIFY(harness.find(u"face"_qs, harness.listRow(0))->isVisible());
+    QVERIFY(harness.find(u"kindBadge"_qs, harness.listRow(1))->isVisible());
 }
 
 // Faces are decoded for the screen's pixels, once each: sharp at a scale

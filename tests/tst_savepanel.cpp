@@ -1,4 +1,5 @@
 #include "FileDialogSavePanel.h"
+#include "ImporterApp.h"
 #include "SaveFlow.h"
 
 #include <QApplication>
@@ -8,6 +9,7 @@
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScopeGuard>
@@ -35,6 +37,8 @@ struct Seen {
     QString fileName;
     QString message;
     bool messageAboveFiles = false;
+    QString title;
+    QString typeLabel;
 };
 
 // Calls `act` once with the first modal dialog of type T that is up.
@@ -64,6 +68,9 @@ std::optional<QString> runPanel(const SavePanel::Settings &settings, Seen &seen,
         seen.filters = dialog.nameFilters();
         seen.suffix = dialog.defaultSuffix();
         seen.folder = dialog.directory().absolutePath();
+        seen.title = dialog.windowTitle();
+        if (auto *type = dialog.findChild<QLabel *>(QStringLiteral("fileTypeLabel")))
+            seen.typeLabel = type->text();
         if (auto *name = dialog.findChild<QLineEdit *>(QStringLiteral("fileNameEdit")))
             seen.fileName = name->text();
         auto *label = dialog.findChild<QLabel *>(QStringLiteral("message"));
@@ -100,6 +107,7 @@ private slots:
     void overwriteQuestion();
     void cancelGivesNothing();
     void inGerman();
+    void qtTextsInGerman();
 };
 
 void TestSavePanel::showsTheSettings()
@@ -251,6 +259,28 @@ void TestSavePanel::inGerman()
                                           "Wendlecast sichert – dein iPhone holt sie dort ab."));
     QCOMPARE(seen.filters, QStringList{QStringLiteral("JSON-Dateien (*.json)")});
     QCOMPARE(seen.fileName, QStringLiteral("Wendlecast from Photos.json"));
+    QCOMPARE(result, std::nullopt);
+}
+
+// Around our texts the dialog shows Qt's own, which the program takes from
+// Qt's table for the desktop's language.
+void TestSavePanel::qtTextsInGerman()
+{
+    const QLocale previous;
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    const auto restore = qScopeGuard([&] { QLocale::setDefault(previous); });
+    ImporterApp app;
+    app.installTranslations();
+
+    QTemporaryDir folder;
+    Seen seen;
+    const auto result = runPanel(
+        {QStringLiteral("Wendlecast from Photos.json"), folder.path(), message}, seen,
+        [](QFileDialog &dialog) { dialog.reject(); });
+    QVERIFY(seen.found);
+    QCOMPARE(seen.title, QStringLiteral("Speichern unter"));
+    QCOMPARE(seen.typeLabel, QStringLiteral("Dateien des Typs:"));
+    QCOMPARE(seen.filters, QStringList{QStringLiteral("JSON-Dateien (*.json)")});
     QCOMPARE(result, std::nullopt);
 }
 
