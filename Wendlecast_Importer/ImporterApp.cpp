@@ -83,6 +83,8 @@ QQuickWindow *ImporterApp::start()
     QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit,
                      &SqliteConnection::interruptAll);
 
+    // Set before the window is made, which would otherwise install its own.
+    m_engine.setIncubationController(&m_pacer);
     // Qt 6.4 does not look under this prefix by itself.
     m_engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
     m_engine.load(QUrl(QStringLiteral("qrc:/qt/qml/Wendlecast/ImporterView/Main.qml")));

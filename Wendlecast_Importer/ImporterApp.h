@@ -1,5 +1,7 @@
 #pragma once
 
+#include "IncubationPacer.h"
+
 #include <QQmlApplicationEngine>
 #include <QTranslator>
 
@@ -35,6 +37,7 @@ private:
     QTranslator m_translator;
     QTranslator m_qtTexts;
     bool m_translated = false;
+    IncubationPacer m_pacer;
     QQmlApplicationEngine m_engine;
     QQuickWindow *m_window = nullptr;
 };

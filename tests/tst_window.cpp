@@ -1,11 +1,13 @@
 #include "AppHarness.h"
 #include "ImporterModel.h"
+#include "IncubationPacer.h"
 #include "LibraryFixture.h"
 
 #include <QDir>
 #include <QGuiApplication>
 #include <QLocale>
 #include <QPalette>
+#include <QQmlEngine>
 #include <QPointer>
 #include <QQmlEngineExtensionPlugin>
 #include <QQuickItem>
@@ -157,7 +159,10 @@ void TestWindow::listComesUpWithItsRowsMade()
         looks.append(look);
     });
     everyTurn.start();
-    QVERIFY(harness.start());
+    QQuickWindow *window = harness.start();
+    QVERIFY(window);
+    // What the window builds asynchronously is made a little on every turn.
+    QVERIFY(dynamic_cast<IncubationPacer *>(qmlEngine(window)->incubationController()));
     QVERIFY(harness.waitForStage(Case::List));
     QTest::qWait(100);
     everyTurn.stop();
