@@ -216,7 +216,8 @@ void TestPeopleSearch::noMatchSaysSo()
     harness.click(search);
     typeText(harness.window(), u"<b>Bo</b>"_qs);
     QCOMPARE(shownNames(harness), QStringList());
-    QVERIFY(noMatch->isVisible());
+    // The view counts the rows the search left at its next layout, not at once.
+    QTRY_VERIFY(noMatch->isVisible());
     QCOMPARE(text(noMatch), message);
     // The typed text is shown as typed, never as markup.
     QCOMPARE(noMatch->property("textFormat").toInt(), int(Qt::PlainText));
