@@ -206,7 +206,9 @@ int measureWindow(const QString &home)
     if (!spinUntil(
             [&] {
                 list = findItem(window->contentItem(), QStringLiteral("rows"));
+                // Visible: the list is made hidden, behind the reading screen.
                 return model->stage() == ImporterModel::StageCase::List && list != nullptr
+                       && list->isVisible()
                        && list->property("count").toInt() > 0;
             },
             120000))
