@@ -231,6 +231,7 @@ private slots:
     void facesFillTheKindSlot_data();
     void facesFillTheKindSlot();
     void symbolStaysWhileTheFaceLoads();
+    void hiddenRowsAskForNoFace();
     void facesAreAskedForAtThePixelRatio();
     void onlyRowsOnScreenAskForFaces();
     void scrolledRowsShowTheirOwnFaces();
@@ -354,6 +355,33 @@ void TestFaceList::symbolStaysWhileTheFaceLoads()
     QVERIFY(!harness.find(u"kindIcon"_qs, harness.listRow(0))->isVisible());
     QVERIFY(harness.find(u"face"_qs, harness.listRow(0))->isVisible());
     QVERIFY(harness.find(u"kindBadge"_qs, harness.listRow(1))->isVisible());
+}
+
+// A list made behind the screen shown asks for no face until it can be seen,
+// so that its faces never hold up its coming to the front.
+void TestFaceList::hiddenRowsAskForNoFace()
+{
+    AppHarness harness;
+    LibraryFixture(harness.libraryPath()).personWithPhotos(u"Anna"_qs, 1, u"a"_qs);
+    QVERIFY(harness.start());
+    QVERIFY(harness.waitForStage(Case::List));
+    QQmlEngine *engine = qmlEngine(harness.window());
+    QVERIFY(engine);
+    engine->removeImageProvider(QLatin1String(FacePicture::providerName));
+    auto *provider = new HeldProvider(harness.libraryPath());
+    engine->addImageProvider(QLatin1String(FacePicture::providerName), provider);
+    const auto answerAtTheEnd = qScopeGuard([provider] { provider->answerAll(); });
+
+    QQuickItem *screen = harness.screen();
+    screen->setVisible(false);
+    const QList<ApplePerson> people = paintedPeople(harness.libraryPath(), 600, 2);
+    harness.model()->rows()->setRows(ReadFlow::rowsFor(people));
+    QVERIFY(QTest::qWaitFor([&] { return harness.listRow(1) != nullptr; }));
+    QTest::qWait(100); // frames in which a hidden row could have asked
+    QCOMPARE(provider->held(), 0);
+
+    screen->setVisible(true);
+    QVERIFY(QTest::qWaitFor([&] { return provider->held() == 2; }));
 }
 
 // Faces are decoded for the screen's pixels, once each: sharp at a scale

@@ -100,7 +100,10 @@ Control {
                 id: facePicture
                 objectName: "face"
                 anchors.fill: parent
-                source: row.face
+                // Asked for once the row can be seen: a list made behind the
+                // screen shown comes to the front without waiting on faces,
+                // which fill in afterwards.
+                source: row.visible ? row.face : ""
                 sourceSize.width: kindSlot.side
                 sourceSize.height: kindSlot.side
                 asynchronous: true
