@@ -22,6 +22,7 @@
 #include <QTest>
 
 #include <algorithm>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <utility>
@@ -220,6 +221,22 @@ private:
     QList<Held> m_held;
 };
 
+// Starts the window on a one-person list, then puts `provider` in place of
+// the window's face provider, so that only rows made from here on ask it.
+bool startAnsweredBy(AppHarness &harness, QQmlImageProviderBase *provider)
+{
+    std::unique_ptr<QQmlImageProviderBase> owned(provider);
+    LibraryFixture(harness.libraryPath()).personWithPhotos(u"Anna"_qs, 1, u"a"_qs);
+    if (!harness.start() || !harness.waitForStage(Case::List))
+        return false;
+    QQmlEngine *engine = qmlEngine(harness.window());
+    if (engine == nullptr)
+        return false;
+    engine->removeImageProvider(QLatin1String(FacePicture::providerName));
+    engine->addImageProvider(QLatin1String(FacePicture::providerName), owned.release());
+    return true;
+}
+
 } // namespace
 
 class TestFaceList : public QObject {
@@ -324,14 +341,8 @@ void TestFaceList::facesFillTheKindSlot()
 void TestFaceList::symbolStaysWhileTheFaceLoads()
 {
     AppHarness harness;
-    LibraryFixture(harness.libraryPath()).personWithPhotos(u"Anna"_qs, 1, u"a"_qs);
-    QVERIFY(harness.start());
-    QVERIFY(harness.waitForStage(Case::List));
-    QQmlEngine *engine = qmlEngine(harness.window());
-    QVERIFY(engine);
-    engine->removeImageProvider(QLatin1String(FacePicture::providerName));
     auto *provider = new HeldProvider(harness.libraryPath());
-    engine->addImageProvider(QLatin1String(FacePicture::providerName), provider);
+    QVERIFY(startAnsweredBy(harness, provider));
     // Whatever fails, nothing is left waiting when the window closes.
     const auto answerAtTheEnd = qScopeGuard([provider] { provider->answerAll(); });
 
@@ -362,14 +373,8 @@ void TestFaceList::symbolStaysWhileTheFaceLoads()
 void TestFaceList::hiddenRowsAskForNoFace()
 {
     AppHarness harness;
-    LibraryFixture(harness.libraryPath()).personWithPhotos(u"Anna"_qs, 1, u"a"_qs);
-    QVERIFY(harness.start());
-    QVERIFY(harness.waitForStage(Case::List));
-    QQmlEngine *engine = qmlEngine(harness.window());
-    QVERIFY(engine);
-    engine->removeImageProvider(QLatin1String(FacePicture::providerName));
     auto *provider = new HeldProvider(harness.libraryPath());
-    engine->addImageProvider(QLatin1String(FacePicture::providerName), provider);
+    QVERIFY(startAnsweredBy(harness, provider));
     const auto answerAtTheEnd = qScopeGuard([provider] { provider->answerAll(); });
 
     QQuickItem *screen = harness.screen();
@@ -390,17 +395,10 @@ void TestFaceList::hiddenRowsAskForNoFace()
 void TestFaceList::facesAreAskedForAtThePixelRatio()
 {
     AppHarness harness;
-    LibraryFixture(harness.libraryPath()).personWithPhotos(u"Anna"_qs, 1, u"a"_qs);
-    QVERIFY(harness.start());
-    QVERIFY(harness.waitForStage(Case::List));
-
     // New rows with photos the window has not asked for yet, answered by a
     // provider that notes each request.
-    QQmlEngine *engine = qmlEngine(harness.window());
-    QVERIFY(engine);
-    engine->removeImageProvider(QLatin1String(FacePicture::providerName));
     auto *provider = new RecordingProvider(harness.libraryPath());
-    engine->addImageProvider(QLatin1String(FacePicture::providerName), provider);
+    QVERIFY(startAnsweredBy(harness, provider));
     const QList<ApplePerson> people = paintedPeople(harness.libraryPath(), 10, 4);
     harness.model()->rows()->setRows(ReadFlow::rowsFor(people));
     QVERIFY(QTest::qWaitFor([&] {
@@ -420,14 +418,8 @@ void TestFaceList::facesAreAskedForAtThePixelRatio()
 void TestFaceList::onlyRowsOnScreenAskForFaces()
 {
     AppHarness harness;
-    LibraryFixture(harness.libraryPath()).personWithPhotos(u"Anna"_qs, 1, u"a"_qs);
-    QVERIFY(harness.start());
-    QVERIFY(harness.waitForStage(Case::List));
-    QQmlEngine *engine = qmlEngine(harness.window());
-    QVERIFY(engine);
-    engine->removeImageProvider(QLatin1String(FacePicture::providerName));
     auto *provider = new RecordingProvider(harness.libraryPath());
-    engine->addImageProvider(QLatin1String(FacePicture::providerName), provider);
+    QVERIFY(startAnsweredBy(harness, provider));
 
     const int count = 300;
     harness.model()->rows()->setRows(
