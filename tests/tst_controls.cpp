@@ -1,6 +1,7 @@
 #include "AppHarness.h"
 #include "ImporterModel.h"
 #include "LibraryFixture.h"
+#include "LookRows.h"
 
 #include <QDir>
 #include <QFontMetricsF>
@@ -121,13 +122,6 @@ double inkContrast(const QImage &image, const QRect &rect)
     return most;
 }
 
-// The dark palette when the global data row asks for it.
-bool darkRow()
-{
-    QFETCH_GLOBAL(bool, dark);
-    return dark;
-}
-
 // Builds what `stage` needs and drives the window there, in the palette of
 // the global data row.
 bool reach(AppHarness &harness, Case stage)
@@ -146,7 +140,7 @@ bool reach(AppHarness &harness, Case stage)
     }
     if (harness.start() == nullptr)
         return false;
-    if (darkRow())
+    if (LookRows::dark())
         harness.setPalette(AppHarness::darkPalette());
     if (stage == Case::Saved) {
         if (!harness.waitForStage(Case::List))
@@ -178,12 +172,9 @@ QString stageName(Case stage)
 // The screenshot of the current test row, named after it.
 QString shotName(const QString &prefix)
 {
-    QFETCH_GLOBAL(QString, locale);
-    QString name = prefix;
-    if (const char *tag = QTest::currentDataTag(); tag != nullptr && *tag != 0)
-        name += u'-' + QString::fromLatin1(tag);
-    name += u'-' + locale + (darkRow() ? u"-dark"_qs : u"-light"_qs);
-    return name.replace(u' ', u'-');
+    const char *tag = QTest::currentDataTag();
+    const bool tagged = tag != nullptr && *tag != 0;
+    return LookRows::shotName(tagged ? prefix + u'-' + QString::fromLatin1(tag) : prefix);
 }
 
 } // namespace
@@ -211,14 +202,7 @@ private slots:
 // Every test in English and German, each in a light and a dark palette.
 void TestControls::initTestCase_data()
 {
-    QTest::addColumn<QString>("locale");
-    QTest::addColumn<bool>("dark");
-    for (const QString &locale : {u"en_US"_qs, u"de_DE"_qs}) {
-        for (const bool dark : {false, true}) {
-            const QString name = locale + (dark ? u" dark"_qs : u" light"_qs);
-            QTest::newRow(qPrintable(name)) << locale << dark;
-        }
-    }
+    LookRows::add();
 }
 
 void TestControls::initTestCase()
@@ -415,7 +399,7 @@ void TestControls::everyControlStandsOut()
     if (stage == Case::Reading) {
         // The first frame, before the reading has been asked for.
         QVERIFY(harness.start(false));
-        if (darkRow())
+        if (LookRows::dark())
             harness.setPalette(AppHarness::darkPalette());
     } else if (stage == Case::Saving) {
         // The save held at its first batch, with its bar still empty.

@@ -1,6 +1,7 @@
 #include "AppHarness.h"
 #include "ImporterModel.h"
 #include "LibraryFixture.h"
+#include "LookRows.h"
 #include "RowListModel.h"
 
 #include <QFile>
@@ -87,14 +88,6 @@ QString inPhotos(const QString &shownFullName)
            + QChar(u'\u2069');
 }
 
-// A screenshot name for the test row's language and palette.
-QString shotName(const QString &prefix)
-{
-    QFETCH_GLOBAL(QString, locale);
-    QFETCH_GLOBAL(bool, dark);
-    return prefix + u'-' + locale + (dark ? u"-dark"_qs : u"-light"_qs);
-}
-
 } // namespace
 
 class TestHostileNames : public QObject {
@@ -126,25 +119,17 @@ void TestHostileNames::initTestCase()
 // Every test in English and German, each in a light and a dark palette.
 void TestHostileNames::initTestCase_data()
 {
-    QTest::addColumn<QString>("locale");
-    QTest::addColumn<bool>("dark");
-    for (const QString &locale : {u"en_US"_qs, u"de_DE"_qs}) {
-        for (const bool dark : {false, true}) {
-            const QString name = locale + (dark ? u" dark"_qs : u" light"_qs);
-            QTest::newRow(qPrintable(name)) << locale << dark;
-        }
-    }
+    LookRows::add();
 }
 
 void TestHostileNames::init()
 {
     QFETCH_GLOBAL(QString, locale);
-    QFETCH_GLOBAL(bool, dark);
     QLocale::setDefault(QLocale(locale));
     m_harness = std::make_unique<AppHarness>();
     hostileLibrary(*m_harness);
     QVERIFY(m_harness->start());
-    if (dark)
+    if (LookRows::dark())
         m_harness->setPalette(AppHarness::darkPalette());
     QVERIFY(m_harness->waitForStage(ImporterModel::StageCase::List));
 }
@@ -199,7 +184,7 @@ void TestHostileNames::rowsShowWhatIsSaved()
     if (!note.isEmpty())
         QCOMPARE(AppHarness::text(noteLabel), note);
     if (QByteArray(QTest::currentDataTag()) == "line break")
-        m_harness->screenshot(shotName(QStringLiteral("list-hostile-names")));
+        m_harness->screenshot(LookRows::shotName(QStringLiteral("list-hostile-names")));
 }
 
 void TestHostileNames::editingKeepsWhatTheMarksStandFor()
@@ -267,7 +252,7 @@ void TestHostileNames::longNamesShowBothEnds()
     QTest::mouseMove(m_harness->window(), centre.toPoint());
     QTRY_VERIFY(tip->property("visible").toBool());
     QCOMPARE(tip->property("text").toString(), longName);
-    m_harness->screenshot(shotName(QStringLiteral("list-long-name-tooltip")));
+    m_harness->screenshot(LookRows::shotName(QStringLiteral("list-long-name-tooltip")));
 
     // Edited, the field shows every character of it.
     m_harness->click(field);
@@ -276,7 +261,7 @@ void TestHostileNames::longNamesShowBothEnds()
     QVERIFY(!tip->property("visible").toBool());
     QCOMPARE(field->property("color").value<QColor>().alpha(), 255);
     QCOMPARE(AppHarness::text(field), longName);
-    m_harness->screenshot(shotName(QStringLiteral("list-long-name-edited")));
+    m_harness->screenshot(LookRows::shotName(QStringLiteral("list-long-name-edited")));
 }
 
 // The marks and isolates are for the screen only: the file gets every name
