@@ -4,6 +4,7 @@
 #include "Names.h"
 #include "ReadFlow.h"
 #include "RowListModel.h"
+#include "WriteGate.h"
 
 #include <QFileInfo>
 #include <QFuture>
@@ -67,7 +68,8 @@ ImporterModel::ImporterModel(PlatformServices services, QObject *parent)
 
 ImporterModel::~ImporterModel()
 {
-    *m_alive = false;
+    // Nobody is left to be told about the file.
+    stopSaving();
 }
 
 const QList<ImporterModel::Row> &ImporterModel::rowList() const
@@ -181,15 +183,19 @@ void ImporterModel::save()
         if (saving->progressMaximum() > 0)
             setProgress(double(done) / double(saving->progressMaximum()));
     });
-    // The worker shares the flag, so it may outlive the model.
-    saving->setFuture(SaveFlow::start(m_services.photos, std::move(chosenRows), *destination,
-                                      [alive = m_alive] { return alive->load(); }));
+    // The worker shares the gate, so it may outlive the model.
+    m_saveGate = std::make_shared<WriteGate>();
+    saving->setFuture(
+        SaveFlow::start(m_services.photos, std::move(chosenRows), *destination, m_saveGate));
 }
 
 void ImporterModel::applySave(SaveFlow::Outcome outcome)
 {
+    // The user has left, or is leaving: nothing is left to show.
+    if (std::holds_alternative<SaveFlow::Abandoned>(outcome))
+        return;
     if (const auto *failed = std::get_if<SaveFlow::Failed>(&outcome)) {
-        setStage(Stage::failed(failed->message), true);
+        setStage(Stage::saveFailed(failed->message));
         return;
     }
     const auto &saved = std::get<SaveFlow::Saved>(outcome);
@@ -203,8 +209,24 @@ void ImporterModel::applySave(SaveFlow::Outcome outcome)
 
 void ImporterModel::backToList()
 {
-    if (m_stage.which == Stage::Case::Failed && m_saveFailed)
+    if (m_stage.which == Stage::Case::SaveFailed || m_stage.which == Stage::Case::Saved)
         setStage(Stage{Stage::Case::List, {}});
+}
+
+void ImporterModel::stopSaving()
+{
+    if (m_saveGate)
+        m_saveGate->close();
+}
+
+QString ImporterModel::savedFileName() const
+{
+    return m_savedTo ? QFileInfo(*m_savedTo).fileName() : QString();
+}
+
+QString ImporterModel::revealButtonText() const
+{
+    return m_services.workspace->revealButtonText();
 }
 
 void ImporterModel::showInFinder()
@@ -221,12 +243,11 @@ void ImporterModel::showInFinder()
         });
 }
 
-void ImporterModel::setStage(const Stage &stage, bool saveFailed)
+void ImporterModel::setStage(const Stage &stage)
 {
-    if (m_stage == stage && m_saveFailed == saveFailed)
+    if (m_stage == stage)
         return;
     m_stage = stage;
-    m_saveFailed = saveFailed;
     // The folder belongs to the screen that could not show it.
     setUnshownFolder({});
     emit stageChanged();

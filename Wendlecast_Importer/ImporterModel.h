@@ -10,11 +10,11 @@
 #include <QString>
 #include <QtQml/qqmlregistration.h>
 
-#include <atomic>
 #include <memory>
 #include <optional>
 
 class RowListModel;
+class WriteGate;
 Q_MOC_INCLUDE("RowListModel.h")
 
 template <typename T> class QFutureWatcher;
@@ -30,8 +30,6 @@ class ImporterModel : public QObject {
     // the message a failed stage carries.
     Q_PROPERTY(StageCase stage READ stage NOTIFY stageChanged)
     Q_PROPERTY(QString stageMessage READ stageMessage NOTIFY stageChanged)
-    // True while the failed stage is a save's: the rows are the user's still.
-    Q_PROPERTY(bool saveFailed READ saveFailed NOTIFY stageChanged)
     Q_PROPERTY(RowListModel *rows READ rows CONSTANT)
     Q_PROPERTY(double progress READ progress NOTIFY progressChanged)
     Q_PROPERTY(QString savedTo READ savedTo NOTIFY savedToChanged)
@@ -43,6 +41,10 @@ class ImporterModel : public QObject {
     // tried. Empty when it could, and again once the stage changes.
     Q_PROPERTY(QString unshownFolder READ unshownFolder NOTIFY unshownFolderChanged)
     Q_PROPERTY(QString proposedFileName READ proposedFileName CONSTANT)
+    // The file name of savedTo, as the phone app lists it.
+    Q_PROPERTY(QString savedFileName READ savedFileName NOTIFY savedToChanged)
+    // What the button that shows the saved file in the file manager says.
+    Q_PROPERTY(QString revealButtonText READ revealButtonText CONSTANT)
 
     // Derived from the rows on every read, never stored.
     Q_PROPERTY(int chosenCount READ chosenCount NOTIFY selectionChanged)
@@ -51,8 +53,10 @@ class ImporterModel : public QObject {
 
 public:
     // Declared in this order. Capitalised, since QML reaches only the enum
-    // values that start with a capital letter.
-    enum class StageCase { Failed, Reading, NeedsDiskAccess, List, Saving, Saved };
+    // values that start with a capital letter. Failed is a reading's
+    // failure, SaveFailed a save's: after it the rows are the user's still,
+    // and its screen offers other ways on.
+    enum class StageCase { Failed, Reading, NeedsDiskAccess, List, Saving, Saved, SaveFailed };
     Q_ENUM(StageCase)
 
     struct Stage {
@@ -64,6 +68,10 @@ public:
         [[nodiscard]] static Stage failed(const QString &message)
         {
             return {Case::Failed, message};
+        }
+        [[nodiscard]] static Stage saveFailed(const QString &message)
+        {
+            return {Case::SaveFailed, message};
         }
         friend bool operator==(const Stage &, const Stage &) = default;
     };
@@ -77,7 +85,6 @@ public:
 
     [[nodiscard]] StageCase stage() const { return m_stage.which; }
     [[nodiscard]] QString stageMessage() const { return m_stage.message; }
-    [[nodiscard]] bool saveFailed() const { return m_saveFailed; }
     [[nodiscard]] Stage currentStage() const { return m_stage; }
     [[nodiscard]] RowListModel *rows() const { return m_rows; }
     [[nodiscard]] const QList<Row> &rowList() const;
@@ -90,6 +97,8 @@ public:
     [[nodiscard]] qint64 unmatched() const { return m_unmatched; }
     [[nodiscard]] QString unshownFolder() const { return m_unshownFolder; }
     [[nodiscard]] static QString proposedFileName() { return SaveFlow::proposedFileName(); }
+    [[nodiscard]] QString savedFileName() const;
+    [[nodiscard]] QString revealButtonText() const;
 
     // The included rows whose trimmed name is not empty, in row order.
     [[nodiscard]] QList<Row> chosen() const;
@@ -102,10 +111,15 @@ public:
     Q_INVOKABLE void read();
     Q_INVOKABLE void openDiskAccessSettings();
     Q_INVOKABLE void setAll(bool include);
+    // From the list, and again from a failed save's screen.
     Q_INVOKABLE void save();
-    // From a failed save, back to the rows as the user left them.
+    // From a failed or a finished save, back to the rows as the user left them.
     Q_INVOKABLE void backToList();
     Q_INVOKABLE void showInFinder();
+    // For a user leaving during a save: the file is not written after this
+    // returns, and an earlier one stays as it was. Waits for a write that
+    // has already begun, which then ends whole.
+    Q_INVOKABLE void stopSaving();
 
 signals:
     void stageChanged();
@@ -128,7 +142,7 @@ private:
     template <typename T, typename Apply, typename Otherwise>
     [[nodiscard]] QFutureWatcher<T> *watcher(Apply apply, Otherwise otherwise);
 
-    void setStage(const Stage &stage, bool saveFailed = false);
+    void setStage(const Stage &stage);
     void setProgress(double progress);
     void setSavedTo(const QString &location);
     void setSavedNames(qint64 count);
@@ -138,7 +152,6 @@ private:
 
     PlatformServices m_services;
     Stage m_stage;
-    bool m_saveFailed = false;
     RowListModel *m_rows = nullptr; // owned as a child
     double m_progress = 0;
     std::optional<QString> m_savedTo;
@@ -146,6 +159,7 @@ private:
     qint64 m_savedPhotos = 0;
     qint64 m_unmatched = 0;
     QString m_unshownFolder;
-    // Cleared when the model goes; a save asks it before it writes.
-    std::shared_ptr<std::atomic<bool>> m_alive = std::make_shared<std::atomic<bool>>(true);
+    // The last save's way to its file, closed when the model goes or the
+    // user stops saving; shared with the save's worker.
+    std::shared_ptr<WriteGate> m_saveGate;
 };

@@ -220,7 +220,6 @@ void TestImporterModel::failures()
     QCOMPARE(m_model->stageMessage(), QString(message).replace(u"@library"_qs, library()));
     QVERIFY(m_model->rowList().isEmpty());
     // Only a save's failure leads back to the list.
-    QVERIFY(!m_model->saveFailed());
     m_model->backToList();
     QCOMPARE(m_model->stage(), stage);
 }

@@ -1,5 +1,6 @@
 #include "FakePhotosService.h"
 #include "SaveFlow.h"
+#include "WriteGate.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -49,13 +50,14 @@ void TestSaveFlow::savesAndCounts()
     const QString destination = dir.filePath(u"out.json"_qs);
     FakePhotosService photos;
     Progress seen;
+    WriteGate gate;
 
     const SaveFlow::Outcome outcome = SaveFlow::run(
         photos, annaAndBella(photos), destination,
         [&](qsizetype done, qsizetype total) {
             seen.append({done, total});
         },
-        [] { return true; });
+        gate);
 
     const auto *saved = std::get_if<SaveFlow::Saved>(&outcome);
     QVERIFY(saved);
@@ -77,6 +79,7 @@ void TestSaveFlow::progressCountsDistinctPhotos()
         photos.answer(many.constLast(), u"c"_qs + QString::number(n));
     }
     Progress seen;
+    WriteGate gate;
 
     const SaveFlow::Outcome outcome = SaveFlow::run(
         photos, {row(1, u"Anna"_qs, ApplePerson::Kind::person, many + many)},
@@ -84,7 +87,7 @@ void TestSaveFlow::progressCountsDistinctPhotos()
         [&](qsizetype done, qsizetype total) {
             seen.append({done, total});
         },
-        [] { return true; });
+        gate);
 
     QVERIFY(std::holds_alternative<SaveFlow::Saved>(outcome));
     QCOMPARE(seen, (Progress{{2000, 2001}, {2001, 2001}}));
@@ -100,16 +103,13 @@ void TestSaveFlow::notWantedLeavesTheFile()
     earlier.write("earlier");
     earlier.close();
     FakePhotosService photos;
-    bool asked = false;
+    WriteGate gate;
+    QVERIFY(gate.close());
 
     const SaveFlow::Outcome outcome = SaveFlow::run(photos, annaAndBella(photos), destination, {},
-                                                    [&] {
-                                                        asked = true;
-                                                        return false;
-                                                    });
+                                                    gate);
 
-    QVERIFY(asked);
-    QVERIFY(std::holds_alternative<SaveFlow::Failed>(outcome));
+    QVERIFY(std::holds_alternative<SaveFlow::Abandoned>(outcome));
     QCOMPARE(contents(destination), QByteArray("earlier"));
     QCOMPARE(photos.batches().size(), 1); // it got as far as the write
 }

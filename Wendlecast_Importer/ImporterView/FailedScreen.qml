@@ -3,9 +3,7 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import Wendlecast.Core
 
-// A failure from reading or saving, told in its own words. After a failed
-// save the way on is back to the list as the user left it: reading again
-// would throw away every tick and name.
+// A reading that failed, told in its own words, and the way to read again.
 Card {
     id: screen
 
@@ -24,18 +22,8 @@ Card {
 
     RowLayout {
         StandardButton {
-            id: backToList
-            objectName: "backToList"
-            visible: screen.importer.saveFailed
-            text: qsTr("Back to List")
-            highlighted: true // the default button
-            onClicked: screen.importer.backToList()
-        }
-
-        StandardButton {
             id: tryAgain
             objectName: "tryAgain"
-            visible: !screen.importer.saveFailed
             text: qsTr("Try Again")
             highlighted: true // the default button
             onClicked: screen.importer.read()
@@ -44,6 +32,8 @@ Card {
 
     Shortcut {
         sequences: ["Return", "Enter"]
-        onActivated: screen.importer.saveFailed ? backToList.clicked() : tryAgain.clicked()
+        // Not while the screen is on its way out.
+        enabled: screen.enabled
+        onActivated: tryAgain.clicked()
     }
 }

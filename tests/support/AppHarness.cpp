@@ -36,6 +36,8 @@ QString screenName(ImporterModel::StageCase stage)
         return QStringLiteral("saving");
     case Case::Saved:
         return QStringLiteral("saved");
+    case Case::SaveFailed:
+        return QStringLiteral("saveFailed");
     }
     Q_UNREACHABLE();
 }

@@ -142,7 +142,7 @@ int save(const QString &destination)
                 photos->answer(photo, QStringLiteral("cloud-") + photo);
         }
         model.save();
-        waitForStage(model, {Case::Saved, Case::Failed});
+        waitForStage(model, {Case::Saved, Case::SaveFailed});
     }
     std::printf("%s\n%s\n", QMetaEnum::fromType<Case>().valueToKey(int(model.stage())),
                 model.stageMessage().toUtf8().constData());
