@@ -57,13 +57,20 @@ template <typename Attempt> auto unreadableOnFailure(Attempt &&attempt)
 
 QList<ApplePerson> people(const QString &library)
 {
+    return numberedPeople(library).people;
+}
+
+NumberedPeople numberedPeople(const QString &library, int threads)
+{
     return unreadableOnFailure([&] {
         if (!FileSystem::exists(library))
             throw Failure(Failure::notFound, library);
         const QString database = FileSystem::photosDatabase(library);
         if (!FileSystem::canOpenForReading(database))
             throw Failure(Failure::noAccess);
-        return SqliteConnection::reading(database, PeopleScan::read);
+        return SqliteConnection::reading(database, [threads](const SqliteConnection &connection) {
+            return PeopleScan::read(connection, threads);
+        });
     });
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ApplePerson.h"
+#include "NumberedPeople.h"
 
 #include <QByteArray>
 #include <QList>
@@ -38,6 +39,10 @@ private:
 // not the database file), most photos first. Blocks; call it off the main
 // thread. Throws Failure.
 [[nodiscard]] QList<ApplePerson> people(const QString &library);
+
+// The same people with their photos numbered, read by `threads` threads (0:
+// as many as the machine has; 1: one connection, as a reference).
+[[nodiscard]] NumberedPeople numberedPeople(const QString &library, int threads = 0);
 
 // The column names of one table; throws Failure::unreadable only. `table`
 // is pasted into a PRAGMA, so anything but a plain identifier is refused.
