@@ -18,7 +18,18 @@ namespace PhotosDatabase {
 
 class Failure : public std::exception {
 public:
-    enum Case { notFound, unreadable, noAccess };
+    // The last four are folders that are not a whole library of this
+    // Photos: no database, a folder or an empty file in its place, or the
+    // database of a Photos older than macOS 10.15 alone.
+    enum Case {
+        notFound,
+        unreadable,
+        noAccess,
+        noDatabase,
+        databaseIsFolder,
+        emptyDatabase,
+        olderLibrary
+    };
 
     // notFound carries the library's path, unreadable the engine's message.
     explicit Failure(Case which, const QString &detail = {});
