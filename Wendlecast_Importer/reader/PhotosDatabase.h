@@ -4,12 +4,9 @@
 
 #include <QByteArray>
 #include <QList>
-#include <QSet>
 #include <QString>
 
 #include <exception>
-
-struct sqlite3;
 
 // Reads the people and pets named in a Photos library straight from its
 // SQLite database, strictly read-only. Keeps nothing between calls.
@@ -38,16 +35,5 @@ private:
 // not the database file), most photos first. Blocks; call it off the main
 // thread. Throws Failure.
 [[nodiscard]] QList<ApplePerson> people(const QString &library);
-
-// The column names of one table; throws Failure::unreadable only. `table`
-// is pasted into a PRAGMA, so anything but a plain identifier is refused.
-[[nodiscard]] QSet<QString> columns(sqlite3 *connection, const QString &table);
-
-// The one joined query that people() once ran, assembled from fixed pieces
-// chosen by the probed columns and the photo table's name. people() reads the
-// three tables one by one instead; the query stays as the reference its rows
-// are checked and timed against. `assetTable` is pasted in as it is.
-[[nodiscard]] QByteArray query(const QSet<QString> &faceColumns, const QSet<QString> &personColumns,
-                               const QString &assetTable = QStringLiteral("ZASSET"));
 
 } // namespace PhotosDatabase
