@@ -4,6 +4,7 @@
 #include "Names.h"
 #include "PhotosSchema.h"
 #include "SqliteConnection.h"
+#include "SqliteReadTransaction.h"
 #include "SqliteStatement.h"
 #include "TextSet.h"
 
@@ -189,6 +190,9 @@ public:
 
     [[nodiscard]] QList<ApplePerson> people() &&
     {
+        // Persons, faces and photos of one committed state, the probe
+        // included, while Photos goes on writing.
+        const SqliteReadTransaction transaction(m_connection);
         const Probed probed = probe(m_connection.get());
         // Prepared before anything is read: a library without a column that
         // is used unprobed fails at once.
