@@ -17,6 +17,8 @@ packages=(
   clang-14 libclang-rt-14-dev
   desktop-file-utils appstream dpkg-dev file
   dbus-daemon
+  # The screen reader test: an X server of its own and the accessibility bus.
+  xvfb at-spi2-core
   fonts-noto-color-emoji fonts-noto-cjk
   # Qt's own texts in the desktop's language: the save dialog's buttons and labels.
   qt6-translations-l10n
