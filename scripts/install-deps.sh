@@ -17,8 +17,11 @@ packages=(
   clang-14 libclang-rt-14-dev
   desktop-file-utils appstream dpkg-dev file
   dbus-daemon
-  # The screen reader test: an X server of its own and the accessibility bus.
-  xvfb at-spi2-core
+  # A virtual X server for the window tests that need a desktop's platform
+  # theme, which only the xcb platform loads.
+  xvfb
+  # The accessibility bus, for the window test with a screen reader listening.
+  at-spi2-core
   fonts-noto-color-emoji fonts-noto-cjk
   # Qt's own texts in the desktop's language: the save dialog's buttons and labels.
   qt6-translations-l10n
