@@ -6,10 +6,12 @@
 #include <QImage>
 #include <QQuickTextureFactory>
 #include <QRunnable>
+#include <QThread>
 
 #include <algorithm>
 #include <atomic>
 #include <mutex>
+#include <optional>
 
 struct FaceImageProvider::Cache {
     std::mutex mutex;

@@ -8,6 +8,8 @@
 #include "SqliteStatement.h"
 #include "TextSet.h"
 
+#include <QSet>
+
 #include <sqlite3.h>
 
 #include <utility>
