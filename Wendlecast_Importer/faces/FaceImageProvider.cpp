@@ -137,6 +137,12 @@ FaceImageProvider::~FaceImageProvider()
     m_pool.waitForDone();
 }
 
+bool FaceImageProvider::finish(int msecs)
+{
+    m_pool.clear();
+    return m_pool.waitForDone(msecs);
+}
+
 qsizetype FaceImageProvider::cachedBytes() const
 {
     return m_cache->bytes();
