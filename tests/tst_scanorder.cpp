@@ -209,7 +209,7 @@ void TestScanOrder::sameAsTheOneQuery()
     QList<ApplePerson> people;
     QVERIFY_THROWS_NO_EXCEPTION(people = PhotosDatabase::people(library.libraryPath()));
     for (ApplePerson &person : people)
-        person.face.reset(); // not part of the one query
+        person.faces.clear(); // not part of the one query
     QCOMPARE(people, expected);
 }
 
@@ -247,7 +247,7 @@ void TestScanOrder::unchangedOnTheRealSchema()
     QList<ApplePerson> people;
     QVERIFY_THROWS_NO_EXCEPTION(people = PhotosDatabase::people(library));
     for (ApplePerson &person : people)
-        person.face.reset();
+        person.faces.clear();
     QCOMPARE(people, expected);
 }
 
