@@ -46,6 +46,8 @@ QVariant RowListModel::data(const QModelIndex &index, int role) const
         return RowNote::text(row, m_sharedNames.othersNamedAlike(row)).value_or(QString());
     case FaceRole:
         return row.person.faces.isEmpty() ? QString() : FacePicture::source(row.person.faces);
+    case FavoriteRole:
+        return row.person.favorite;
     default:
         return {};
     }
@@ -85,6 +87,7 @@ QHash<int, QByteArray> RowListModel::roleNames() const
         {PhotoCountRole, "photoCount"},
         {NoteRole, "note"},
         {FaceRole, "face"},
+        {FavoriteRole, "favorite"},
     };
 }
 

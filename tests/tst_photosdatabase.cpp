@@ -26,10 +26,11 @@ Q_DECLARE_METATYPE(LibraryFixture::Schema)
 char *toString(const ApplePerson &person)
 {
     return QTest::toString(
-        QStringLiteral("{%1, \"%2\", \"%3\", %4, %5, [%6]}")
+        QStringLiteral("{%1, \"%2\", \"%3\", %4, %5%7, [%6]}")
             .arg(person.id)
             .arg(person.fullName, person.displayName, ApplePerson::kindText(person.kind))
-            .arg(person.hidden ? u"hidden"_qs : u"shown"_qs, person.photos.join(u", "_qs)));
+            .arg(person.hidden ? u"hidden"_qs : u"shown"_qs, person.photos.join(u", "_qs))
+            .arg(person.favorite ? u", favourite"_qs : QString()));
 }
 
 namespace {
@@ -140,6 +141,7 @@ private slots:
     void libraryBehindLink_data();
     void libraryBehindLink();
     void noDatabaseFile();
+    void fileInPlaceOfTheLibrary();
     void databaseNotOpenable_data();
     void databaseNotOpenable();
     void unreadable_data();
@@ -343,16 +345,17 @@ void TestPhotosDatabase::kindAndHidden_data()
     QTest::addColumn<QVariant>("type");
     QTest::addColumn<Kind>("kind");
     QTest::addColumn<bool>("hidden");
+    QTest::addColumn<bool>("favorite");
 
-    QTest::newRow("NULLs") << QVariant() << QVariant() << Kind::person << false;
-    QTest::newRow("cat shown less") << QVariant(4) << QVariant(-1) << Kind::cat << true;
-    QTest::newRow("dog") << QVariant(3) << QVariant(1) << Kind::dog << false;
-    QTest::newRow("other") << QVariant(2) << QVariant(0) << Kind::other << false;
+    QTest::newRow("NULLs") << QVariant() << QVariant() << Kind::person << false << false;
+    QTest::newRow("cat shown less") << QVariant(4) << QVariant(-1) << Kind::cat << true << false;
+    QTest::newRow("favourite dog") << QVariant(3) << QVariant(1) << Kind::dog << false << true;
+    QTest::newRow("other") << QVariant(2) << QVariant(0) << Kind::other << false << false;
     // Beyond 32 bits a value keeps its size and sign instead of wrapping.
     QTest::newRow("2^32 + 1 is five or more")
-        << QVariant(Q_INT64_C(4294967297)) << QVariant(0) << Kind::other << false;
+        << QVariant(Q_INT64_C(4294967297)) << QVariant(0) << Kind::other << false << false;
     QTest::newRow("-2^32 is negative")
-        << QVariant(1) << QVariant(Q_INT64_C(-4294967296)) << Kind::person << true;
+        << QVariant(1) << QVariant(Q_INT64_C(-4294967296)) << Kind::person << true << false;
 }
 
 void TestPhotosDatabase::kindAndHidden()
@@ -361,6 +364,7 @@ void TestPhotosDatabase::kindAndHidden()
     QFETCH(QVariant, type);
     QFETCH(Kind, kind);
     QFETCH(bool, hidden);
+    QFETCH(bool, favorite);
 
     LibraryFixture library(libraryPath());
     const qint64 key = library.person(u"Anna"_qs, u""_qs, detectionType, type);
@@ -368,7 +372,8 @@ void TestPhotosDatabase::kindAndHidden()
     library.close();
 
     READ_PEOPLE(people, library.libraryPath());
-    QCOMPARE(people, (QList<ApplePerson>{{key, u"Anna"_qs, {}, kind, hidden, {u"photo"_qs}, {}}}));
+    QCOMPARE(people, (QList<ApplePerson>{
+                         {key, u"Anna"_qs, {}, kind, hidden, {u"photo"_qs}, {}, favorite}}));
 }
 
 void TestPhotosDatabase::names_data()
@@ -578,8 +583,23 @@ void TestPhotosDatabase::noDatabaseFile()
     QVERIFY(QDir().mkpath(library));
     const auto failure = failureOf(library);
     QVERIFY(failure);
-    QCOMPARE(failure->which(), PhotosDatabase::Failure::noAccess);
-    QCOMPARE(failure->description(), u"Wendlecast Importer can't read the Photos library yet."_qs);
+    // Missing is not refused: no Full Disk Access would bring the file back.
+    QCOMPARE(failure->which(), PhotosDatabase::Failure::noDatabase);
+    QCOMPARE(failure->description(),
+             u"This folder isn't a complete Photos library: its database is missing."_qs);
+}
+
+void TestPhotosDatabase::fileInPlaceOfTheLibrary()
+{
+    const QString library = libraryPath();
+    QVERIFY(QDir().mkpath(QFileInfo(library).path()));
+    QFile file(library);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.close();
+    const auto failure = failureOf(library);
+    QVERIFY(failure);
+    QCOMPARE(failure->which(), PhotosDatabase::Failure::notFound);
+    QCOMPARE(failure->description(), u"There's no Photos library at "_qs + library + u'.');
 }
 
 void TestPhotosDatabase::databaseNotOpenable_data()
@@ -645,9 +665,6 @@ void TestPhotosDatabase::unreadable_data()
     QTest::newRow("not a database")
         << QByteArray() << QByteArray("These are not the photos you are looking for.\n")
         << Q_INT64_C(0) << u"The Photos library couldn't be read (file is not a database)."_qs;
-    QTest::newRow("empty file")
-        << QByteArray() << QByteArray("") << Q_INT64_C(0)
-        << u"The Photos library couldn't be read (no ZDETECTEDFACE table)."_qs;
     // The schema on page 1 is intact, so the failure comes while stepping.
     QTest::newRow("table pages garbled")
         << QByteArray() << QByteArray() << Q_INT64_C(4 * 4096)

@@ -4,6 +4,7 @@
 #include "KeyNumbers.h"
 #include "PhotosSchema.h"
 #include "SqliteConnection.h"
+#include "SqliteReadTransaction.h"
 #include "SqliteStatement.h"
 #include "TextSet.h"
 
@@ -77,6 +78,9 @@ private:
 // iCloud Photos looks like.
 CloudIdentifiers readCloudIdentifiers(const SqliteConnection &connection)
 {
+    // Both reads of one committed state, or keys of one would meet
+    // identifiers of another.
+    const SqliteReadTransaction transaction(connection);
     const QString table = PhotosSchema::assetTable(connection.get());
     const QSet<QString> columns = PhotosSchema::columns(connection.get(), table);
     CloudIdentifiers identifiers;
