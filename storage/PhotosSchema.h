@@ -37,8 +37,6 @@ inline constexpr char inTrash[] = "ZISINTRASH";
 namespace AssetColumn { // ZASSET, or ZGENERICASSET
 inline constexpr char uuid[] = "ZUUID";
 inline constexpr char cloudIdentifier[] = "ZCLOUDASSETGUID";
-inline constexpr char orientation[] = "ZORIENTATION";
-inline constexpr char hasAdjustments[] = "ZHASADJUSTMENTS";
 } // namespace AssetColumn
 
 namespace FeedbackColumn { // ZUSERFEEDBACK
@@ -67,8 +65,6 @@ inline constexpr ProbedColumn probedColumns[] = {
     {"ZDETECTEDFACE", FaceColumn::inTrash},
     {"ZASSET", AssetColumn::uuid},
     {"ZASSET", AssetColumn::cloudIdentifier},
-    {"ZASSET", AssetColumn::orientation},
-    {"ZASSET", AssetColumn::hasAdjustments},
     {"ZUSERFEEDBACK", FeedbackColumn::person},
     {"ZUSERFEEDBACK", FeedbackColumn::type},
 };
