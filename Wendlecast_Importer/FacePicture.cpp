@@ -27,19 +27,6 @@ bool isPlainUuid(QStringView photo)
     });
 }
 
-// A complete JPEG starts with its start-of-image marker and ends with its
-// end-of-image marker. The decoder would fill a file cut short with grey
-// and call it a picture, so the end is looked for first. Entropy-coded data
-// never holds FF D9, so finding it near the end means the picture ended.
-bool looksComplete(const QByteArray &bytes)
-{
-    if (!bytes.startsWith(QByteArrayLiteral("\xFF\xD8\xFF")))
-        return false;
-    constexpr qsizetype tail = 4096;
-    const qsizetype from = std::max<qsizetype>(0, bytes.size() - tail);
-    return bytes.lastIndexOf(QByteArrayLiteral("\xFF\xD9")) >= from;
-}
-
 QImage round(const QImage &square, int side)
 {
     QImage picture(side, side, QImage::Format_ARGB32_Premultiplied);
@@ -81,6 +68,18 @@ QImage decode(const QByteArray &bytes, const ApplePerson::Face &face, int side)
 }
 
 } // namespace
+
+// A complete JPEG starts with its start-of-image marker and ends with its
+// end-of-image marker. Entropy-coded data never holds FF D9, so finding it
+// near the end means the picture ended.
+bool looksComplete(const QByteArray &bytes)
+{
+    if (!bytes.startsWith(QByteArrayLiteral("\xFF\xD8\xFF")))
+        return false;
+    constexpr qsizetype tail = 4096;
+    const qsizetype from = std::max<qsizetype>(0, bytes.size() - tail);
+    return bytes.lastIndexOf(QByteArrayLiteral("\xFF\xD9")) >= from;
+}
 
 QString source(const ApplePerson::Face &face)
 {

@@ -33,6 +33,10 @@ inline constexpr char providerName[] = "faces";
 // includes a photo name that is not a plain UUID.
 [[nodiscard]] std::optional<ApplePerson::Face> fromId(QStringView id);
 
+// True for bytes that begin and end as a whole JPEG does: the decoder would
+// fill a render cut short with grey and call it a picture.
+[[nodiscard]] bool looksComplete(const QByteArray &bytes);
+
 // The renders that may hold the photo, in the order to try them.
 [[nodiscard]] QStringList renderPaths(const QString &library, const QString &photo);
 

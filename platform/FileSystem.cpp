@@ -61,6 +61,12 @@ bool isFolder(const QString &path)
     return QFileInfo(path).isDir();
 }
 
+bool isRegularFile(const QString &path)
+{
+    struct stat status {};
+    return ::stat(QFile::encodeName(path).constData(), &status) == 0 && S_ISREG(status.st_mode);
+}
+
 bool canOpenForReading(const QString &path)
 {
     // O_NONBLOCK: a FIFO in place of the database must not hang the probe.

@@ -45,6 +45,9 @@ inline constexpr QLatin1StringView photosDatabaseInLibrary{"database/Photos.sqli
 // True when the path is a folder, or a link that leads to one.
 [[nodiscard]] bool isFolder(const QString &path);
 
+// True when the path is a regular file, or a link that leads to one.
+[[nodiscard]] bool isRegularFile(const QString &path);
+
 // Opens the file for reading and closes it again at once: true only when both
 // succeed. This is how missing read permission shows itself.
 [[nodiscard]] bool canOpenForReading(const QString &path);

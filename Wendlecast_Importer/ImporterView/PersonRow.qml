@@ -25,6 +25,23 @@ Control {
     // Keyboard focus leaves the row: forward past its name field, or back
     // before its tick box.
     signal tabbedOut(bool forward)
+    // The user asks to see the person's photos: a click on the face, or
+    // Ctrl+Return. Or for the row's menu, at a point in the row: a right
+    // click, the menu key or Shift+F10.
+    signal photosAsked()
+    signal menuAsked(point at)
+
+    function handleKey(event) {
+        const enter = event.key === Qt.Key_Return || event.key === Qt.Key_Enter
+        if (enter && (event.modifiers & Qt.ControlModifier)) {
+            event.accepted = true
+            photosAsked()
+        } else if (event.key === Qt.Key_Menu
+                   || (event.key === Qt.Key_F10 && (event.modifiers & Qt.ShiftModifier))) {
+            event.accepted = true
+            menuAsked(Qt.point(nameField.x + layout.x, row.height))
+        }
+    }
 
     function focusFirst() { tick.forceActiveFocus(Qt.TabFocusReason) }
     function focusLast() { nameField.forceActiveFocus(Qt.TabFocusReason) }
@@ -40,6 +57,11 @@ Control {
     // a deferred contentItem could not hold the ids the focus functions use.
     implicitWidth: layout.implicitWidth + leftPadding + rightPadding
     implicitHeight: layout.implicitHeight + topPadding + bottomPadding
+
+    TapHandler {
+        acceptedButtons: Qt.RightButton
+        onTapped: (eventPoint, button) => row.menuAsked(eventPoint.position)
+    }
 
     background: Rectangle {
         radius: 4
@@ -62,6 +84,7 @@ Control {
             onToggled: row.model.include = checked
             Accessible.name: row.name
             Keys.onBacktabPressed: event => row.tabbedOut(false)
+            Keys.onPressed: event => row.handleKey(event)
         }
 
         // The kind's slot: the person's face once its picture has come, the
@@ -86,6 +109,16 @@ Control {
             Accessible.role: Accessible.Graphic
             Accessible.name: ({ person: qsTr("Person"), cat: qsTr("Cat"), dog: qsTr("Dog") })[row.kind]
                              ?? qsTr("Other")
+
+            // A look at the person's photos, to tell namesakes apart.
+            TapHandler {
+                objectName: "faceTap"
+                onTapped: row.photosAsked()
+            }
+
+            HoverHandler {
+                cursorShape: Qt.PointingHandCursor
+            }
 
             Symbol {
                 objectName: "kindIcon"
@@ -167,6 +200,14 @@ Control {
                 // Return only ends the edit; this screen has no default button.
                 onAccepted: focus = false
                 Keys.onTabPressed: event => row.tabbedOut(true)
+                Keys.onPressed: event => row.handleKey(event)
+
+                // A right click on the name asks for the row's menu too, which
+                // the field would otherwise take for itself.
+                TapHandler {
+                    acceptedButtons: Qt.RightButton
+                    onTapped: (eventPoint, button) => row.menuAsked(nameField.mapToItem(row, eventPoint.position))
+                }
 
                 Text {
                     id: shownName

@@ -1,0 +1,95 @@
+#include "PhotoThumbnail.h"
+
+#include "FacePicture.h"
+#include "FileSystem.h"
+
+#include <QBuffer>
+#include <QImageReader>
+
+#include <algorithm>
+
+namespace PhotoThumbnail {
+
+namespace {
+
+constexpr QStringView prefix = u"photo/";
+
+// The middle square of the upright render, scaled down while it is decoded.
+QImage decode(const QByteArray &bytes, int side)
+{
+    if (!FacePicture::looksComplete(bytes))
+        return {};
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer, QByteArrayLiteral("jpeg"));
+    // The renders are upright already.
+    reader.setAutoTransform(false);
+    const QSize size = reader.size();
+    if (size.isEmpty() || size.width() > FacePicture::largestSide
+        || size.height() > FacePicture::largestSide)
+        return {};
+    const int edge = std::min(size.width(), size.height());
+    reader.setClipRect(
+        QRect((size.width() - edge) / 2, (size.height() - edge) / 2, edge, edge));
+    reader.setScaledSize(QSize(side, side));
+    return reader.read();
+}
+
+} // namespace
+
+QString source(const QString &photo)
+{
+    return QStringLiteral("image://") + QLatin1String(FacePicture::providerName) + QLatin1Char('/')
+           + prefix.toString() + photo;
+}
+
+std::optional<QString> fromId(QStringView id)
+{
+    if (!id.startsWith(prefix))
+        return std::nullopt;
+    // renderPaths refuses anything but a plain UUID, so a name like this
+    // never leads outside the library.
+    return id.mid(prefix.size()).toString();
+}
+
+bool hasRender(const QString &library, const QString &photo)
+{
+    const QStringList paths = FacePicture::renderPaths(library, photo);
+    return std::any_of(paths.cbegin(), paths.cend(), FileSystem::isRegularFile);
+}
+
+QStringList pick(const QString &library, const QStringList &photos, int count,
+                 const std::atomic<bool> &cancelled)
+{
+    QStringList withRender;
+    QStringList without;
+    for (const QString &photo : photos) {
+        if (withRender.size() >= count)
+            break;
+        if (cancelled.load())
+            return {};
+        if (hasRender(library, photo))
+            withRender.append(photo);
+        else if (without.size() < count)
+            without.append(photo);
+    }
+    return (withRender + without).mid(0, count);
+}
+
+QImage load(const QString &library, const QString &photo, int side)
+{
+    side = std::clamp(side, 1, FacePicture::largestPicture);
+    for (const QString &path : FacePicture::renderPaths(library, photo)) {
+        const std::optional<QByteArray> bytes = FileSystem::readRegularFile(path,
+                                                                            FacePicture::largestFile);
+        if (!bytes)
+            continue;
+        QImage picture = decode(*bytes, side);
+        if (!picture.isNull())
+            return picture;
+    }
+    return {};
+}
+
+} // namespace PhotoThumbnail
