@@ -30,8 +30,7 @@ QImage decode(const QByteArray &bytes, int side)
         || size.height() > FacePicture::largestSide)
         return {};
     const int edge = std::min(size.width(), size.height());
-    reader.setClipRect(
-        QRect((size.width() - edge) / 2, (size.height() - edge) / 2, edge, edge));
+    reader.setClipRect(QRect((size.width() - edge) / 2, (size.height() - edge) / 2, edge, edge));
     reader.setScaledSize(QSize(side, side));
     return reader.read();
 }
@@ -81,8 +80,8 @@ QImage load(const QString &library, const QString &photo, int side)
 {
     side = std::clamp(side, 1, FacePicture::largestPicture);
     for (const QString &path : FacePicture::renderPaths(library, photo)) {
-        const std::optional<QByteArray> bytes = FileSystem::readRegularFile(path,
-                                                                            FacePicture::largestFile);
+        const std::optional<QByteArray> bytes = FileSystem::readRegularFile(
+            path, FacePicture::largestFile);
         if (!bytes)
             continue;
         QImage picture = decode(*bytes, side);

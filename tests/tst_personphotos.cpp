@@ -136,11 +136,11 @@ void TestPersonPhotos::clickOnTheFaceThenEscape()
 
     QVERIFY(popupShown(harness));
     QCOMPARE(AppHarness::text(harness.find(u"photosName"_qs)), u"Katie"_qs);
-    QCOMPARE(AppHarness::visibleTexts(harness.find(u"photosCount"_qs)), QStringList{u"3 photos"_qs});
+    QCOMPARE(AppHarness::visibleTexts(harness.find(u"photosCount"_qs)),
+             QStringList{u"3 photos"_qs});
     // The two with a render first, then the one without, in a tile as large.
     QTRY_VERIFY(settled(harness));
-    QCOMPARE(tileStates(harness),
-             (QStringList{u"picture"_qs, u"picture"_qs, u"placeholder"_qs}));
+    QCOMPARE(tileStates(harness), (QStringList{u"picture"_qs, u"picture"_qs, u"placeholder"_qs}));
     const QList<QQuickItem *> shown = tiles(harness);
     QCOMPARE(shown.at(2)->size(), shown.at(0)->size());
     QVERIFY(shown.at(0)->property("source").toString().endsWith(u"/photo/K-2"_qs));
@@ -232,9 +232,9 @@ void TestPersonPhotos::manyPhotosWithRendersFirst()
     QStringList photos;
     for (QQuickItem *tile : tiles(harness))
         photos << tile->property("source").toString().section(u'/', -1);
-    QCOMPARE(photos, (QStringList{u"M-31"_qs, u"M-32"_qs, u"M-33"_qs, u"M-34"_qs, u"M-35"_qs,
-                                  u"M-1"_qs, u"M-2"_qs, u"M-3"_qs, u"M-4"_qs, u"M-5"_qs, u"M-6"_qs,
-                                  u"M-7"_qs}));
+    QCOMPARE(photos,
+             (QStringList{u"M-31"_qs, u"M-32"_qs, u"M-33"_qs, u"M-34"_qs, u"M-35"_qs, u"M-1"_qs,
+                          u"M-2"_qs, u"M-3"_qs, u"M-4"_qs, u"M-5"_qs, u"M-6"_qs, u"M-7"_qs}));
     QCOMPARE(tileStates(harness).count(u"picture"_qs), 5);
     QCOMPARE(tileStates(harness).count(u"placeholder"_qs), 7);
 }

@@ -124,7 +124,7 @@ Dialog {
                     Layout.preferredWidth: popup.side
                     Layout.preferredHeight: popup.side
                     radius: 4
-                    color: Style.mix(palette.base, palette.windowText, 0.08)
+                    color: Style.mix(palette.window, palette.windowText, 0.1)
                     activeFocusOnTab: true
                     Accessible.role: Accessible.Graphic
                     Accessible.name: missing ? qsTr("%1, photo %2, no preview").arg(popup.name).arg(index + 1)
