@@ -55,7 +55,9 @@ std::optional<QString> fromId(QStringView id)
 bool hasRender(const QString &library, const QString &photo)
 {
     const QStringList paths = FacePicture::renderPaths(library, photo);
-    return std::any_of(paths.cbegin(), paths.cend(), FileSystem::isRegularFile);
+    return std::any_of(paths.cbegin(), paths.cend(), [](const QString &path) {
+        return FileSystem::entryAt(path) == FileSystem::Entry::file;
+    });
 }
 
 QStringList pick(const QString &library, const QStringList &photos, int count,

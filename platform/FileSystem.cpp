@@ -61,10 +61,16 @@ bool isFolder(const QString &path)
     return QFileInfo(path).isDir();
 }
 
-bool isRegularFile(const QString &path)
+Entry entryAt(const QString &path)
 {
     struct stat status {};
-    return ::stat(QFile::encodeName(path).constData(), &status) == 0 && S_ISREG(status.st_mode);
+    if (::stat(QFile::encodeName(path).constData(), &status) != 0)
+        return errno == ENOENT || errno == ENOTDIR ? Entry::missing : Entry::refused;
+    if (S_ISDIR(status.st_mode))
+        return Entry::folder;
+    if (!S_ISREG(status.st_mode))
+        return Entry::other;
+    return status.st_size == 0 ? Entry::emptyFile : Entry::file;
 }
 
 bool canOpenForReading(const QString &path)
