@@ -3,7 +3,6 @@
 #include "LibraryFixture.h"
 #include "RenderFixture.h"
 
-#include <QDir>
 #include <QGuiApplication>
 #include <QImage>
 #include <QLocale>
@@ -195,7 +194,7 @@ void TestDesktopTheme::cardsTakeTheDesktopColours()
     QFETCH(Case, stage);
     AppHarness harness;
     if (stage == Case::NeedsDiskAccess)
-        QDir().mkpath(harness.libraryPath());
+        LibraryFixture::refuseDatabase(harness.libraryPath());
     QVERIFY(harness.start());
     QVERIFY(harness.waitForStage(stage));
     QTest::qWait(100);
