@@ -88,8 +88,8 @@ private:
     // neither could have made.
     [[nodiscard]] QImage load() const
     {
-        if (const std::optional<ApplePerson::Face> face = FacePicture::fromId(m_id))
-            return FacePicture::load(m_library, *face, m_side);
+        if (const std::optional<QList<ApplePerson::Face>> faces = FacePicture::fromId(m_id))
+            return FacePicture::load(m_library, *faces, m_side);
         if (const std::optional<QString> photo = PhotoThumbnail::fromId(m_id))
             return PhotoThumbnail::load(m_library, *photo, m_side);
         return {};

@@ -2,9 +2,9 @@
 
 #include "FacePicture.h"
 #include "FileSystem.h"
+#include "JpegDecoder.h"
+#include "JpegSurvey.h"
 
-#include <QBuffer>
-#include <QImageReader>
 
 #include <algorithm>
 
@@ -14,25 +14,27 @@ namespace {
 
 constexpr QStringView prefix = u"photo/";
 
-// The middle square of the upright render, scaled down while it is decoded.
+// The middle square of the upright render, decoded small, within the same
+// bounds as the faces: what the decoder may spend is settled from the
+// file's markers before it starts.
 QImage decode(const QByteArray &bytes, int side)
 {
-    if (!FacePicture::looksComplete(bytes))
+    const std::optional<JpegSurvey> survey = JpegSurvey::of(bytes);
+    if (!survey || survey->scans > FacePicture::mostScans)
         return {};
-    QBuffer buffer;
-    buffer.setData(bytes);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer, QByteArrayLiteral("jpeg"));
-    // The renders are upright already.
-    reader.setAutoTransform(false);
-    const QSize size = reader.size();
-    if (size.isEmpty() || size.width() > FacePicture::largestSide
-        || size.height() > FacePicture::largestSide)
+    const QSize size = survey->size;
+    if (size.width() > FacePicture::largestSide || size.height() > FacePicture::largestSide)
+        return {};
+    if (survey->buffered() && survey->coefficientBytes > FacePicture::largestCoefficients)
         return {};
     const int edge = std::min(size.width(), size.height());
-    reader.setClipRect(QRect((size.width() - edge) / 2, (size.height() - edge) / 2, edge, edge));
-    reader.setScaledSize(QSize(side, side));
-    return reader.read();
+    const QRect middle((size.width() - edge) / 2, (size.height() - edge) / 2, edge, edge);
+    // The decoder's own buffers come on top of the coefficients.
+    const QImage square = JpegDecoder::cut(bytes, size, middle, side,
+                                           2 * FacePicture::largestCoefficients);
+    if (square.isNull())
+        return {};
+    return square.scaled(side, side, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
 }
 
 } // namespace
