@@ -7,10 +7,12 @@
 #include <QImage>
 #include <QQuickTextureFactory>
 #include <QRunnable>
+#include <QThread>
 
 #include <algorithm>
 #include <atomic>
 #include <mutex>
+#include <optional>
 
 struct FaceImageProvider::Cache {
     std::mutex mutex;
@@ -144,6 +146,12 @@ FaceImageProvider::~FaceImageProvider()
 {
     m_pool.clear();
     m_pool.waitForDone();
+}
+
+bool FaceImageProvider::finish(int msecs)
+{
+    m_pool.clear();
+    return m_pool.waitForDone(msecs);
 }
 
 qsizetype FaceImageProvider::cachedBytes() const
