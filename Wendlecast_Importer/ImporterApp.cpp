@@ -65,7 +65,7 @@ void ImporterApp::installTranslations()
         QCoreApplication::installTranslator(&m_translator);
 }
 
-QQuickWindow *ImporterApp::start()
+QQuickWindow *ImporterApp::start(const std::optional<QString> &library)
 {
     if (m_window != nullptr)
         return m_window;
@@ -76,8 +76,8 @@ QQuickWindow *ImporterApp::start()
     // small renders; none of them needs more than a few megabytes.
     QImageReader::setAllocationLimit(64);
     // The engine owns the provider.
-    m_engine.addImageProvider(QLatin1String(FacePicture::providerName),
-                              new FaceImageProvider(FileSystem::photosLibrary()));
+    auto *faces = new FaceImageProvider(FileSystem::photosLibrary());
+    m_engine.addImageProvider(QLatin1String(FacePicture::providerName), faces);
 
     // A reading still running when the window closes would keep the process
     // alive until the thread pool let it go.
@@ -93,6 +93,15 @@ QQuickWindow *ImporterApp::start()
     const QList<QObject *> roots = m_engine.rootObjects();
     m_window = roots.isEmpty() ? nullptr : qobject_cast<QQuickWindow *>(roots.first());
     if (m_window != nullptr) {
+        // The model reads the library named on the command line from its
+        // first reading on, and the faces follow whichever library it reads.
+        if (auto *model = m_window->findChild<ImporterModel *>()) {
+            if (library)
+                model->setLibrary(*library);
+            faces->setLibrary(model->library());
+            QObject::connect(model, &ImporterModel::libraryChanged, model,
+                             [faces, model] { faces->setLibrary(model->library()); });
+        }
         WindowPalette::followDesktop(m_window);
         fitToScreen(m_window);
         QObject::connect(m_window, &QWindow::screenChanged, m_window,
