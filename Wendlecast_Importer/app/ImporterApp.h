@@ -8,6 +8,7 @@
 
 #include <optional>
 
+class FaceImageProvider;
 class QQuickWindow;
 
 // The application: one window, "Wendlecast Importer", whose content is the
@@ -43,5 +44,6 @@ private:
     bool m_translated = false;
     IncubationPacer m_pacer;
     QQmlApplicationEngine m_engine;
+    FaceImageProvider *m_faces = nullptr; // owned by the engine
     QQuickWindow *m_window = nullptr;
 };

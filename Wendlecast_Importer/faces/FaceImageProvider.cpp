@@ -6,10 +6,12 @@
 #include <QImage>
 #include <QQuickTextureFactory>
 #include <QRunnable>
+#include <QThread>
 
 #include <algorithm>
 #include <atomic>
 #include <mutex>
+#include <optional>
 
 struct FaceImageProvider::Cache {
     std::mutex mutex;
@@ -147,6 +149,12 @@ QString FaceImageProvider::library() const
 {
     const std::lock_guard lock(m_libraryMutex);
     return m_library;
+}
+
+bool FaceImageProvider::finish(int msecs)
+{
+    m_pool.clear();
+    return m_pool.waitForDone(msecs);
 }
 
 qsizetype FaceImageProvider::cachedBytes() const

@@ -33,6 +33,11 @@ public:
     void setLibrary(const QString &library);
     [[nodiscard]] QString library() const;
 
+    // Drops the pictures not yet begun and waits at most `msecs` for those
+    // being made; false while one is still at work (a render on a disk that
+    // no longer answers), which the destructor would wait for without end.
+    [[nodiscard]] bool finish(int msecs);
+
 private:
     // Asked on the engine's image thread, changed on the main thread.
     mutable std::mutex m_libraryMutex;
