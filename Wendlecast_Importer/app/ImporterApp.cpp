@@ -3,6 +3,7 @@
 #include "FaceImageProvider.h"
 #include "FacePicture.h"
 #include "FileSystem.h"
+#include "ImporterModel.h"
 #include "SqliteConnection.h"
 #include "WindowPalette.h"
 
