@@ -85,6 +85,17 @@ QList<ImporterModel::Row> ImporterModel::chosen() const
     return result;
 }
 
+QList<qsizetype> ImporterModel::chosenPlaces() const
+{
+    QList<qsizetype> places;
+    const QList<Row> &all = rowList();
+    for (qsizetype i = 0; i < all.size(); ++i) {
+        if (isChosen(all.at(i)))
+            places.append(i);
+    }
+    return places;
+}
+
 int ImporterModel::chosenCount() const
 {
     const QList<Row> &all = rowList();
@@ -159,7 +170,7 @@ void ImporterModel::save()
 {
     // Taken once: edits made while the panel is open or the save runs do not
     // change this save.
-    QList<Row> chosenRows = chosen();
+    QList<qsizetype> chosenRows = chosenPlaces();
     if (chosenRows.isEmpty())
         return;
 
@@ -182,7 +193,8 @@ void ImporterModel::save()
             setProgress(double(done) / double(saving->progressMaximum()));
     });
     // The worker shares the flag, so it may outlive the model.
-    saving->setFuture(SaveFlow::start(m_services.photos, std::move(chosenRows), *destination,
+    saving->setFuture(SaveFlow::start(m_services.photos, m_rows->numberedRows(),
+                                      std::move(chosenRows), *destination,
                                       [alive = m_alive] { return alive->load(); }));
 }
 

@@ -93,6 +93,8 @@ public:
 
     // The included rows whose trimmed name is not empty, in row order.
     [[nodiscard]] QList<Row> chosen() const;
+    // The places of those rows in rowList().
+    [[nodiscard]] QList<qsizetype> chosenPlaces() const;
     [[nodiscard]] int chosenCount() const;
     // Distinct photos of the chosen rows.
     [[nodiscard]] qint64 chosenPhotos() const;

@@ -37,6 +37,9 @@ public:
     [[nodiscard]] QHash<int, QByteArray> roleNames() const override;
 
     [[nodiscard]] const QList<ImporterRow> &rowList() const { return m_table.rows; }
+    // The rows with their photo numbers. A copy shares them, and keeps them
+    // as they were when the list changes afterwards.
+    [[nodiscard]] const NumberedRows &numberedRows() const { return m_table; }
     // Replaces every row: the one change announced as a reset. Numbers the
     // photos here; a reading numbers them on its worker and hands them over.
     void setRows(QList<ImporterRow> rows);

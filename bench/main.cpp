@@ -123,10 +123,12 @@ Figures measureLibrary(const QString &kind, double scale, const Options &options
     smallFigures.library = QStringLiteral("16-photo");
     prepare(small, smallConfig(options.seed), Options{}, smallFigures);
     Measurements::smallReading(small.path, current, figures);
-    const QList<ImporterModel::Row> chosen = Measurements::model(people, current, figures);
+    const Measurements::Chosen chosen = Measurements::model(people, current, figures);
     const QHash<QString, QString> cloud = Measurements::mapping(library.path, chosen, current,
                                                                 figures);
     Measurements::exportFile(chosen, cloud, current, figures);
+    std::fprintf(stderr, "importer_bench: saving everyone…\n");
+    Measurements::save(library.path, chosen, current, figures);
     Measurements::memory(library.path, options, figures);
     std::fprintf(stderr, "importer_bench: driving the window…\n");
     figures.stalls = WindowStalls::measure(library.path, options.runs);
