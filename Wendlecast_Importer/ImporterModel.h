@@ -44,7 +44,8 @@ class ImporterModel : public QObject {
     Q_PROPERTY(QString unshownFolder READ unshownFolder NOTIFY unshownFolderChanged)
     Q_PROPERTY(QString proposedFileName READ proposedFileName CONSTANT)
 
-    // Derived from the rows on every read, never stored.
+    // Kept up to date by the rows with every edit, so that reading them
+    // after a change costs nothing.
     Q_PROPERTY(int chosenCount READ chosenCount NOTIFY selectionChanged)
     Q_PROPERTY(qint64 chosenPhotos READ chosenPhotos NOTIFY selectionChanged)
     Q_PROPERTY(bool allChosen READ allChosen NOTIFY selectionChanged)

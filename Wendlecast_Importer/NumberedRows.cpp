@@ -16,8 +16,13 @@ NumberedRows NumberedRows::from(QList<ImporterRow> rows)
     TextSet numbers(references);
     for (const ImporterRow &row : numbered.rows) {
         numbered.photoStarts.append(numbered.photoKeys.size());
-        for (const QString &photo : row.person.photos)
-            numbered.photoKeys.append(qint32(numbers.insert(photo).number));
+        for (const QString &photo : row.person.photos) {
+            const TextSet::Inserted key = numbers.insert(photo);
+            if (key.fresh)
+                numbered.photoReferences.append(0);
+            ++numbered.photoReferences[key.number];
+            numbered.photoKeys.append(qint32(key.number));
+        }
     }
     numbered.photoStarts.append(numbered.photoKeys.size());
     numbered.distinctPhotos = numbers.size();
