@@ -21,6 +21,11 @@ bool ApplePerson::hiddenFromType(qint32 type)
     return type < 0;
 }
 
+bool ApplePerson::favoriteFromType(qint32 type)
+{
+    return type == 1;
+}
+
 QString ApplePerson::kindText(Kind kind)
 {
     switch (kind) {
@@ -61,5 +66,6 @@ size_t qHash(const ApplePerson &person, size_t seed) noexcept
     seed = combine(seed, person.photos.size());
     for (const QString &photo : person.photos)
         seed = combine(seed, photo);
+    seed = combine(seed, person.favorite);
     return seed;
 }

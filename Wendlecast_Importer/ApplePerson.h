@@ -33,11 +33,16 @@ struct ApplePerson {
         friend bool operator==(const Face &, const Face &) = default;
     };
     std::optional<Face> face; // none when the library has no usable face
+    bool favorite = false;    // a favourite in People & Pets
 
-    // The kind and the hidden flag as Photos stores them: the detection type
-    // and the type number, each read as a signed 32-bit integer.
+    // The kind, the hidden flag and the favourite mark as the person's row
+    // stores them: the detection type and the type number, each read as a
+    // signed 32-bit integer. Recent libraries also hide a person through a
+    // row of their own (PeopleScan reads it); a negative type hides in the
+    // older and crafted ones.
     [[nodiscard]] static Kind kindFromDetectionType(qint32 detectionType);
     [[nodiscard]] static bool hiddenFromType(qint32 type);
+    [[nodiscard]] static bool favoriteFromType(qint32 type);
 
     // The text the export file gives the kind: "person", "cat", "dog" or "other".
     [[nodiscard]] static QString kindText(Kind kind);

@@ -5,6 +5,7 @@
 #include "FileSystem.h"
 #include "ImporterModel.h"
 #include "SqliteConnection.h"
+#include "WindowPalette.h"
 
 #include <QCoreApplication>
 #include <QImageReader>
@@ -92,6 +93,7 @@ QQuickWindow *ImporterApp::start()
     const QList<QObject *> roots = m_engine.rootObjects();
     m_window = roots.isEmpty() ? nullptr : qobject_cast<QQuickWindow *>(roots.first());
     if (m_window != nullptr) {
+        WindowPalette::followDesktop(m_window);
         fitToScreen(m_window);
         QObject::connect(m_window, &QWindow::screenChanged, m_window,
                          [window = m_window] { fitToScreen(window); });

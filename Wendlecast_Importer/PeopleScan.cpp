@@ -4,6 +4,7 @@
 #include "Names.h"
 #include "PhotosSchema.h"
 #include "SqliteConnection.h"
+#include "SqliteReadTransaction.h"
 #include "SqliteStatement.h"
 #include "TextSet.h"
 
@@ -29,6 +30,7 @@ struct Probed {
     QSet<QString> person;
     QString assetTable;
     QSet<QString> asset;
+    QSet<QString> feedback; // empty: the library keeps no feedback on persons
 
     [[nodiscard]] bool faceHas(const char *column) const
     {
@@ -41,6 +43,11 @@ struct Probed {
     [[nodiscard]] bool assetHas(const char *column) const
     {
         return asset.contains(QLatin1StringView(column));
+    }
+    [[nodiscard]] bool hasShownLess() const
+    {
+        return feedback.contains(QLatin1StringView("ZPERSON"))
+               && feedback.contains(QLatin1StringView("ZTYPE"));
     }
     [[nodiscard]] bool faceHasGeometry() const
     {
@@ -57,6 +64,7 @@ Probed probe(sqlite3 *connection)
     probed.person = PhotosSchema::columns(connection, QStringLiteral("ZPERSON"));
     probed.assetTable = PhotosSchema::assetTable(connection);
     probed.asset = PhotosSchema::columns(connection, probed.assetTable);
+    probed.feedback = PhotosSchema::optionalColumns(connection, QStringLiteral("ZUSERFEEDBACK"));
     return probed;
 }
 
@@ -93,6 +101,14 @@ QByteArray faceStatement(const Probed &probed)
     if (probed.faceHas("ZISINTRASH"))
         sql += " AND IFNULL(f.ZISINTRASH, 0) = 0";
     return sql;
+}
+
+// The persons the user asked Photos to feature less: a feedback row of type
+// 2 names them (libraries of macOS 12 and later; what other types mean is
+// not known, so they change nothing). The table holds a row or two.
+QByteArray shownLessStatement()
+{
+    return "SELECT u.ZPERSON FROM ZUSERFEEDBACK u NOT INDEXED WHERE u.ZTYPE = 2";
 }
 
 // ZUUID, ZTRASHEDSTATE and ZHIDDEN are used unprobed: without them the
@@ -189,13 +205,21 @@ public:
 
     [[nodiscard]] QList<ApplePerson> people() &&
     {
+        // Persons, faces and photos of one committed state, the probe
+        // included, while Photos goes on writing.
+        const SqliteReadTransaction transaction(m_connection);
         const Probed probed = probe(m_connection.get());
         // Prepared before anything is read: a library without a column that
         // is used unprobed fails at once.
         const SqliteStatement persons = m_connection.prepared(personStatement(probed));
         const SqliteStatement faces = m_connection.prepared(faceStatement(probed));
         const SqliteStatement photos = m_connection.prepared(assetStatement(probed));
+        const SqliteStatement shownLess = probed.hasShownLess()
+                                              ? m_connection.prepared(shownLessStatement())
+                                              : SqliteStatement();
         readPersons(persons);
+        if (shownLess)
+            readShownLess(shownLess);
         readFaces(faces);
         readPhotos(photos);
         numberTexts();
@@ -212,7 +236,9 @@ private:
             person.record.fullName = Names::trimmedBlanks(SqliteStatement::text(row, 1));
             person.record.displayName = Names::trimmedBlanks(SqliteStatement::text(row, 2));
             person.record.kind = ApplePerson::kindFromDetectionType(int32Column(row, 3));
-            person.record.hidden = ApplePerson::hiddenFromType(int32Column(row, 4));
+            const qint32 type = int32Column(row, 4);
+            person.record.hidden = ApplePerson::hiddenFromType(type);
+            person.record.favorite = ApplePerson::favoriteFromType(type);
             person.keyFace = keyColumn(row, 5);
             m_persons.push_back(std::move(person));
         });
@@ -221,6 +247,20 @@ private:
         m_personIndex.reserve(qsizetype(m_persons.size()));
         for (size_t i = 0; i < m_persons.size(); ++i)
             m_personIndex.insert(m_persons[i].record.id, qint32(i));
+    }
+
+    // A row for a person not listed (merged away, unnamed, or none at all)
+    // hides nobody.
+    void readShownLess(const SqliteStatement &statement)
+    {
+        forEachRow(m_connection, statement, [this](sqlite3_stmt *row) {
+            const std::optional<qint64> person = keyColumn(row, 0);
+            if (!person)
+                return;
+            const auto found = m_personIndex.constFind(*person);
+            if (found != m_personIndex.cend())
+                m_persons[size_t(*found)].record.hidden = true;
+        });
     }
 
     void readFaces(const SqliteStatement &statement)

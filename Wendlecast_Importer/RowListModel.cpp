@@ -46,6 +46,8 @@ QVariant RowListModel::data(const QModelIndex &index, int role) const
         return RowNote::text(row, m_sharedNames.othersNamedAlike(index.row())).value_or(QString());
     case FaceRole:
         return row.person.face ? FacePicture::source(*row.person.face) : QString();
+    case FavoriteRole:
+        return row.person.favorite;
     default:
         return {};
     }
@@ -85,6 +87,7 @@ QHash<int, QByteArray> RowListModel::roleNames() const
         {PhotoCountRole, "photoCount"},
         {NoteRole, "note"},
         {FaceRole, "face"},
+        {FavoriteRole, "favorite"},
     };
 }
 

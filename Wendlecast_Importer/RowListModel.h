@@ -24,8 +24,9 @@ public:
         IncludeRole,
         KindRole, // "person", "cat", "dog" or "other"
         PhotoCountRole,
-        NoteRole, // the row's note, or an empty text
-        FaceRole, // the image source of the person's face, or an empty text
+        NoteRole,     // the row's note, or an empty text
+        FaceRole,     // the image source of the person's face, or an empty text
+        FavoriteRole, // true for a favourite in Photos
     };
     Q_ENUM(Role)
 

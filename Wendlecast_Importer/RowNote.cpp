@@ -20,6 +20,8 @@ std::optional<QString> text(const ImporterRow &row, qsizetype othersNamedAlike)
                          .arg(ShownName::isolated(fullName)));
     if (row.person.hidden)
         parts.append(QCoreApplication::translate("RowNote", "Shown less in People & Pets"));
+    if (row.person.favorite)
+        parts.append(QCoreApplication::translate("RowNote", "Favourite in Photos"));
     // The field shows these as marks; the note says what the marks stand for.
     if (ShownName::hasLineBreak(name))
         parts.append(QCoreApplication::translate("RowNote", "Contains a line break"));

@@ -68,6 +68,13 @@ QSet<QString> columns(sqlite3 *connection, const QString &table)
     return names;
 }
 
+QSet<QString> optionalColumns(sqlite3 *connection, const QString &table)
+{
+    if (!isPlainIdentifier(table) || !hasTable(connection, table))
+        return {};
+    return columns(connection, table);
+}
+
 QString assetTable(sqlite3 *connection)
 {
     for (const char *table : {"ZASSET", "ZGENERICASSET"}) {

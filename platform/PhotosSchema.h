@@ -17,6 +17,10 @@ namespace PhotosSchema {
 // identifier is refused.
 [[nodiscard]] QSet<QString> columns(sqlite3 *connection, const QString &table);
 
+// The same for a table that only some versions of Photos have: no names
+// when the library has no such table.
+[[nodiscard]] QSet<QString> optionalColumns(sqlite3 *connection, const QString &table);
+
 // The table of photos: ZASSET, or ZGENERICASSET as libraries of macOS 10.15
 // name it. Throws "no ZASSET table" when there is neither.
 [[nodiscard]] QString assetTable(sqlite3 *connection);

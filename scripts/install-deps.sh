@@ -17,6 +17,9 @@ packages=(
   clang-14 libclang-rt-14-dev
   desktop-file-utils appstream dpkg-dev file
   dbus-daemon
+  # A virtual X server for the window tests that need a desktop's platform
+  # theme, which only the xcb platform loads.
+  xvfb
   fonts-noto-color-emoji fonts-noto-cjk
   # Qt's own texts in the desktop's language: the save dialog's buttons and labels.
   qt6-translations-l10n

@@ -26,10 +26,11 @@ Q_DECLARE_METATYPE(LibraryFixture::Schema)
 char *toString(const ApplePerson &person)
 {
     return QTest::toString(
-        QStringLiteral("{%1, \"%2\", \"%3\", %4, %5, [%6]}")
+        QStringLiteral("{%1, \"%2\", \"%3\", %4, %5%7, [%6]}")
             .arg(person.id)
             .arg(person.fullName, person.displayName, ApplePerson::kindText(person.kind))
-            .arg(person.hidden ? u"hidden"_qs : u"shown"_qs, person.photos.join(u", "_qs)));
+            .arg(person.hidden ? u"hidden"_qs : u"shown"_qs, person.photos.join(u", "_qs))
+            .arg(person.favorite ? u", favourite"_qs : QString()));
 }
 
 namespace {
@@ -343,16 +344,17 @@ void TestPhotosDatabase::kindAndHidden_data()
     QTest::addColumn<QVariant>("type");
     QTest::addColumn<Kind>("kind");
     QTest::addColumn<bool>("hidden");
+    QTest::addColumn<bool>("favorite");
 
-    QTest::newRow("NULLs") << QVariant() << QVariant() << Kind::person << false;
-    QTest::newRow("cat shown less") << QVariant(4) << QVariant(-1) << Kind::cat << true;
-    QTest::newRow("dog") << QVariant(3) << QVariant(1) << Kind::dog << false;
-    QTest::newRow("other") << QVariant(2) << QVariant(0) << Kind::other << false;
+    QTest::newRow("NULLs") << QVariant() << QVariant() << Kind::person << false << false;
+    QTest::newRow("cat shown less") << QVariant(4) << QVariant(-1) << Kind::cat << true << false;
+    QTest::newRow("favourite dog") << QVariant(3) << QVariant(1) << Kind::dog << false << true;
+    QTest::newRow("other") << QVariant(2) << QVariant(0) << Kind::other << false << false;
     // Beyond 32 bits a value keeps its size and sign instead of wrapping.
     QTest::newRow("2^32 + 1 is five or more")
-        << QVariant(Q_INT64_C(4294967297)) << QVariant(0) << Kind::other << false;
+        << QVariant(Q_INT64_C(4294967297)) << QVariant(0) << Kind::other << false << false;
     QTest::newRow("-2^32 is negative")
-        << QVariant(1) << QVariant(Q_INT64_C(-4294967296)) << Kind::person << true;
+        << QVariant(1) << QVariant(Q_INT64_C(-4294967296)) << Kind::person << true << false;
 }
 
 void TestPhotosDatabase::kindAndHidden()
@@ -361,6 +363,7 @@ void TestPhotosDatabase::kindAndHidden()
     QFETCH(QVariant, type);
     QFETCH(Kind, kind);
     QFETCH(bool, hidden);
+    QFETCH(bool, favorite);
 
     LibraryFixture library(libraryPath());
     const qint64 key = library.person(u"Anna"_qs, u""_qs, detectionType, type);
@@ -368,7 +371,8 @@ void TestPhotosDatabase::kindAndHidden()
     library.close();
 
     READ_PEOPLE(people, library.libraryPath());
-    QCOMPARE(people, (QList<ApplePerson>{{key, u"Anna"_qs, {}, kind, hidden, {u"photo"_qs}, {}}}));
+    QCOMPARE(people, (QList<ApplePerson>{
+                         {key, u"Anna"_qs, {}, kind, hidden, {u"photo"_qs}, {}, favorite}}));
 }
 
 void TestPhotosDatabase::names_data()

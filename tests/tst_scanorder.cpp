@@ -138,7 +138,8 @@ QList<ApplePerson> oneQuery(const QString &database, const QString &assetTable,
                  ApplePerson::kindFromDetectionType(sqlite3_column_int(statement.get(), 3)),
                  ApplePerson::hiddenFromType(sqlite3_column_int(statement.get(), 4)),
                  {},
-                 {}});
+                 {},
+                 ApplePerson::favoriteFromType(sqlite3_column_int(statement.get(), 4))});
         }
         QStringList &photos = records[indexOf.value(key)].photos;
         if (!photos.contains(photo))
@@ -236,8 +237,8 @@ void TestScanOrder::unchangedOnTheRealSchema()
     config.schema = SyntheticLibrary::Schema::macOS14;
     (void)SyntheticLibrary::write(library, config);
 
-    const QList<ApplePerson> expected = oneQuery(SyntheticLibrary::databasePath(library),
-                                                 u"ZASSET"_qs, true);
+    QList<ApplePerson> expected = oneQuery(SyntheticLibrary::databasePath(library), u"ZASSET"_qs,
+                                           true);
     // Equal counts, or the order among them goes unchecked.
     const auto tie = std::adjacent_find(expected.cbegin(), expected.cend(),
                                         [](const ApplePerson &a, const ApplePerson &b) {
@@ -246,8 +247,14 @@ void TestScanOrder::unchangedOnTheRealSchema()
     QVERIFY(tie != expected.cend());
     QList<ApplePerson> people;
     QVERIFY_THROWS_NO_EXCEPTION(people = PhotosDatabase::people(library));
-    for (ApplePerson &person : people)
+    // There who is shown less is kept in a table of its own, which the one
+    // query never read.
+    for (ApplePerson &person : people) {
         person.face.reset();
+        person.hidden = false;
+    }
+    for (ApplePerson &person : expected)
+        person.hidden = false;
     QCOMPARE(people, expected);
 }
 

@@ -123,6 +123,7 @@ ColumnLayout {
     }
 
     RowLayout {
+        objectName: "bar"
         Layout.fillWidth: true
         Layout.margins: 16
         spacing: 12

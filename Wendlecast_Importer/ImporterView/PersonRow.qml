@@ -17,6 +17,7 @@ Control {
     required property int photoCount
     required property string note
     required property string face
+    required property bool favorite
 
     readonly property url kindSymbol: ({ person: "icons/person.svg", cat: "icons/cat.svg", dog: "icons/dog.svg" })[kind]
                                       ?? "icons/pawprint.svg"
@@ -237,6 +238,19 @@ Control {
 
         Item {
             Layout.preferredWidth: 8
+        }
+
+        // The note says it in words, and screen readers read the note.
+        Symbol {
+            objectName: "favoriteStar"
+            visible: row.favorite
+            size: 12
+            Layout.preferredWidth: size
+            Layout.preferredHeight: size
+            Layout.alignment: Qt.AlignVCenter
+            color: Style.yellow(row.palette)
+            source: "icons/star.svg"
+            Accessible.ignored: true
         }
 
         Label {

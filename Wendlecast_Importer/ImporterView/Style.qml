@@ -45,6 +45,12 @@ QtObject {
         return mix(palette.windowText, palette.window, 0.4)
     }
 
+    // A system-like yellow for the favourite's star, deep enough on a light
+    // background to stand out from it.
+    function yellow(palette) {
+        return isDark(palette) ? "#ffd60a" : "#b57f00"
+    }
+
     // A system-like green with enough contrast on either background.
     function green(palette) {
         return isDark(palette) ? "#32d74b" : "#1b8a35"

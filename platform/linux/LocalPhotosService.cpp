@@ -4,6 +4,7 @@
 #include "KeyNumbers.h"
 #include "PhotosSchema.h"
 #include "SqliteConnection.h"
+#include "SqliteReadTransaction.h"
 #include "SqliteStatement.h"
 #include "TextSet.h"
 
@@ -32,23 +33,6 @@ QByteArrayView columnBytes(sqlite3_stmt *statement, int column)
                  : QByteArrayView();
 }
 
-// A read transaction for as long as it lives, so that the statements inside
-// see one state of the library and take its lock once.
-class ReadTransaction {
-public:
-    explicit ReadTransaction(const SqliteConnection &connection)
-        : m_connection(connection)
-    {
-        (void)m_connection.step(m_connection.prepared("BEGIN"));
-    }
-    ~ReadTransaction() { sqlite3_exec(m_connection.get(), "COMMIT", nullptr, nullptr, nullptr); }
-    ReadTransaction(const ReadTransaction &) = delete;
-    ReadTransaction &operator=(const ReadTransaction &) = delete;
-
-private:
-    const SqliteConnection &m_connection;
-};
-
 // The cloud identifier of every photo of the library that has one, for a
 // mapping that asks about much of the library: two narrow reads, each
 // answered by SQLite from the index Photos keeps on the column alone, joined
@@ -59,7 +43,9 @@ class LibraryCloudIdentifiers {
 public:
     LibraryCloudIdentifiers(const SqliteConnection &connection, const QByteArray &table)
     {
-        const ReadTransaction transaction(connection);
+        // Both reads of one committed state, or keys of one would meet
+        // identifiers of another.
+        const SqliteReadTransaction transaction(connection);
         std::vector<qint64> keys;
         std::vector<Span> clouds;
         const SqliteStatement cloudRows = connection.prepared(
@@ -236,7 +222,8 @@ private:
             return answers;
         }
 
-        const ReadTransaction transaction(m_connection);
+        // One lock for the batch, given up before the next.
+        const SqliteReadTransaction transaction(m_connection);
         sqlite3_stmt *lookUp = m_lookUp.get();
         for (qsizetype i = 0; i < localIdentifiers.size(); ++i) {
             // As UTF-8: SQLite takes a leading U+FEFF in UTF-16 for a byte

@@ -5,6 +5,7 @@
 #include "PlatformServices.h"
 #include "RowListModel.h"
 #include "RowSearchModel.h"
+#include "WindowPalette.h"
 
 #include <QAbstractItemModelTester>
 #include <QDir>
@@ -265,39 +266,7 @@ QPalette AppHarness::darkPalette()
 
 void AppHarness::setPalette(const QPalette &palette) const
 {
-    static const QList<QPair<const char *, QPalette::ColorRole>> roles{
-        {"alternateBase", QPalette::AlternateBase},
-        {"base", QPalette::Base},
-        {"brightText", QPalette::BrightText},
-        {"button", QPalette::Button},
-        {"buttonText", QPalette::ButtonText},
-        {"dark", QPalette::Dark},
-        {"highlight", QPalette::Highlight},
-        {"highlightedText", QPalette::HighlightedText},
-        {"light", QPalette::Light},
-        {"link", QPalette::Link},
-        {"linkVisited", QPalette::LinkVisited},
-        {"mid", QPalette::Mid},
-        {"midlight", QPalette::Midlight},
-        {"placeholderText", QPalette::PlaceholderText},
-        {"shadow", QPalette::Shadow},
-        {"text", QPalette::Text},
-        {"toolTipBase", QPalette::ToolTipBase},
-        {"toolTipText", QPalette::ToolTipText},
-        {"window", QPalette::Window},
-        {"windowText", QPalette::WindowText},
-    };
-    static const QList<QPair<const char *, QPalette::ColorGroup>> groups{
-        {"active", QPalette::Active},
-        {"inactive", QPalette::Inactive},
-        {"disabled", QPalette::Disabled},
-    };
-    auto *windowPalette = window()->property("palette").value<QObject *>();
-    for (const auto &[groupName, group] : groups) {
-        auto *colors = windowPalette->property(groupName).value<QObject *>();
-        for (const auto &[roleName, role] : roles)
-            colors->setProperty(roleName, palette.color(group, role));
-    }
+    WindowPalette::set(window(), palette);
 }
 
 void AppHarness::click(QQuickItem *item) const

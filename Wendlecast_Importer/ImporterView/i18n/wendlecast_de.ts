@@ -211,6 +211,10 @@
             <numerusform>Zusammen mit %n weiteren Zeilen gleichen Namens gesichert</numerusform>
         </translation>
     </message>
+    <message>
+        <source>Favourite in Photos</source>
+        <translation>Favorit in Fotos</translation>
+    </message>
 </context>
 <context>
     <name>SaveFlow</name>
