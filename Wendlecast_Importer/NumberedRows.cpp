@@ -34,3 +34,21 @@ std::span<const qint32> NumberedRows::keysOf(qsizetype row) const
     const qsizetype begin = photoStarts.at(row);
     return {photoKeys.constData() + begin, size_t(photoStarts.at(row + 1) - begin)};
 }
+
+NumberedRows NumberedRows::from(QList<ImporterRow> rows, QList<qint32> photoNumbers,
+                                qsizetype distinctPhotos)
+{
+    NumberedRows numbered;
+    numbered.rows = std::move(rows);
+    numbered.photoKeys = std::move(photoNumbers);
+    numbered.distinctPhotos = distinctPhotos;
+    numbered.photoStarts.reserve(numbered.rows.size() + 1);
+    qsizetype start = 0;
+    for (const ImporterRow &row : numbered.rows) {
+        numbered.photoStarts.append(start);
+        start += row.person.photos.size();
+    }
+    numbered.photoStarts.append(start);
+    Q_ASSERT(start == numbered.photoKeys.size());
+    return numbered;
+}

@@ -20,6 +20,10 @@ struct NumberedRows {
     QList<qint32> photoReferences;
 
     [[nodiscard]] static NumberedRows from(QList<ImporterRow> rows);
+    // Rows made from the people in their order, one row per person, taking
+    // the numbers the reader gave their photos.
+    [[nodiscard]] static NumberedRows from(QList<ImporterRow> rows, QList<qint32> photoNumbers,
+                                           qsizetype distinctPhotos);
 
     // The keys of one row's photos, in the row's order.
     [[nodiscard]] std::span<const qint32> keysOf(qsizetype row) const;

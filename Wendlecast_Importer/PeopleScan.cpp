@@ -10,11 +10,14 @@
 
 #include <QHash>
 #include <QSet>
+#include <QThread>
+#include <QThreadPool>
 
 #include <sqlite3.h>
 
 #include <algorithm>
 #include <cmath>
+#include <exception>
 #include <limits>
 #include <numeric>
 #include <optional>
@@ -24,6 +27,10 @@
 namespace PeopleScan {
 
 namespace {
+
+// How often the ranges start again when the library changed while they
+// started, before one connection reads it all.
+constexpr int parallelTries = 3;
 
 struct Probed {
     QSet<QString> face;
@@ -68,9 +75,21 @@ Probed probe(sqlite3 *connection)
     return probed;
 }
 
+// Rowids from `first` to `last`, both included.
+struct Range {
+    qint64 first = std::numeric_limits<qint64>::min();
+    qint64 last = std::numeric_limits<qint64>::max();
+};
+
+// A table's rows as ranges of rowids, which together hold every row; empty
+// when the table is read whole, as one without rowids must be.
+using Ranges = std::vector<Range>;
+
 // The three statements, from fixed pieces chosen by the probed columns.
 // NOT INDEXED keeps each a walk through its table's pages in file order,
-// whatever indexes the library has.
+// whatever indexes the library has; a range still seeks by rowid.
+constexpr const char *inRange = " AND _rowid_ BETWEEN ?1 AND ?2";
+
 QByteArray personStatement(const Probed &probed)
 {
     QByteArray sql = "SELECT p.Z_PK, IFNULL(p.ZFULLNAME, ''), IFNULL(p.ZDISPLAYNAME, ''), ";
@@ -86,7 +105,7 @@ QByteArray personStatement(const Probed &probed)
     return sql;
 }
 
-QByteArray faceStatement(const Probed &probed)
+QByteArray faceStatement(const Probed &probed, bool ranged)
 {
     const QByteArray person = probed.faceHas("ZPERSONFORFACE") ? "f.ZPERSONFORFACE" : "f.ZPERSON";
     QByteArray sql = "SELECT f.Z_PK, " + person + ", ";
@@ -100,6 +119,8 @@ QByteArray faceStatement(const Probed &probed)
         sql += " AND IFNULL(f.ZASSETVISIBLE, 1) = 1";
     if (probed.faceHas("ZISINTRASH"))
         sql += " AND IFNULL(f.ZISINTRASH, 0) = 0";
+    if (ranged)
+        sql += inRange;
     return sql;
 }
 
@@ -113,7 +134,7 @@ QByteArray shownLessStatement()
 
 // ZUUID, ZTRASHEDSTATE and ZHIDDEN are used unprobed: without them the
 // statement does not prepare, and the engine names the missing column.
-QByteArray assetStatement(const Probed &probed)
+QByteArray assetStatement(const Probed &probed, bool ranged)
 {
     QByteArray sql = "SELECT a.Z_PK, a.ZUUID, ";
     sql += probed.assetHas("ZORIENTATION") ? "IFNULL(a.ZORIENTATION, 1)" : "1";
@@ -122,7 +143,21 @@ QByteArray assetStatement(const Probed &probed)
     sql += "\nFROM " + probed.assetTable.toUtf8()
            + " a NOT INDEXED"
              "\nWHERE IFNULL(a.ZTRASHEDSTATE, 0) = 0 AND IFNULL(a.ZHIDDEN, 0) = 0";
+    if (ranged)
+        sql += inRange;
     return sql;
+}
+
+// The statement of one range, or of the whole table.
+SqliteStatement rangeStatement(const SqliteConnection &connection, const QByteArray &sql,
+                               const Ranges &ranges, size_t range)
+{
+    SqliteStatement statement = connection.prepared(sql);
+    if (!ranges.empty()) {
+        sqlite3_bind_int64(statement.get(), 1, ranges[range].first);
+        sqlite3_bind_int64(statement.get(), 2, ranges[range].last);
+    }
+    return statement;
 }
 
 // Calls `row` for each row of the statement; an engine error ends the attempt.
@@ -131,6 +166,82 @@ void forEachRow(const SqliteConnection &connection, const SqliteStatement &state
 {
     while (connection.step(statement))
         row(statement.get());
+}
+
+qint64 integer(const SqliteConnection &connection, const QByteArray &sql, int column = 0)
+{
+    const SqliteStatement statement = connection.prepared(sql);
+    return connection.step(statement) ? sqlite3_column_int64(statement.get(), column) : 0;
+}
+
+// Changes whenever another connection has committed since this one last
+// looked; read outside any transaction of this connection.
+qint64 dataVersion(const SqliteConnection &connection)
+{
+    return integer(connection, "PRAGMA data_version");
+}
+
+// Up to `count` ranges of about equal spans of rowids between the table's
+// first and last. None when the table has no rowids to seek by (WITHOUT
+// ROWID, or a column that takes the name) or fewer rows than ranges.
+Ranges rangesOf(const SqliteConnection &connection, const QString &table,
+                const QSet<QString> &columns, int count)
+{
+    if (count < 2)
+        return {};
+    for (const QString &column : columns) {
+        if (column.compare(u"_rowid_", Qt::CaseInsensitive) == 0)
+            return {};
+    }
+    // Two seeks to the ends; one min() and max() statement would scan.
+    const QByteArray name = table.toUtf8();
+    const SqliteStatement bounds = SqliteStatement::prepare(
+        connection.get(), "SELECT (SELECT _rowid_ FROM " + name
+                              + " ORDER BY _rowid_ LIMIT 1), (SELECT _rowid_ FROM " + name
+                              + " ORDER BY _rowid_ DESC LIMIT 1)");
+    if (!bounds || !connection.step(bounds)
+        || sqlite3_column_type(bounds.get(), 0) != SQLITE_INTEGER)
+        return {};
+    const qint64 first = sqlite3_column_int64(bounds.get(), 0);
+    const qint64 last = sqlite3_column_int64(bounds.get(), 1);
+    // Unsigned, so that no span of 64-bit rowids overflows.
+    const quint64 width = quint64(last) - quint64(first);
+    if (last < first || width < quint64(count))
+        return {};
+    Ranges ranges(static_cast<size_t>(count));
+    for (int i = 1; i < count; ++i) {
+        const quint64 step = width / quint64(count) * quint64(i)
+                             + width % quint64(count) * quint64(i) / quint64(count);
+        const auto start = qint64(quint64(first) + step);
+        ranges[size_t(i - 1)].last = start - 1;
+        ranges[size_t(i)].first = start;
+    }
+    // The outer ranges stay open, so that together they hold every row.
+    return ranges;
+}
+
+// Runs task(0) to task(count - 1), the first on the calling thread and the
+// others on the pool, and waits for all of them; then rethrows the first
+// failure, in task order.
+template <typename Task> void inParallel(QThreadPool &pool, size_t count, const Task &task)
+{
+    std::vector<std::exception_ptr> failures(count);
+    const auto run = [&](size_t i) {
+        try {
+            task(i);
+        } catch (...) {
+            failures[i] = std::current_exception();
+        }
+    };
+    for (size_t i = 1; i < count; ++i)
+        pool.start([&run, i] { run(i); });
+    if (count > 0)
+        run(0);
+    pool.waitForDone();
+    for (const std::exception_ptr &failure : failures) {
+        if (failure)
+            std::rethrow_exception(failure);
+    }
 }
 
 // Saturates rather than dropping the high bits, so that a stored 2^32 + 1
@@ -196,41 +307,83 @@ struct Photo {
     qint32 text = -1; // the same number for photos of the same identifier
 };
 
+// A connection of one range, holding the transaction its range reads in.
+struct Pinned {
+    SqliteConnection connection; // declared first, so that it outlives the transaction
+    std::optional<SqliteReadTransaction> transaction;
+
+    void open(const SqliteConnection &like)
+    {
+        connection = like.another();
+        transaction.emplace(connection);
+    }
+};
+
 class Reading {
 public:
-    explicit Reading(const SqliteConnection &connection)
-        : m_connection(connection)
+    Reading(const SqliteConnection &control, int threads)
+        : m_control(control)
+        , m_threads(threads > 0 ? threads : QThread::idealThreadCount())
     {
+        m_pool.setMaxThreadCount(std::max(1, m_threads - 1));
     }
 
-    [[nodiscard]] QList<ApplePerson> people() &&
+    [[nodiscard]] NumberedPeople people() &&
     {
+        for (int attempt = 0; m_threads > 1 && attempt < parallelTries; ++attempt) {
+            // Every range's transaction begins between two looks at the data
+            // version; when no commit came between them, all of them read the
+            // state the first look saw, and the bounds were taken in it too.
+            const qint64 version = dataVersion(m_control);
+            const Probed probed = probe(m_control.get());
+            const Ranges faces = rangesOf(m_control, u"ZDETECTEDFACE"_qs, probed.face, m_threads);
+            const Ranges photos = rangesOf(m_control, probed.assetTable, probed.asset, m_threads);
+            if (faces.empty() && photos.empty())
+                break;
+            std::vector<Pinned> pinned(std::max(faces.size(), photos.size()));
+            inParallel(m_pool, pinned.size(), [&](size_t i) { pinned[i].open(m_control); });
+            if (dataVersion(m_control) != version)
+                continue;
+            std::vector<const SqliteConnection *> connections;
+            for (const Pinned &range : pinned)
+                connections.push_back(&range.connection);
+            return scan(probed, connections, faces, photos);
+        }
         // Persons, faces and photos of one committed state, the probe
-        // included, while Photos goes on writing.
-        const SqliteReadTransaction transaction(m_connection);
-        const Probed probed = probe(m_connection.get());
+        // included, on the one connection.
+        const SqliteReadTransaction transaction(m_control);
+        return scan(probe(m_control.get()), {&m_control}, {}, {});
+    }
+
+private:
+    // `connections` all read one state; range i is read on connection i,
+    // the persons on the first.
+    NumberedPeople scan(const Probed &probed,
+                        const std::vector<const SqliteConnection *> &connections,
+                        const Ranges &faces, const Ranges &photos)
+    {
+        const SqliteConnection &first = *connections.front();
         // Prepared before anything is read: a library without a column that
         // is used unprobed fails at once.
-        const SqliteStatement persons = m_connection.prepared(personStatement(probed));
-        const SqliteStatement faces = m_connection.prepared(faceStatement(probed));
-        const SqliteStatement photos = m_connection.prepared(assetStatement(probed));
+        const SqliteStatement persons = first.prepared(personStatement(probed));
         const SqliteStatement shownLess = probed.hasShownLess()
-                                              ? m_connection.prepared(shownLessStatement())
+                                              ? first.prepared(shownLessStatement())
                                               : SqliteStatement();
-        readPersons(persons);
+        (void)first.prepared(faceStatement(probed, !faces.empty()));
+        (void)first.prepared(assetStatement(probed, !photos.empty()));
+        readPersons(first, persons);
         if (shownLess)
-            readShownLess(shownLess);
-        readFaces(faces);
-        readPhotos(photos);
+            readShownLess(first, shownLess);
+        readFaces(probed, connections, faces);
+        readPhotos(probed, connections, photos);
         numberTexts();
         join();
         return result();
     }
 
-private:
-    void readPersons(const SqliteStatement &statement)
+    void readPersons(const SqliteConnection &connection, const SqliteStatement &statement)
     {
-        forEachRow(m_connection, statement, [this](sqlite3_stmt *row) {
+        forEachRow(connection, statement, [this](sqlite3_stmt *row) {
             Person person;
             person.record.id = sqlite3_column_int64(row, 0);
             person.record.fullName = Names::trimmedBlanks(SqliteStatement::text(row, 1));
@@ -251,9 +404,9 @@ private:
 
     // A row for a person not listed (merged away, unnamed, or none at all)
     // hides nobody.
-    void readShownLess(const SqliteStatement &statement)
+    void readShownLess(const SqliteConnection &connection, const SqliteStatement &statement)
     {
-        forEachRow(m_connection, statement, [this](sqlite3_stmt *row) {
+        forEachRow(connection, statement, [this](sqlite3_stmt *row) {
             const std::optional<qint64> person = keyColumn(row, 0);
             if (!person)
                 return;
@@ -263,51 +416,94 @@ private:
         });
     }
 
-    void readFaces(const SqliteStatement &statement)
+    // The ranges' faces, put together in range order: the order of one walk
+    // through the whole table.
+    void readFaces(const Probed &probed, const std::vector<const SqliteConnection *> &connections,
+                   const Ranges &ranges)
     {
-        forEachRow(m_connection, statement, [this](sqlite3_stmt *row) {
-            const std::optional<qint64> person = keyColumn(row, 1);
-            const std::optional<qint64> asset = keyColumn(row, 2);
-            if (!person || !asset)
-                return;
-            const auto found = m_personIndex.constFind(*person);
-            if (found == m_personIndex.cend())
-                return;
-            Face face;
-            face.key = sqlite3_column_int64(row, 0);
-            face.asset = *asset;
-            face.person = *found;
-            const std::optional<double> x = numberColumn(row, 3);
-            const std::optional<double> y = numberColumn(row, 4);
-            const std::optional<double> size = numberColumn(row, 5);
-            const auto onPhoto = [](double fraction) {
-                return fraction >= 0 && fraction <= 1;
-            };
-            if (x && y && size && *size > 0 && onPhoto(*x) && onPhoto(*y)) {
-                face.placed = true;
-                face.centerX = *x;
-                face.centerY = *y;
-                face.size = *size;
-            }
-            m_faces.push_back(face);
-            m_photoKeys.push_back(*asset);
+        const QByteArray sql = faceStatement(probed, !ranges.empty());
+        std::vector<std::vector<Face>> read(std::max<size_t>(ranges.size(), 1));
+        inParallel(m_pool, read.size(), [&](size_t range) {
+            const SqliteConnection &connection = *connections[range];
+            const SqliteStatement statement = rangeStatement(connection, sql, ranges, range);
+            forEachRow(connection, statement, [&](sqlite3_stmt *row) {
+                if (std::optional<Face> face = faceOf(row))
+                    read[range].push_back(*face);
+            });
         });
-        m_photoNumbers = KeyNumbers(std::move(m_photoKeys));
+        size_t count = 0;
+        for (const std::vector<Face> &faces : read)
+            count += faces.size();
+        m_faces.reserve(count);
+        std::vector<qint64> photoKeys;
+        photoKeys.reserve(count);
+        for (std::vector<Face> &faces : read) {
+            for (const Face &face : faces)
+                photoKeys.push_back(face.asset);
+            m_faces.insert(m_faces.end(), faces.cbegin(), faces.cend());
+            faces = {};
+        }
+        m_photoNumbers = KeyNumbers(std::move(photoKeys));
         m_photos.resize(size_t(m_photoNumbers.count()));
     }
 
-    void readPhotos(const SqliteStatement &statement)
+    // Reads only the shared person index.
+    [[nodiscard]] std::optional<Face> faceOf(sqlite3_stmt *row) const
     {
-        forEachRow(m_connection, statement, [this](sqlite3_stmt *row) {
-            const qsizetype index = m_photoNumbers.numberOf(sqlite3_column_int64(row, 0));
-            if (index < 0)
-                return;
-            Photo &photo = m_photos[size_t(index)];
-            photo.uuid = SqliteStatement::text(row, 1);
-            const qint64 orientation = sqlite3_column_int64(row, 2);
-            photo.orientation = orientation >= 1 && orientation <= 8 ? int(orientation) : 1;
-            photo.edited = sqlite3_column_int(row, 3) != 0;
+        const std::optional<qint64> person = keyColumn(row, 1);
+        const std::optional<qint64> asset = keyColumn(row, 2);
+        if (!person || !asset)
+            return std::nullopt;
+        const auto found = m_personIndex.constFind(*person);
+        if (found == m_personIndex.cend())
+            return std::nullopt;
+        Face face;
+        face.key = sqlite3_column_int64(row, 0);
+        face.asset = *asset;
+        face.person = *found;
+        const std::optional<double> x = numberColumn(row, 3);
+        const std::optional<double> y = numberColumn(row, 4);
+        const std::optional<double> size = numberColumn(row, 5);
+        const auto onPhoto = [](double fraction) {
+            return fraction >= 0 && fraction <= 1;
+        };
+        if (x && y && size && *size > 0 && onPhoto(*x) && onPhoto(*y)) {
+            face.placed = true;
+            face.centerX = *x;
+            face.centerY = *y;
+            face.size = *size;
+        }
+        return face;
+    }
+
+    // Each range keeps what it read and the photos are filled in range
+    // order, so that a key that came twice (only a crafted table has one)
+    // ends as one walk would leave it.
+    void readPhotos(const Probed &probed, const std::vector<const SqliteConnection *> &connections,
+                    const Ranges &ranges)
+    {
+        const QByteArray sql = assetStatement(probed, !ranges.empty());
+        std::vector<std::vector<std::pair<size_t, Photo>>> read(std::max<size_t>(ranges.size(), 1));
+        inParallel(m_pool, read.size(), [&](size_t range) {
+            const SqliteConnection &connection = *connections[range];
+            const SqliteStatement statement = rangeStatement(connection, sql, ranges, range);
+            forEachRow(connection, statement, [&](sqlite3_stmt *row) {
+                const qsizetype index = m_photoNumbers.numberOf(sqlite3_column_int64(row, 0));
+                if (index < 0)
+                    return;
+                Photo photo;
+                photo.uuid = SqliteStatement::text(row, 1);
+                const qint64 orientation = sqlite3_column_int64(row, 2);
+                photo.orientation = orientation >= 1 && orientation <= 8 ? int(orientation) : 1;
+                photo.edited = sqlite3_column_int(row, 3) != 0;
+                read[range].emplace_back(size_t(index), std::move(photo));
+            });
         });
+        for (std::vector<std::pair<size_t, Photo>> &photos : read) {
+            for (auto &[index, photo] : photos)
+                m_photos[index] = std::move(photo);
+            photos = {};
+        }
     }
 
     // A record lists an identifier once, even when two photos share it.
@@ -322,20 +518,46 @@ private:
     }
 
     // Each person's faces in key order: the photos in the order of their
-    // first face, and the face that stands for the person.
+    // first face, and the face that stands for the person. Persons are
+    // joined in parallel, each group of them by one thread with a marker
+    // table of its own.
     void join()
     {
-        std::vector<qint32> listedBy(size_t(m_textCount), -1);
-        for (const Face &face : facesByPerson()) {
-            const Photo &photo = m_photos[size_t(m_photoNumbers.numberOf(face.asset))];
-            if (photo.uuid.isEmpty())
-                continue;
-            ApplePerson &record = m_persons[size_t(face.person)].record;
-            if (std::exchange(listedBy[size_t(photo.text)], face.person) != face.person)
-                record.photos.append(photo.uuid);
-            if (face.placed && !photo.edited)
-                consider(m_persons[size_t(face.person)], face, photo);
+        m_photoNumbersOf.resize(m_persons.size());
+        const std::vector<Face> faces = facesByPerson();
+        const size_t groups = m_persons.empty() ? 0 : size_t(m_threads);
+        // Groups of about equal numbers of faces.
+        std::vector<size_t> firstPerson(groups + 1, m_persons.size());
+        if (groups > 0)
+            firstPerson[0] = 0;
+        for (size_t group = 1; group < groups; ++group) {
+            const size_t face = faces.size() * group / groups;
+            firstPerson[group] = size_t(
+                std::lower_bound(m_faceStarts.cbegin(), m_faceStarts.cend() - 1, face)
+                - m_faceStarts.cbegin());
         }
+        inParallel(m_pool, groups, [&](size_t group) {
+            std::vector<qint32> listedBy(size_t(m_textCount), -1);
+            for (size_t person = firstPerson[group]; person < firstPerson[group + 1]; ++person) {
+                for (size_t i = m_faceStarts[person]; i < m_faceStarts[person + 1]; ++i)
+                    add(person, faces[i], listedBy);
+            }
+        });
+        m_faceStarts = {};
+    }
+
+    void add(size_t person, const Face &face, std::vector<qint32> &listedBy)
+    {
+        const Photo &photo = m_photos[size_t(m_photoNumbers.numberOf(face.asset))];
+        if (photo.uuid.isEmpty())
+            return;
+        ApplePerson &record = m_persons[person].record;
+        if (std::exchange(listedBy[size_t(photo.text)], qint32(person)) != qint32(person)) {
+            record.photos.append(photo.uuid);
+            m_photoNumbersOf[person].push_back(photo.text);
+        }
+        if (face.placed && !photo.edited)
+            consider(m_persons[person], face, photo);
     }
 
     // The key face wins; until it comes, the first usable face stands in.
@@ -349,7 +571,8 @@ private:
         person.keyFaceChosen = isKey;
     }
 
-    // Stable: within a person the faces keep their key order.
+    // Stable: within a person the faces keep their key order. Leaves where
+    // each person's faces begin in m_faceStarts.
     [[nodiscard]] std::vector<Face> facesByPerson()
     {
         if (!std::is_sorted(m_faces.cbegin(), m_faces.cend(), byKey))
@@ -358,9 +581,13 @@ private:
         for (const Face &face : m_faces)
             ++start[size_t(face.person) + 1];
         std::partial_sum(start.begin(), start.end(), start.begin());
+        m_faceStarts = start;
         // At most one photo per face: room enough that no list grows twice.
-        for (size_t person = 0; person < m_persons.size(); ++person)
-            m_persons[person].record.photos.reserve(qsizetype(start[person + 1] - start[person]));
+        for (size_t person = 0; person < m_persons.size(); ++person) {
+            const auto faces = qsizetype(start[person + 1] - start[person]);
+            m_persons[person].record.photos.reserve(faces);
+            m_photoNumbersOf[person].reserve(size_t(faces));
+        }
         std::vector<Face> sorted(m_faces.size());
         for (const Face &face : m_faces)
             sorted[start[size_t(face.person)]++] = face;
@@ -368,38 +595,54 @@ private:
         return sorted;
     }
 
-    [[nodiscard]] QList<ApplePerson> result()
+    [[nodiscard]] NumberedPeople result()
     {
-        QList<ApplePerson> records;
-        for (Person &person : m_persons) {
-            if (!person.record.photos.isEmpty())
-                records.append(std::move(person.record));
+        std::vector<qint32> listed;
+        qsizetype references = 0;
+        for (size_t person = 0; person < m_persons.size(); ++person) {
+            if (!m_persons[person].record.photos.isEmpty()) {
+                listed.push_back(qint32(person));
+                references += m_persons[person].record.photos.size();
+            }
         }
         // Ascending keys going in, so equal counts keep them.
-        std::stable_sort(records.begin(), records.end(),
-                         [](const ApplePerson &a, const ApplePerson &b) {
-                             return a.photos.size() > b.photos.size();
-                         });
-        return records;
+        std::stable_sort(listed.begin(), listed.end(), [this](qint32 a, qint32 b) {
+            return m_persons[size_t(a)].record.photos.size()
+                   > m_persons[size_t(b)].record.photos.size();
+        });
+        NumberedPeople numbered;
+        numbered.people.reserve(qsizetype(listed.size()));
+        numbered.photoNumbers.reserve(references);
+        for (const qint32 person : listed) {
+            numbered.people.append(std::move(m_persons[size_t(person)].record));
+            const std::vector<qint32> &numbers = m_photoNumbersOf[size_t(person)];
+            for (const qint32 number : numbers)
+                numbered.photoNumbers.append(number);
+        }
+        numbered.distinctPhotos = m_textCount;
+        return numbered;
     }
 
     static bool byKey(const Face &a, const Face &b) { return a.key < b.key; }
 
-    const SqliteConnection &m_connection;
+    const SqliteConnection &m_control;
+    const int m_threads;
+    QThreadPool m_pool;
     std::vector<Person> m_persons;
     QHash<qint64, qint32> m_personIndex;
     std::vector<Face> m_faces;
-    std::vector<qint64> m_photoKeys; // of every face, until they are numbered
-    KeyNumbers m_photoNumbers;       // the photos that faces are on
-    std::vector<Photo> m_photos;     // by number
+    std::vector<size_t> m_faceStarts; // where each person's faces begin, by person
+    KeyNumbers m_photoNumbers;        // the photos that faces are on
+    std::vector<Photo> m_photos;      // by number
     qsizetype m_textCount = 0;
+    std::vector<std::vector<qint32>> m_photoNumbersOf; // by person, as listed
 };
 
 } // namespace
 
-QList<ApplePerson> read(const SqliteConnection &connection)
+NumberedPeople read(const SqliteConnection &connection, int threads)
 {
-    return Reading(connection).people();
+    return Reading(connection, threads).people();
 }
 
 } // namespace PeopleScan

@@ -1,8 +1,6 @@
 #pragma once
 
-#include "ApplePerson.h"
-
-#include <QList>
+#include "NumberedPeople.h"
 
 class SqliteConnection;
 
@@ -14,8 +12,15 @@ class SqliteConnection;
 // library walks it: persons by key, and each person's faces by key. A
 // person's photos come in the order of their first qualifying face, and
 // persons with equal photo counts keep ascending keys.
+//
+// With more than one thread the face and photo tables are read in ranges of
+// rowids, each on a connection of its own opened as `connection` was, and
+// the result is the same as one thread's. All of them read one committed
+// state: when the library changed while they started, they start again, and
+// after a few tries one connection reads it all.
 namespace PeopleScan {
 
-[[nodiscard]] QList<ApplePerson> read(const SqliteConnection &connection);
+// `threads` 0 means the machine's count.
+[[nodiscard]] NumberedPeople read(const SqliteConnection &connection, int threads = 0);
 
 } // namespace PeopleScan

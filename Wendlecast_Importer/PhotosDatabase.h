@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ApplePerson.h"
+#include "NumberedPeople.h"
 
 #include <QByteArray>
 #include <QList>
@@ -17,7 +18,18 @@ namespace PhotosDatabase {
 
 class Failure : public std::exception {
 public:
-    enum Case { notFound, unreadable, noAccess };
+    // The last four are folders that are not a whole library of this
+    // Photos: no database, a folder or an empty file in its place, or the
+    // database of a Photos older than macOS 10.15 alone.
+    enum Case {
+        notFound,
+        unreadable,
+        noAccess,
+        noDatabase,
+        databaseIsFolder,
+        emptyDatabase,
+        olderLibrary
+    };
 
     // notFound carries the library's path, unreadable the engine's message.
     explicit Failure(Case which, const QString &detail = {});
@@ -38,6 +50,10 @@ private:
 // not the database file), most photos first. Blocks; call it off the main
 // thread. Throws Failure.
 [[nodiscard]] QList<ApplePerson> people(const QString &library);
+
+// The same people with their photos numbered, read by `threads` threads (0:
+// as many as the machine has; 1: one connection, as a reference).
+[[nodiscard]] NumberedPeople numberedPeople(const QString &library, int threads = 0);
 
 // The column names of one table; throws Failure::unreadable only. `table`
 // is pasted into a PRAGMA, so anything but a plain identifier is refused.

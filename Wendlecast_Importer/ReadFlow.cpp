@@ -14,9 +14,11 @@ namespace ReadFlow {
 Outcome run(const QString &library)
 {
     try {
-        // The rows and their photo numbers are made here, off the main
-        // thread, so that the list takes them in one swap.
-        return NumberedRows::from(rowsFor(PhotosDatabase::people(library)));
+        // The rows are made here, off the main thread, with the numbers the
+        // reader gave the photos, so that the list takes them in one swap.
+        NumberedPeople read = PhotosDatabase::numberedPeople(library);
+        return NumberedRows::from(rowsFor(read.people), std::move(read.photoNumbers),
+                                  read.distinctPhotos);
     } catch (...) {
         return failure(std::current_exception());
     }

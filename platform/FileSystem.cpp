@@ -61,6 +61,18 @@ bool isFolder(const QString &path)
     return QFileInfo(path).isDir();
 }
 
+Entry entryAt(const QString &path)
+{
+    struct stat status {};
+    if (::stat(QFile::encodeName(path).constData(), &status) != 0)
+        return errno == ENOENT || errno == ENOTDIR ? Entry::missing : Entry::refused;
+    if (S_ISDIR(status.st_mode))
+        return Entry::folder;
+    if (!S_ISREG(status.st_mode))
+        return Entry::other;
+    return status.st_size == 0 ? Entry::emptyFile : Entry::file;
+}
+
 bool canOpenForReading(const QString &path)
 {
     // O_NONBLOCK: a FIFO in place of the database must not hang the probe.

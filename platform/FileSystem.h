@@ -45,6 +45,12 @@ inline constexpr QLatin1StringView photosDatabaseInLibrary{"database/Photos.sqli
 // True when the path is a folder, or a link that leads to one.
 [[nodiscard]] bool isFolder(const QString &path);
 
+// What stands at a path, after following links, as far as the system lets
+// it be seen. A refusal (no permission to look) is not the same as nothing:
+// only `missing` says that the path leads nowhere.
+enum class Entry { missing, file, emptyFile, folder, other, refused };
+[[nodiscard]] Entry entryAt(const QString &path);
+
 // Opens the file for reading and closes it again at once: true only when both
 // succeed. This is how missing read permission shows itself.
 [[nodiscard]] bool canOpenForReading(const QString &path);

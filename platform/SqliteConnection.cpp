@@ -50,6 +50,8 @@ void refuseSpecialFiles(const QString &path)
 
 SqliteConnection::SqliteConnection(SqliteConnection &&other) noexcept
     : m_handle(std::exchange(other.m_handle, nullptr))
+    , m_path(std::move(other.m_path))
+    , m_immutable(other.m_immutable)
 {
 }
 
@@ -58,6 +60,8 @@ SqliteConnection &SqliteConnection::operator=(SqliteConnection &&other) noexcept
     if (this != &other) {
         close();
         m_handle = std::exchange(other.m_handle, nullptr);
+        m_path = std::move(other.m_path);
+        m_immutable = other.m_immutable;
     }
     return *this;
 }
@@ -83,6 +87,8 @@ SqliteConnection SqliteConnection::openReadOnly(const QString &path, bool immuta
                                        SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX,
                                        nullptr);
     SqliteConnection connection(handle);
+    connection.m_path = path;
+    connection.m_immutable = immutable;
     if (opened != SQLITE_OK || !connection) {
         throw SqliteError(opened != SQLITE_OK && connection
                               ? connection.errorMessage()
@@ -104,6 +110,13 @@ SqliteConnection SqliteConnection::openReadOnly(const QString &path, bool immuta
     }
     // Thrown outside the lock, which closing the connection takes.
     throw SqliteError(QString::fromUtf8(sqlite3_errstr(SQLITE_INTERRUPT)));
+}
+
+SqliteConnection SqliteConnection::another() const
+{
+    if (m_path.isEmpty())
+        throw SqliteError(QCoreApplication::translate("SqliteConnection", "can't open"));
+    return openReadOnly(m_path, m_immutable);
 }
 
 void SqliteConnection::interruptAll() noexcept

@@ -40,6 +40,10 @@ public:
     // message, or "can't open" when it gave none.
     [[nodiscard]] static SqliteConnection openReadOnly(const QString &path, bool immutable);
 
+    // One more connection to the same database, opened as this one was, with
+    // the same guarantees. Throws as openReadOnly does.
+    [[nodiscard]] SqliteConnection another() const;
+
     // Runs `read` on the database opened read-only and, when that open or
     // `read` throws, once more on an immutable open, which gets past a writer
     // holding a lock. The first attempt's failure is dropped; the second's
@@ -75,4 +79,6 @@ public:
 
 private:
     sqlite3 *m_handle = nullptr;
+    QString m_path;
+    bool m_immutable = false;
 };

@@ -141,6 +141,7 @@ private slots:
     void libraryBehindLink_data();
     void libraryBehindLink();
     void noDatabaseFile();
+    void fileInPlaceOfTheLibrary();
     void databaseNotOpenable_data();
     void databaseNotOpenable();
     void unreadable_data();
@@ -582,8 +583,23 @@ void TestPhotosDatabase::noDatabaseFile()
     QVERIFY(QDir().mkpath(library));
     const auto failure = failureOf(library);
     QVERIFY(failure);
-    QCOMPARE(failure->which(), PhotosDatabase::Failure::noAccess);
-    QCOMPARE(failure->description(), u"Wendlecast Importer can't read the Photos library yet."_qs);
+    // Missing is not refused: no Full Disk Access would bring the file back.
+    QCOMPARE(failure->which(), PhotosDatabase::Failure::noDatabase);
+    QCOMPARE(failure->description(),
+             u"This folder isn't a complete Photos library: its database is missing."_qs);
+}
+
+void TestPhotosDatabase::fileInPlaceOfTheLibrary()
+{
+    const QString library = libraryPath();
+    QVERIFY(QDir().mkpath(QFileInfo(library).path()));
+    QFile file(library);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.close();
+    const auto failure = failureOf(library);
+    QVERIFY(failure);
+    QCOMPARE(failure->which(), PhotosDatabase::Failure::notFound);
+    QCOMPARE(failure->description(), u"There's no Photos library at "_qs + library + u'.');
 }
 
 void TestPhotosDatabase::databaseNotOpenable_data()
@@ -649,9 +665,6 @@ void TestPhotosDatabase::unreadable_data()
     QTest::newRow("not a database")
         << QByteArray() << QByteArray("These are not the photos you are looking for.\n")
         << Q_INT64_C(0) << u"The Photos library couldn't be read (file is not a database)."_qs;
-    QTest::newRow("empty file")
-        << QByteArray() << QByteArray("") << Q_INT64_C(0)
-        << u"The Photos library couldn't be read (no ZDETECTEDFACE table)."_qs;
     // The schema on page 1 is intact, so the failure comes while stepping.
     QTest::newRow("table pages garbled")
         << QByteArray() << QByteArray() << Q_INT64_C(4 * 4096)

@@ -62,6 +62,8 @@ void fill(LibraryFixture &library, quint32 seed)
             person.insert(u"ZDETECTIONTYPE"_qs, random.bounded(6));
         if (library.schema().type)
             person.insert(u"ZTYPE"_qs, random.bounded(3) - 1);
+        if (library.schema().keyFace && sort != 3)
+            person.insert(u"ZKEYFACE"_qs, 1 + random.bounded(900));
         library.insert(u"ZPERSON"_qs, person);
         persons << key;
     }
@@ -98,9 +100,31 @@ void fill(LibraryFixture &library, quint32 seed)
             face.insert(u"ZASSETVISIBLE"_qs, sort == 4 ? QVariant(0) : QVariant());
         if (library.schema().faceTrash)
             face.insert(u"ZISINTRASH"_qs, sort == 5 ? 1 : 0);
+        // Now and then a face off the photo, which is never drawn.
+        if (library.schema().faceGeometry && sort < 20) {
+            face.insert(u"ZCENTERX"_qs, random.bounded(1.1));
+            face.insert(u"ZCENTERY"_qs, random.bounded(1.0));
+            face.insert(u"ZSIZE"_qs, random.bounded(0.5));
+        }
         library.insert(u"ZDETECTEDFACE"_qs, face);
     }
     library.exec("COMMIT");
+}
+
+// The table made again WITHOUT ROWID, Z_PK its primary key, rows and all.
+void withoutRowid(LibraryFixture &library, const QString &table)
+{
+    const QByteArray name = table.toUtf8();
+    library.exec("CREATE TABLE Copy AS SELECT * FROM " + name + "; DROP TABLE " + name);
+    const QByteArray columns = "Z_PK INTEGER PRIMARY KEY, "
+                               + QByteArray(
+                                   table == u"ZDETECTEDFACE"
+                                       ? "ZPERSONFORFACE, ZASSETFORFACE, ZHIDDEN, ZASSETVISIBLE, "
+                                         "ZISINTRASH, ZCENTERX, ZCENTERY, ZSIZE"
+                                       : "ZUUID, ZTRASHEDSTATE, ZHIDDEN, ZCLOUDASSETGUID, "
+                                         "ZORIENTATION, ZHASADJUSTMENTS");
+    library.exec("CREATE TABLE " + name + " (" + columns + ") WITHOUT ROWID");
+    library.exec("INSERT INTO " + name + " SELECT * FROM Copy; DROP TABLE Copy");
 }
 
 // The one query's rows, grouped as the reader always grouped them: walked
@@ -162,6 +186,8 @@ private slots:
     void sameAsTheOneQuery();
     void unchangedOnTheRealSchema_data();
     void unchangedOnTheRealSchema();
+    void sameWithEveryThreadCount_data();
+    void sameWithEveryThreadCount();
 };
 
 void TestScanOrder::sameAsTheOneQuery_data()
@@ -256,6 +282,76 @@ void TestScanOrder::unchangedOnTheRealSchema()
     for (ApplePerson &person : expected)
         person.hidden = false;
     QCOMPARE(people, expected);
+}
+
+void TestScanOrder::sameWithEveryThreadCount_data()
+{
+    QTest::addColumn<Schema>("schema");
+    QTest::addColumn<quint32>("seed");
+    QTest::addColumn<bool>("withoutRowids");
+
+    Schema legacy;
+    legacy.modernLinks = false;
+    legacy.genericAssets = true;
+    Schema unkeyed;
+    unkeyed.rowKeys = false;
+    unkeyed.indexes = true;
+    QTest::newRow("full") << Schema{} << 1u << false;
+    QTest::newRow("macOS 10.15, ZPERSON and ZASSET links") << legacy << 2u << false;
+    // Z_PK is not the rowid: the ranges still split by rowid, and a key may
+    // lie in any range.
+    QTest::newRow("Z_PK not the integer primary key") << unkeyed << 1u << false;
+    // Photo keys 2^40 apart: most ranges of photos are empty.
+    QTest::newRow("photo keys far apart") << Schema{} << 3u << false;
+    // No rowids to split by: each table is read whole.
+    QTest::newRow("tables without rowids") << Schema{} << 2u << true;
+}
+
+// The threads split the face and photo tables into ranges and join in
+// groups of persons; what comes out is what one thread makes, face, photo
+// numbers and all.
+void TestScanOrder::sameWithEveryThreadCount()
+{
+    QFETCH(Schema, schema);
+    QFETCH(quint32, seed);
+    QFETCH(bool, withoutRowids);
+    QTemporaryDir home;
+    LibraryFixture library(LibraryFixture::defaultLibrary(home.path()), schema);
+    fill(library, seed);
+    if (withoutRowids) {
+        for (const QString &table : {u"ZDETECTEDFACE"_qs, library.assetTable()})
+            withoutRowid(library, table);
+    }
+    library.close();
+
+    const NumberedPeople one = PhotosDatabase::numberedPeople(library.libraryPath(), 1);
+    QVERIFY(one.people.size() > 20);
+    QVERIFY(std::any_of(one.people.cbegin(), one.people.cend(),
+                        [](const ApplePerson &person) { return person.face.has_value(); }));
+    // The same identifier has the same number everywhere, and no other.
+    QHash<QString, qint32> numberOf;
+    QSet<qint32> numbers;
+    qsizetype reference = 0;
+    for (const ApplePerson &person : one.people) {
+        for (const QString &photo : person.photos) {
+            const qint32 number = one.photoNumbers.at(reference++);
+            QCOMPARE(numberOf.value(photo, number), number);
+            numberOf.insert(photo, number);
+            numbers.insert(number);
+        }
+    }
+    QCOMPARE(reference, one.photoNumbers.size());
+    QCOMPARE(numbers.size(), numberOf.size());
+    QCOMPARE(one.distinctPhotos, numberOf.size());
+    QVERIFY(std::all_of(numbers.cbegin(), numbers.cend(),
+                        [&](qint32 n) { return n >= 0 && n < one.distinctPhotos; }));
+
+    for (const int threads : {2, 3, 8}) {
+        const NumberedPeople many = PhotosDatabase::numberedPeople(library.libraryPath(), threads);
+        QCOMPARE(many.people, one.people);
+        QCOMPARE(many.photoNumbers, one.photoNumbers);
+        QCOMPARE(many.distinctPhotos, one.distinctPhotos);
+    }
 }
 
 QTEST_GUILESS_MAIN(TestScanOrder)

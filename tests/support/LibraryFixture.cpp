@@ -5,6 +5,7 @@
 #include "SqliteStatement.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QStringList>
 
@@ -96,6 +97,14 @@ QStringList faceColumns(const LibraryFixture::Schema &schema)
 QString LibraryFixture::defaultLibrary(const QString &home)
 {
     return FileSystem::photosLibrary(home);
+}
+
+void LibraryFixture::refuseDatabase(const QString &library)
+{
+    const QString database = FileSystem::photosDatabase(library);
+    QDir().mkpath(QFileInfo(database).path());
+    QFile::remove(database);
+    QFile::link(QFileInfo(database).fileName(), database);
 }
 
 LibraryFixture::LibraryFixture(const QString &libraryPath)

@@ -45,6 +45,11 @@ public:
     // The library package path under a home folder, as the program looks for it.
     [[nodiscard]] static QString defaultLibrary(const QString &home);
 
+    // Makes the package at `library` one whose database no one may open, as
+    // a Mac refuses a program without Full Disk Access: the database is a
+    // link to itself, which the system refuses to follow even for root.
+    static void refuseDatabase(const QString &library);
+
     // Creates the package folder and an empty database of the schema.
     explicit LibraryFixture(const QString &libraryPath);
     LibraryFixture(const QString &libraryPath, const Schema &schema);

@@ -160,6 +160,22 @@
         <source>Wendlecast Importer can&apos;t read the Photos library yet.</source>
         <translation>Wendlecast Importer kann die Fotos-Mediathek noch nicht lesen.</translation>
     </message>
+    <message>
+        <source>This folder isn&apos;t a complete Photos library: its database is missing.</source>
+        <translation>Dieser Ordner ist keine vollständige Fotos-Mediathek: ihre Datenbank fehlt.</translation>
+    </message>
+    <message>
+        <source>This folder isn&apos;t a complete Photos library: a folder stands where its database belongs.</source>
+        <translation>Dieser Ordner ist keine vollständige Fotos-Mediathek: Wo ihre Datenbank sein sollte, liegt ein Ordner.</translation>
+    </message>
+    <message>
+        <source>This Photos library&apos;s database is empty. The library may not have been copied completely.</source>
+        <translation>Die Datenbank dieser Fotos-Mediathek ist leer. Die Mediathek wurde vielleicht nicht vollständig kopiert.</translation>
+    </message>
+    <message>
+        <source>This library was made by an older version of Photos. Open it once in Photos on a Mac with macOS 10.15 or later, then try again.</source>
+        <translation>Diese Mediathek wurde mit einer älteren Version von Fotos erstellt. Öffne sie einmal in Fotos auf einem Mac mit macOS 10.15 oder neuer und versuche es dann erneut.</translation>
+    </message>
 </context>
 <context>
     <name>PhotosSchema</name>
