@@ -1,10 +1,13 @@
 #include "ChosenPhotoCount.h"
 
+#include <algorithm>
 #include <utility>
 
 void ChosenPhotoCount::reset(QList<qint32> references)
 {
     m_references = std::move(references);
+    m_referenced = std::count_if(m_references.cbegin(), m_references.cend(),
+                                 [](qint32 count) { return count > 0; });
     m_counts.assign(m_references.size(), {});
     m_epoch = 1;
     chooseNone();
@@ -29,8 +32,7 @@ void ChosenPhotoCount::chooseAll()
 {
     ++m_epoch;
     m_fromAll = true;
-    // Every photo is some row's.
-    m_covered = qint64(m_references.size());
+    m_covered = m_referenced;
 }
 
 void ChosenPhotoCount::choose(std::span<const qint32> photos)

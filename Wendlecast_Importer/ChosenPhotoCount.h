@@ -38,6 +38,7 @@ private:
     QList<qint32> m_references; // shared with the rows, which made it
     std::vector<Count> m_counts;
     quint32 m_epoch = 1;
-    bool m_fromAll = false; // counts are of unchosen references
+    qint64 m_referenced = 0; // photos some row has
+    bool m_fromAll = false;  // counts are of unchosen references
     qint64 m_covered = 0;
 };

@@ -50,5 +50,8 @@ NumberedRows NumberedRows::from(QList<ImporterRow> rows, QList<qint32> photoNumb
     }
     numbered.photoStarts.append(start);
     Q_ASSERT(start == numbered.photoKeys.size());
+    numbered.photoReferences.resize(distinctPhotos, 0);
+    for (const qint32 key : std::as_const(numbered.photoKeys))
+        ++numbered.photoReferences[key];
     return numbered;
 }
