@@ -24,31 +24,60 @@ bool codePointLess(QStringView a, QStringView b)
     return left < right;
 }
 
+// A unit as code point order compares it: the units from U+D800 on
+// shifted as codePointLess shifts them, which keeps every other comparison.
+constexpr quint64 orderOf(char16_t unit)
+{
+    return unit < 0xD800 ? unit : unit >= 0xE000 ? unit - 0x800u : unit + 0x2000u;
+}
+
 // Each matched photo's rank in the code point order of the cloud
 // identifiers, computed once per save so that each name's list sorts by
 // number; photos whose cloud identifiers are the same text share a rank.
+// The texts are sorted by their first eight units packed into numbers, and
+// only texts that agree that far are compared; each distinct text is then
+// copied once, in rank order, so that the lists and the encoder that follow
+// meet them one after another in memory rather than where the service
+// happened to make them.
 struct CloudOrder {
-    std::vector<qint32> rankAt;         // by place; -1 for a photo without one
-    std::vector<const QString *> texts; // by rank
+    std::vector<qint32> rankAt; // by place; -1 for a photo without one
+    std::vector<QString> texts; // by rank
 
     explicit CloudOrder(const ChosenPhotos &photos)
         : rankAt(size_t(photos.size()), -1)
     {
-        std::vector<qint32> places;
-        places.reserve(size_t(photos.size()));
+        struct Entry {
+            quint64 head;
+            quint64 next;
+            QStringView text;
+            qint32 place;
+        };
+        std::vector<Entry> entries;
+        entries.reserve(size_t(photos.size()));
         for (qsizetype place = 0; place < photos.size(); ++place) {
-            if (photos.cloudAt(place))
-                places.push_back(qint32(place));
-        }
-        std::sort(places.begin(), places.end(), [&](qint32 a, qint32 b) {
-            return codePointLess(*photos.cloudAt(a), *photos.cloudAt(b));
-        });
-        texts.reserve(places.size());
-        for (const qint32 place : places) {
             const QString *text = photos.cloudAt(place);
-            if (texts.empty() || *texts.back() != *text)
-                texts.push_back(text);
-            rankAt[size_t(place)] = qint32(texts.size() - 1);
+            if (!text)
+                continue;
+            quint64 head = 0;
+            quint64 next = 0;
+            for (qsizetype i = 0; i < 8; ++i) {
+                const quint64 unit = i < text->size() ? orderOf(text->at(i).unicode()) : 0;
+                (i < 4 ? head : next) |= unit << (16 * (3 - i % 4));
+            }
+            entries.push_back({head, next, *text, qint32(place)});
+        }
+        std::sort(entries.begin(), entries.end(), [](const Entry &a, const Entry &b) {
+            if (a.head != b.head)
+                return a.head < b.head;
+            if (a.next != b.next)
+                return a.next < b.next;
+            return codePointLess(a.text, b.text);
+        });
+        texts.reserve(entries.size());
+        for (const Entry &entry : entries) {
+            if (texts.empty() || texts.back() != entry.text)
+                texts.push_back(entry.text.toString());
+            rankAt[size_t(entry.place)] = qint32(texts.size() - 1);
         }
     }
 };
@@ -94,7 +123,7 @@ ExportTables ExportTables::build(const NumberedRows &rows, std::span<const qsize
         QStringList list;
         list.reserve(qsizetype(ranks.size()));
         for (const qint32 rank : ranks) {
-            list.append(*order.texts[size_t(rank)]);
+            list.append(order.texts[size_t(rank)]);
             if (!counted[size_t(rank)]) {
                 counted[size_t(rank)] = true;
                 ++tables.distinctPhotos;

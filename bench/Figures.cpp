@@ -274,6 +274,9 @@ void printSave(const Figures &f, const Table &table)
     table.row("… `ExportTables::build`", ms(f.saveTablesStageMs));
     table.row("… `WendlecastFile::encoded`", ms(f.saveEncodeStageMs));
     table.row("… the atomic write", ms(f.saveWriteStageMs));
+    if (f.windowPeakKiB != 0)
+        table.row("peak resident of the window: reading, saving everyone, reading again",
+                  mib(double(f.windowPeakKiB) * 1024));
 }
 
 void printMemory(const Figures &f, const Table &table)
@@ -335,6 +338,12 @@ void printFigures(const Figures &f, const Options &options, std::FILE *out)
     printLibrary(f, options, out);
     {
         const Table table(out);
+        if (options.saveOnly) {
+            printModel(f, table);
+            printSave(f, table);
+            std::fflush(out);
+            return;
+        }
         printReading(f, table);
         if (!f.readingOnly) {
             printModel(f, table);
@@ -498,6 +507,7 @@ const CountKey fullRunCounts[] = {
     {"save_photos", &Figures::savePhotos},
     {"save_unmatched", &Figures::saveUnmatched},
     {"save_file_bytes", &Figures::saveFileBytes},
+    {"peak_window_kib", &Figures::windowPeakKiB},
     {"encode_long_ids_bytes", &Figures::longFileBytes},
     {"peak_idle_kib", &Figures::idleKiB},
     {"peak_read_kib", &Figures::readKiB},

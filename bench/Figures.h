@@ -105,6 +105,9 @@ struct Figures {
     qint64 savePhotos = 0;
     qint64 saveUnmatched = 0;
     qint64 saveFileBytes = 0;
+    // The whole window's peak resident size over a reading, the save of
+    // everyone and a second reading, in a process of its own.
+    qint64 windowPeakKiB = 0;
 
     qint64 idleKiB = 0;
     qint64 readKiB = 0;

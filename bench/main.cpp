@@ -2,6 +2,7 @@
 // each next to a floor or a target. See BENCHMARKS.md for how to read it.
 
 #include "BenchOptions.h"
+#include "ChildRun.h"
 #include "FaceBench.h"
 #include "Figures.h"
 #include "Measurements.h"
@@ -10,10 +11,12 @@
 #include "Stopwatch.h"
 #include "WindowStalls.h"
 
+#include "ChosenPhotos.h"
 #include "PhotosDatabase.h"
 #include "SyntheticLibrary.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -115,6 +118,21 @@ Figures measureLibrary(const QString &kind, double scale, const Options &options
     Library library;
     prepare(library, configAt(scale, options.seed, schema), options, figures);
 
+    if (options.saveOnly) {
+        const QList<ApplePerson> people = PhotosDatabase::people(library.path);
+        figures.readerAgrees = true;
+        figures.databaseBytes = QFileInfo(SyntheticLibrary::databasePath(library.path)).size();
+        figures.people = people.size();
+        const Measurements::Chosen chosen = Measurements::model(people, current, figures);
+        const ChosenPhotos photos(chosen.rows, chosen.places);
+        figures.distinctPhotos = photos.size();
+        Measurements::save(library.path, chosen, current, figures);
+        const ChildRun window = ChildRun::of({QStringLiteral("--peak-window"), library.path});
+        figures.windowPeakKiB = window.exitCode == 0
+                                    ? window.output.trimmed().split(' ').value(1).toLongLong()
+                                    : -1;
+        return figures;
+    }
     const QList<ApplePerson> people = Measurements::reading(library.path, current, figures);
     if (figures.readingOnly)
         return figures;
@@ -236,6 +254,11 @@ int main(int argc, char *argv[])
             qputenv("QT_QUICK_BACKEND", "software");
         QQuickStyle::setStyle(QStringLiteral("Fusion"));
         QGuiApplication app(argc, argv);
+        if (options.peakWindow) {
+            const WindowStalls stalls = WindowStalls::measure(options.peakLibrary, 1);
+            std::printf("0 %lld\n", static_cast<long long>(PeakMemory::ownPeakKiB()));
+            return stalls.error.isEmpty() ? 0 : 3;
+        }
         return run(options);
     } catch (const std::exception &error) {
         std::fprintf(stderr, "importer_bench: %s\n", error.what());

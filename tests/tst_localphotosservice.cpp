@@ -74,6 +74,7 @@ private slots:
     void defaultLibraryInHome();
     void mapsManyBatchesReadOnly_data();
     void mapsManyBatchesReadOnly();
+    void looksUpThenReads();
     void lockTaken_data();
     void lockTaken();
     void hostileLibrary_data();
@@ -114,7 +115,7 @@ void TestLocalPhotosService::initTestCase()
         library->asset(u"M"_qs, u"cloud-M"_qs);
         library->asset(u"M"_qs, QVariant());
         library->asset(u"\uFEFFbom"_qs, u"\uFEFFcloud-bom"_qs);
-        for (int n = 0; library == m_largeLibrary.get() && n < 100; ++n)
+        for (int n = 0; library == m_largeLibrary.get() && n < 200; ++n)
             library->asset(u"other-"_qs + QString::number(n), u"cloud-other"_qs);
         library->exec("COMMIT");
         library->close();
@@ -255,15 +256,13 @@ void TestLocalPhotosService::mapsManyBatchesReadOnly_data()
     QTest::newRow("table only") << false << 4500;
     // Read from the indexes, in the order of the identifiers, not of the keys.
     QTest::newRow("with the indexes on the identifiers") << true << 4500;
-    // The first batch is looked up photo by photo; by the second the mapping
-    // has asked about enough of the library to read all of it.
-    QTest::newRow("a part of a larger library") << true << 40000;
 }
 
 void TestLocalPhotosService::mapsManyBatchesReadOnly()
 {
     QFETCH(bool, indexes);
     QFETCH(int, photos);
+    Q_ASSERT(photos >= 4500);
     QTemporaryDir dir;
     LibraryFixture::Schema schema;
     schema.indexes = indexes;
@@ -297,6 +296,38 @@ void TestLocalPhotosService::mapsManyBatchesReadOnly()
     QCOMPARE(progress, (QList<double>{2000.0 / 4500.0, 4000.0 / 4500.0, 1.0}));
     QCOMPARE(digest(library.databasePath()), before);
     QCOMPARE(folder.entryList(QDir::Files), filesBefore);
+}
+
+// A mapping looks its first photos up one by one and, once it has asked
+// about enough of the library, reads all of it: the answers agree across.
+void TestLocalPhotosService::looksUpThenReads()
+{
+    QTemporaryDir dir;
+    LibraryFixture::Schema schema;
+    schema.indexes = true;
+    LibraryFixture library(dir.filePath(u"Some.photoslibrary"_qs), schema);
+    library.exec("BEGIN");
+    for (int n = 0; n < 1000; ++n)
+        library.asset(QStringLiteral("UUID-%1").arg(n),
+                      n % 3 ? QVariant(QStringLiteral("cloud-%1").arg(n)) : QVariant());
+    library.asset(u"UUID-7"_qs, u"cloud-7-later"_qs);
+    library.exec("COMMIT");
+    library.close();
+
+    LocalPhotosService service(library.libraryPath());
+    const std::unique_ptr<PhotosLibrary> mapping = service.sharedLibrary();
+    for (const int first : {0, 10, 20}) {
+        QStringList asked;
+        QList<std::optional<QString>> expected;
+        for (int n = first; n < first + 10; ++n) {
+            asked << QStringLiteral("UUID-%1/L0/001").arg(n * 31);
+            expected << (n * 31 % 3 ? std::optional(QStringLiteral("cloud-%1").arg(n * 31))
+                                    : std::nullopt);
+        }
+        asked << u"UUID-7/L0/001"_qs << u"UUID-none/L0/001"_qs;
+        expected << u"cloud-7-later"_qs << std::nullopt;
+        QCOMPARE(mapping->cloudIdentifiersInOrder(asked), expected);
+    }
 }
 
 void TestLocalPhotosService::lockTaken_data()
@@ -402,7 +433,7 @@ void TestLocalPhotosService::writerBetweenBatches()
     library.exec("BEGIN");
     const qint64 a = library.asset(u"A"_qs, u"cloud-A"_qs);
     library.asset(u"B"_qs, u"cloud-B"_qs);
-    for (int n = 0; n < 100; ++n)
+    for (int n = 0; n < 300; ++n)
         library.asset(u"other-"_qs + QString::number(n), u"cloud-other"_qs);
     library.exec("COMMIT");
 

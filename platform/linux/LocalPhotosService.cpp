@@ -12,6 +12,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -67,17 +68,28 @@ public:
         keys = {};
         clouds = {};
 
+        // Decoded straight into the buffer: no text of its own per photo.
         std::vector<Span> photos;
+        QStringDecoder decode(QStringDecoder::Utf8,
+                              QStringConverter::Flag::Stateless
+                                  | QStringConverter::Flag::ConvertInitialBom);
+        qsizetype used = 0;
         const SqliteStatement photoRows = connection.prepared("SELECT Z_PK, ZUUID FROM " + table);
         while (connection.step(photoRows)) {
             const qsizetype number = numbers.numberOf(sqlite3_column_int64(photoRows.get(), 0));
             if (number < 0)
                 continue;
-            const QString photo = decoded(columnBytes(photoRows.get(), 1));
-            photos.push_back({m_photoTexts.size(), photo.size()});
-            m_photoTexts += photo;
+            const QByteArrayView bytes = columnBytes(photoRows.get(), 1);
+            // UTF-8 never takes fewer bytes than UTF-16 takes units.
+            if (used + bytes.size() > m_photoTexts.size())
+                m_photoTexts.resize(std::max(2 * m_photoTexts.size(), used + bytes.size() + 4096));
+            QChar *end = decode.appendToBuffer(m_photoTexts.data() + used, bytes);
+            const qsizetype size = (end - m_photoTexts.data()) - used;
+            photos.push_back({used, size});
+            used += size;
             m_clouds.push_back(cloudOf[size_t(number)]);
         }
+        m_photoTexts.resize(used);
 
         // The buffer is complete: the set keeps views of it from here on. A
         // photo identifier that came twice keeps the cloud identifier that
@@ -97,13 +109,13 @@ public:
         m_clouds = std::move(kept);
     }
 
-    [[nodiscard]] std::optional<QString> find(QStringView photo) const
+    [[nodiscard]] std::optional<QString> find(QStringView photo)
     {
         const qsizetype number = m_photos.indexOf(photo);
         if (number < 0)
             return std::nullopt;
         const Span cloud = m_clouds[size_t(number)];
-        return decoded(QByteArrayView(m_cloudBytes).sliced(cloud.start, cloud.size));
+        return m_decode(QByteArrayView(m_cloudBytes).sliced(cloud.start, cloud.size));
     }
 
 private:
@@ -112,6 +124,8 @@ private:
         qsizetype size = 0;
     };
 
+    QStringDecoder m_decode{QStringDecoder::Utf8, QStringConverter::Flag::Stateless
+                                                      | QStringConverter::Flag::ConvertInitialBom};
     QByteArray m_cloudBytes;
     QString m_photoTexts;       // never changed once indexed: the set keeps views of it
     std::vector<Span> m_clouds; // by the number the set gives the photo
@@ -123,7 +137,7 @@ private:
 // asked about a small part of the library, each batch looks its photos up
 // one by one through the index on the photo identifier, so that choosing a
 // few people does not read the whole library. Once it has asked about more
-// than a sixteenth, looking up the rest one by one would cost more than
+// than a sixty-fourth, looking up the rest one by one would cost more than
 // reading every photo's cloud identifier once; the remaining batches are
 // answered from such a reading.
 class LocalPhotosLibrary : public PhotosLibrary {
@@ -167,6 +181,8 @@ private:
         m_lookUp = {};
         m_connection = SqliteConnection::openReadOnly(m_database, immutable);
         m_immutable = immutable;
+        // Room for the index pages the look-ups pass through on every batch.
+        (void)m_connection.step(m_connection.prepared("PRAGMA cache_size = -16384"));
         m_table = PhotosSchema::assetTable(m_connection.get()).toUtf8();
         const QSet<QString> columns = PhotosSchema::columns(m_connection.get(),
                                                             QString::fromUtf8(m_table));
@@ -213,7 +229,7 @@ private:
         if (!m_readable)
             return answers;
         const qint64 asked = m_asked + localIdentifiers.size();
-        if (!m_everyPhoto && (!m_indexed || asked * 16 > m_photos))
+        if (!m_everyPhoto && (!m_indexed || asked * 64 > m_photos))
             m_everyPhoto.emplace(m_connection, m_table);
         if (m_everyPhoto) {
             m_asked = asked;
