@@ -267,16 +267,24 @@ void printSave(const Figures &f, const Table &table)
                              + grouped(f.distinctPhotos) + " photos → " + grouped(f.saveNames)
                              + " names, " + grouped(f.savePhotos) + " cloud ids, "
                              + mib(double(f.saveFileBytes)) + ")";
-    table.row(what + ", warm", ms(f.saveWarmMs));
+    const char *saveVerdict = f.scale == 1   ? verdict(f.saveWarmMs <= 300)
+                              : f.scale == 5 ? verdict(f.saveWarmMs <= 1500)
+                                             : "";
+    table.row(what + ", warm", ms(f.saveWarmMs), "", "", "≤ 300 ms at ×1, ≤ 1.5 s at ×5",
+              saveVerdict);
     table.row(what + ", cold", ms(f.saveColdMs));
     table.row("… the distinct chosen photos, by number", ms(f.savePhotosStageMs));
     table.row("… `CloudIdentity::map`, Linux service", ms(f.saveMapStageMs));
     table.row("… `ExportTables::build`", ms(f.saveTablesStageMs));
     table.row("… `WendlecastFile::encoded`", ms(f.saveEncodeStageMs));
     table.row("… the atomic write", ms(f.saveWriteStageMs));
-    if (f.windowPeakKiB != 0)
+    if (f.windowPeakKiB != 0) {
+        table.row("the window: `save()` of everyone to the saved screen, one run",
+                  ms(f.windowSaveMs));
         table.row("peak resident of the window: reading, saving everyone, reading again",
-                  mib(double(f.windowPeakKiB) * 1024));
+                  mib(double(f.windowPeakKiB) * 1024), "", "", "≤ 576 MiB at ×5",
+                  f.scale == 5 ? verdict(f.windowPeakKiB <= 576 * 1024) : "");
+    }
 }
 
 void printMemory(const Figures &f, const Table &table)
@@ -388,6 +396,7 @@ void printScaling(const QList<Figures> &series, std::FILE *out)
         {"… `ExportTables::build`", &Figures::saveTablesStageMs},
         {"… encoding", &Figures::saveEncodeStageMs},
         {"… writing", &Figures::saveWriteStageMs},
+        {"the window's save, one run", &Figures::windowSaveMs},
         {"one tick, with the counts", &Figures::tickMs},
         {"Select All, with the counts", &Figures::selectAllMs},
         {"peak resident − idle (MiB)", &Figures::peakAboveIdleMiB},
@@ -490,6 +499,7 @@ const TimeKey fullRunTimes[] = {
     {"save_tables_stage_ms", &Figures::saveTablesStageMs},
     {"save_encode_stage_ms", &Figures::saveEncodeStageMs},
     {"save_write_stage_ms", &Figures::saveWriteStageMs},
+    {"window_save_ms", &Figures::windowSaveMs},
 };
 const CountKey fullRunCounts[] = {
     {"chosen_rows", &Figures::chosenRows},

@@ -108,6 +108,7 @@ struct Figures {
     // The whole window's peak resident size over a reading, the save of
     // everyone and a second reading, in a process of its own.
     qint64 windowPeakKiB = 0;
+    double windowSaveMs = 0; // that window's save(), to the saved screen
 
     qint64 idleKiB = 0;
     qint64 readKiB = 0;

@@ -128,9 +128,9 @@ Figures measureLibrary(const QString &kind, double scale, const Options &options
         figures.distinctPhotos = photos.size();
         Measurements::save(library.path, chosen, current, figures);
         const ChildRun window = ChildRun::of({QStringLiteral("--peak-window"), library.path});
-        figures.windowPeakKiB = window.exitCode == 0
-                                    ? window.output.trimmed().split(' ').value(1).toLongLong()
-                                    : -1;
+        const QList<QByteArray> fields = window.output.trimmed().split(' ');
+        figures.windowPeakKiB = window.exitCode == 0 ? fields.value(1).toLongLong() : -1;
+        figures.windowSaveMs = window.exitCode == 0 ? fields.value(2).toDouble() : -1;
         return figures;
     }
     const QList<ApplePerson> people = Measurements::reading(library.path, current, figures);
@@ -256,7 +256,8 @@ int main(int argc, char *argv[])
         QGuiApplication app(argc, argv);
         if (options.peakWindow) {
             const WindowStalls stalls = WindowStalls::measure(options.peakLibrary, 1);
-            std::printf("0 %lld\n", static_cast<long long>(PeakMemory::ownPeakKiB()));
+            std::printf("0 %lld %.1f\n", static_cast<long long>(PeakMemory::ownPeakKiB()),
+                        stalls.wholeSaveMs);
             return stalls.error.isEmpty() ? 0 : 3;
         }
         return run(options);
