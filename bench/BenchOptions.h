@@ -17,8 +17,8 @@ struct Options {
     // --peak-run PATH: read the library once (an empty path: read nothing),
     // print the result's heap bytes and the peak resident KiB, and stop.
     bool peakRun = false;
-    // --peak-window PATH: the window reads PATH, saves everyone and reads
-    // again once; print its peak resident KiB and stop.
+    // --peak-window PATH: the window reads PATH and saves everyone once;
+    // print its peak resident KiB and the save's time, and stop.
     bool peakWindow = false;
     QString peakLibrary;
     bool readingOnly = false; // only PhotosDatabase::people and its floor
@@ -51,8 +51,8 @@ struct Options {
         "            runs its --peak-run on the same library, beside this build's\n"
         "  --peak-run PATH  read PATH once; print the result's heap bytes and the peak\n"
         "            resident KiB (what the benchmark runs in a child for its memory figure)\n"
-        "  --peak-window PATH  the window reads PATH, saves everyone and reads again;\n"
-        "            print its peak resident KiB\n";
+        "  --peak-window PATH  the window reads PATH and saves everyone; print its\n"
+        "            peak resident KiB and the save's milliseconds\n";
 
     [[nodiscard]] static Options parse(const QStringList &arguments);
 };

@@ -281,7 +281,7 @@ void printSave(const Figures &f, const Table &table)
     if (f.windowPeakKiB != 0) {
         table.row("the window: `save()` of everyone to the saved screen, one run",
                   ms(f.windowSaveMs));
-        table.row("peak resident of the window: reading, saving everyone, reading again",
+        table.row("peak resident of the window: reading, then saving everyone",
                   mib(double(f.windowPeakKiB) * 1024), "", "", "≤ 576 MiB at ×5",
                   f.scale == 5 ? verdict(f.windowPeakKiB <= 576 * 1024) : "");
     }

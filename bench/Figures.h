@@ -105,8 +105,8 @@ struct Figures {
     qint64 savePhotos = 0;
     qint64 saveUnmatched = 0;
     qint64 saveFileBytes = 0;
-    // The whole window's peak resident size over a reading, the save of
-    // everyone and a second reading, in a process of its own.
+    // The whole window's peak resident size over a reading and the save of
+    // everyone, in a process of its own.
     qint64 windowPeakKiB = 0;
     double windowSaveMs = 0; // that window's save(), to the saved screen
 

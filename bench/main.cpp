@@ -255,7 +255,7 @@ int main(int argc, char *argv[])
         QQuickStyle::setStyle(QStringLiteral("Fusion"));
         QGuiApplication app(argc, argv);
         if (options.peakWindow) {
-            const WindowStalls stalls = WindowStalls::measure(options.peakLibrary, 1);
+            const WindowStalls stalls = WindowStalls::measure(options.peakLibrary, 1, false);
             std::printf("0 %lld %.1f\n", static_cast<long long>(PeakMemory::ownPeakKiB()),
                         stalls.wholeSaveMs);
             return stalls.error.isEmpty() ? 0 : 3;

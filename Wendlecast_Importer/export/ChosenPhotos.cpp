@@ -16,11 +16,13 @@ ChosenPhotos::ChosenPhotos(const NumberedRows &rows, std::span<const qsizetype> 
             m_identifiers.append(photos.at(qsizetype(i)));
         }
     }
+    m_size = m_identifiers.size();
 }
 
 void ChosenPhotos::setCloudIdentifiers(QList<std::optional<QString>> clouds)
 {
     m_clouds = std::move(clouds);
+    m_identifiers = {};
 }
 
 qsizetype ChosenPhotos::unmatched() const
@@ -28,5 +30,5 @@ qsizetype ChosenPhotos::unmatched() const
     const auto matched = std::count_if(
         m_clouds.cbegin(), m_clouds.cend(),
         [](const std::optional<QString> &cloud) { return cloud.has_value(); });
-    return m_identifiers.size() - qsizetype(matched);
+    return m_size - qsizetype(matched);
 }

@@ -21,10 +21,12 @@ public:
     ChosenPhotos(const NumberedRows &rows, std::span<const qsizetype> chosen);
 
     // The distinct photos' identifiers, by place: what the mapping is asked.
+    // Empty once the answer is in.
     [[nodiscard]] const QStringList &identifiers() const { return m_identifiers; }
-    [[nodiscard]] qsizetype size() const { return m_identifiers.size(); }
+    [[nodiscard]] qsizetype size() const { return m_size; }
 
-    // The mapping's answer, place by place with identifiers().
+    // The mapping's answer, place by place with identifiers(), which are
+    // let go: the mapping was all they were for.
     void setCloudIdentifiers(QList<std::optional<QString>> clouds);
 
     // The place of the photo numbered `photo`, or -1 when no chosen row has it.
@@ -45,5 +47,6 @@ public:
 private:
     std::vector<qint32> m_places; // by photo number; -1 for photos no chosen row has
     QStringList m_identifiers;
+    qsizetype m_size = 0;
     QList<std::optional<QString>> m_clouds;
 };

@@ -67,20 +67,26 @@ Outcome save(PhotosService &service, const NumberedRows &rows, const QList<qsize
     if (!CloudIdentity::authorize(service))
         return Failed{QCoreApplication::translate("SaveFlow", photosAccessRefused)};
 
-    // Each photo once, found by its number: the mapping is asked for
-    // distinct photos, and its progress is told in photos.
-    ChosenPhotos photos(rows, chosen);
-    const qsizetype total = photos.size();
-    photos.setCloudIdentifiers(
-        CloudIdentity::map(service, photos.identifiers(), [&](double fraction) {
-            if (progress)
-                progress(qsizetype(std::llround(fraction * double(total))), total);
-        }));
-    ExportTables tables = ExportTables::build(rows, chosen, photos);
+    ExportTables tables;
+    qint64 unmatched = 0;
+    {
+        // Each photo once, found by its number: the mapping is asked for
+        // distinct photos, and its progress is told in photos. Let go
+        // before the file is encoded, which needs the room.
+        ChosenPhotos photos(rows, chosen);
+        const qsizetype total = photos.size();
+        photos.setCloudIdentifiers(
+            CloudIdentity::map(service, photos.identifiers(), [&](double fraction) {
+                if (progress)
+                    progress(qsizetype(std::llround(fraction * double(total))), total);
+            }));
+        tables = ExportTables::build(rows, chosen, photos);
+        unmatched = photos.unmatched();
+    }
     if (tables.distinctPhotos == 0)
         return Failed{QCoreApplication::translate("SaveFlow", noCloudIdentifiers)};
 
-    const Saved saved{destination, tables.tags.size(), tables.distinctPhotos, photos.unmatched()};
+    const Saved saved{destination, tables.tags.size(), tables.distinctPhotos, unmatched};
     WendlecastFile file;
     file.made = QDateTime::currentDateTimeUtc();
     file.tags = std::move(tables.tags);
