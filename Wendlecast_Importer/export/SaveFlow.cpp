@@ -3,6 +3,7 @@
 #include "ChosenPhotos.h"
 #include "CloudIdentity.h"
 #include "ExportTables.h"
+#include "FailureText.h"
 #include "PhotosService.h"
 #include "ShownName.h"
 #include "WendlecastFile.h"
@@ -143,12 +144,12 @@ Failed failure(const QString &destination, const std::exception_ptr &error)
     try {
         std::rethrow_exception(error);
     } catch (const std::bad_alloc &) {
-        return {couldNotSave(destination) + QStringLiteral(" (")
-                + QCoreApplication::translate("Failure", "out of memory") + QStringLiteral(").")};
+        return {couldNotSave(destination) + QStringLiteral(" (") + FailureText::outOfMemory()
+                + QStringLiteral(").")};
     } catch (const std::exception &thrown) {
         return failedBecause(destination, QString::fromUtf8(thrown.what()));
     } catch (...) {
-        return failedBecause(destination, QCoreApplication::translate("Failure", "unknown error"));
+        return failedBecause(destination, FailureText::unknownError());
     }
 }
 

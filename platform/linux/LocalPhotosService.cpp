@@ -8,6 +8,7 @@
 #include "SqliteStatement.h"
 #include "TextSet.h"
 
+#include <QSet>
 #include <QStringDecoder>
 
 #include <sqlite3.h>
@@ -188,8 +189,9 @@ private:
                                                             QString::fromUtf8(m_table));
         // Without these columns no photo has a cloud identifier, which is
         // what a library outside iCloud Photos looks like.
-        m_readable = columns.contains(QStringLiteral("ZUUID"))
-                     && columns.contains(QStringLiteral("ZCLOUDASSETGUID"));
+        m_readable = columns.contains(QLatin1StringView(PhotosSchema::AssetColumn::uuid))
+                     && columns.contains(
+                         QLatin1StringView(PhotosSchema::AssetColumn::cloudIdentifier));
         if (!m_readable)
             return;
         // Of the rows that share a photo identifier, the last one with a
