@@ -6,6 +6,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <numeric>
 #include <utility>
 
 namespace {
@@ -27,6 +28,16 @@ QList<ImporterRow> annaAndBella(FakePhotosService &photos)
             row(2, u"Bella"_qs, ApplePerson::Kind::dog, {u"g"_qs, u"b1"_qs})};
 }
 
+// Every row saved, as the list hands them over: numbered, by place.
+SaveFlow::Outcome save(PhotosService &photos, const QList<ImporterRow> &rows,
+                       const QString &destination, const SaveFlow::Progress &progress,
+                       WriteGate &gate)
+{
+    QList<qsizetype> places(rows.size());
+    std::iota(places.begin(), places.end(), 0);
+    return SaveFlow::run(photos, NumberedRows::from(rows), places, destination, progress, gate);
+}
+
 QByteArray contents(const QString &path)
 {
     QFile file(path);
@@ -42,6 +53,7 @@ private slots:
     void savesAndCounts();
     void progressCountsDistinctPhotos();
     void notWantedLeavesTheFile();
+    void onlyTheChosenPlaces();
 };
 
 void TestSaveFlow::savesAndCounts()
@@ -52,7 +64,7 @@ void TestSaveFlow::savesAndCounts()
     Progress seen;
     WriteGate gate;
 
-    const SaveFlow::Outcome outcome = SaveFlow::run(
+    const SaveFlow::Outcome outcome = save(
         photos, annaAndBella(photos), destination,
         [&](qsizetype done, qsizetype total) {
             seen.append({done, total});
@@ -81,7 +93,7 @@ void TestSaveFlow::progressCountsDistinctPhotos()
     Progress seen;
     WriteGate gate;
 
-    const SaveFlow::Outcome outcome = SaveFlow::run(
+    const SaveFlow::Outcome outcome = save(
         photos, {row(1, u"Anna"_qs, ApplePerson::Kind::person, many + many)},
         dir.filePath(u"out.json"_qs),
         [&](qsizetype done, qsizetype total) {
@@ -106,12 +118,40 @@ void TestSaveFlow::notWantedLeavesTheFile()
     WriteGate gate;
     QVERIFY(gate.close());
 
-    const SaveFlow::Outcome outcome = SaveFlow::run(photos, annaAndBella(photos), destination, {},
-                                                    gate);
+    const SaveFlow::Outcome outcome = save(photos, annaAndBella(photos), destination, {}, gate);
 
     QVERIFY(std::holds_alternative<SaveFlow::Abandoned>(outcome));
     QCOMPARE(contents(destination), QByteArray("earlier"));
     QCOMPARE(photos.batches().size(), 1); // it got as far as the write
+}
+
+void TestSaveFlow::onlyTheChosenPlaces()
+{
+    // The list hands over all its rows and the places of the chosen ones:
+    // a photo only an unchosen row has is neither asked for nor counted.
+    QTemporaryDir dir;
+    const QString destination = dir.filePath(u"out.json"_qs);
+    FakePhotosService photos;
+    photos.answer(u"c1"_qs, u"cloud-c1"_qs);
+    const QList<ImporterRow> rows = annaAndBella(photos)
+                                    << row(3, u"Cleo"_qs, ApplePerson::Kind::cat,
+                                           {u"c1"_qs, u"a1"_qs});
+
+    WriteGate gate;
+    const SaveFlow::Outcome outcome = SaveFlow::run(photos, NumberedRows::from(rows), {2, 0},
+                                                    destination, {}, gate);
+
+    const auto *saved = std::get_if<SaveFlow::Saved>(&outcome);
+    QVERIFY(saved);
+    QCOMPARE(saved->names, 2);
+    QCOMPARE(saved->photos, 3);    // c1, a1, g
+    QCOMPARE(saved->unmatched, 1); // a2
+    QCOMPARE(photos.batches(), (QList<QStringList>{{u"c1/L0/001"_qs, u"a1/L0/001"_qs,
+                                                    u"g/L0/001"_qs, u"a2/L0/001"_qs}}));
+    const QByteArray file = contents(destination);
+    QVERIFY(file.contains("\"tags\":{\"Anna\":[\"cloud-a1\",\"cloud-g\"],"
+                          "\"Cleo\":[\"cloud-a1\",\"cloud-c1\"]}"));
+    QVERIFY(!file.contains("Bella"));
 }
 
 QTEST_GUILESS_MAIN(TestSaveFlow)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ImporterRow.h"
+#include "NumberedRows.h"
 #include "SavePanel.h"
 
 #include <QFuture>
@@ -51,17 +51,21 @@ using Progress = std::function<void(qsizetype done, qsizetype total)>;
 
 // Blocks; call it off the main thread. `progress` is called on this thread
 // once per batch of the mapping, the last time with done == total.
+// `chosen` are the places in `rows.rows` of the rows to save, in row order.
 // The file is written through `gate`: once it is closed the destination
 // stays as it was, and the outcome is Abandoned. Never throws: whatever
 // fails, a service's exception included, is a Failed outcome.
-[[nodiscard]] Outcome run(PhotosService &service, const QList<ImporterRow> &chosen,
-                          const QString &destination, const Progress &progress, WriteGate &gate);
+[[nodiscard]] Outcome run(PhotosService &service, const NumberedRows &rows,
+                          const QList<qsizetype> &chosen, const QString &destination,
+                          const Progress &progress, WriteGate &gate);
 
 // run() on a worker of the global thread pool, which shares `service`. Its
 // progress is the future's: the range is set to the distinct chosen photos
 // at the first batch of the mapping, and the value counts those mapped.
-[[nodiscard]] QFuture<Outcome> start(std::shared_ptr<PhotosService> service,
-                                     QList<ImporterRow> chosen, QString destination,
+// `rows` is shared with the list, not copied: the list's later edits leave
+// this save's copy as it was.
+[[nodiscard]] QFuture<Outcome> start(std::shared_ptr<PhotosService> service, NumberedRows rows,
+                                     QList<qsizetype> chosen, QString destination,
                                      std::shared_ptr<WriteGate> gate);
 
 // The failed outcome of a save to `destination` that threw `error`: the
