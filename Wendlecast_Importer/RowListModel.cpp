@@ -5,6 +5,7 @@
 #include "RowNote.h"
 
 #include <QHash>
+#include <QScopedValueRollback>
 
 #include <algorithm>
 #include <numeric>
@@ -12,6 +13,14 @@
 RowListModel::RowListModel(QObject *parent)
     : QAbstractListModel(parent)
 {
+}
+
+template <typename Edit> void RowListModel::changingHistory(Edit edit)
+{
+    const bool could = canUndo();
+    edit();
+    if (canUndo() != could)
+        emit historyChanged();
 }
 
 bool RowListModel::isRow(const QModelIndex &index) const
@@ -99,6 +108,7 @@ NumberedRows RowListModel::setNumberedRows(NumberedRows rows)
     beginResetModel();
     std::swap(m_table, rows);
     m_sharedNames.count(m_table.rows);
+    changingHistory([this] { m_history.clear(); });
     endResetModel();
     return rows;
 }
@@ -108,6 +118,8 @@ void RowListModel::setName(int row, const QString &name)
     if (row < 0 || row >= m_table.rows.size() || m_table.rows.at(row).name == name)
         return;
     const QString before = Names::trimmedBlanksAndBreaks(m_table.rows.at(row).name);
+    if (m_recording)
+        changingHistory([&] { m_history.renamed(row, m_table.rows.at(row).name, name); });
     m_sharedNames.remove(m_table.rows.at(row));
     m_table.rows[row].name = name;
     m_sharedNames.add(m_table.rows.at(row));
@@ -126,6 +138,8 @@ void RowListModel::setInclude(int row, bool include)
 {
     if (row < 0 || row >= m_table.rows.size() || m_table.rows.at(row).include == include)
         return;
+    if (m_recording)
+        changingHistory([&] { m_history.ticked({row}, !include); });
     m_sharedNames.remove(m_table.rows.at(row));
     m_table.rows[row].include = include;
     m_sharedNames.add(m_table.rows.at(row));
@@ -155,17 +169,22 @@ void RowListModel::setIncluded(const QList<int> &rows, bool include)
     // make every view recount the selection once per row.
     qsizetype first = -1;
     qsizetype last = -1;
+    QList<int> changed;
     for (const int i : rows) {
         if (i < 0 || i >= m_table.rows.size())
             continue;
         if (m_table.rows.at(i).include == include)
             continue;
         m_table.rows[i].include = include;
+        if (m_recording)
+            changed.append(i);
         first = first < 0 ? i : std::min<qsizetype>(first, i);
         last = std::max<qsizetype>(last, i);
     }
     if (first < 0)
         return;
+    if (m_recording)
+        changingHistory([&] { m_history.ticked(std::move(changed), !include); });
     const bool sharedBefore = m_sharedNames.anyShared();
     m_sharedNames.count(m_table.rows);
     if (!sharedBefore && !m_sharedNames.anyShared()) {
@@ -175,6 +194,22 @@ void RowListModel::setIncluded(const QList<int> &rows, bool include)
     // Any note may have changed with the ticks: still one announcement,
     // over every row, so that a view walks the rows once.
     emit dataChanged(index(0), index(int(m_table.rows.size() - 1)), {IncludeRole, NoteRole});
+}
+
+int RowListModel::undo()
+{
+    std::optional<RowHistory::Step> step;
+    changingHistory([&] { step = m_history.takeLast(); });
+    if (!step || step->rows.isEmpty())
+        return -1;
+    const QScopedValueRollback notRecorded(m_recording, false);
+    if (step->name)
+        setName(step->rows.constFirst(), *step->name);
+    else if (step->rows.size() == 1)
+        setInclude(step->rows.constFirst(), step->include);
+    else
+        setIncluded(step->rows, step->include);
+    return *std::min_element(step->rows.cbegin(), step->rows.cend());
 }
 
 void RowListModel::announceNotesOfRowsNamed(const QString &name, int except)

@@ -2,6 +2,7 @@
 
 #include "ImporterRow.h"
 #include "NumberedRows.h"
+#include "RowHistory.h"
 #include "SharedNames.h"
 
 #include <QAbstractListModel>
@@ -51,12 +52,24 @@ public:
     // together, as setAllIncluded does.
     void setIncluded(const QList<int> &rows, bool include);
 
+    // Every edit above can be taken back, the last first; a new set of rows
+    // forgets them. undo() returns the first row it wrote, or -1 when there
+    // was nothing to undo.
+    [[nodiscard]] bool canUndo() const { return !m_history.isEmpty(); }
+    int undo();
+    // The rename being typed is complete: the next one is undone on its own.
+    void endRename() { m_history.closeRename(); }
+
     // Each row's photos as small keys (see NumberedRows).
     [[nodiscard]] std::span<const qint32> photoKeys(qsizetype row) const
     {
         return m_table.keysOf(row);
     }
     [[nodiscard]] qsizetype distinctPhotoCount() const { return m_table.distinctPhotos; }
+
+signals:
+    // canUndo() may have changed.
+    void historyChanged();
 
 private:
     // True for an index of one of this list's rows. The root, which views
@@ -68,6 +81,12 @@ private:
     // that their notes may have changed.
     void announceNotesOfRowsNamed(const QString &name, int except);
 
+    // Runs `edit`, then says whether canUndo() changed.
+    template <typename Edit> void changingHistory(Edit edit);
+
     NumberedRows m_table;
     SharedNames m_sharedNames;
+    RowHistory m_history;
+    // Off while an undo writes the rows, which is no step of its own.
+    bool m_recording = true;
 };

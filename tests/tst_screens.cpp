@@ -312,11 +312,7 @@ void TestScreens::savedButtons()
     QVERIFY(saveEveryone(harness));
     const QString savedTo = harness.model()->savedTo();
 
-    // No default button: Return does nothing, wherever the focus is.
-    QTest::keyClick(harness.window(), Qt::Key_Return);
-    QTest::keyClick(harness.window(), Qt::Key_Tab);
-    QVERIFY(harness.window()->activeFocusItem());
-    QCOMPARE(harness.window()->activeFocusItem()->objectName(), QStringLiteral("showInFinder"));
+    // No default button: with no button focused, Return does nothing.
     QTest::keyClick(harness.window(), Qt::Key_Return);
     QTest::qWait(100);
     QCOMPARE(harness.stage(), Case::Saved);
@@ -324,6 +320,16 @@ void TestScreens::savedButtons()
 
     harness.click(harness.find(QStringLiteral("showInFinder"), harness.screen()));
     QCOMPARE(harness.workspace->revealed, QStringList{savedTo});
+    QCOMPARE(harness.stage(), Case::Saved);
+
+    // The focused button, though, Return presses as Space does.
+    QTest::keyClick(harness.window(), Qt::Key_Tab);
+    QVERIFY(harness.window()->activeFocusItem());
+    QCOMPARE(harness.window()->activeFocusItem()->objectName(), QStringLiteral("startOver"));
+    QTest::keyClick(harness.window(), Qt::Key_Backtab, Qt::ShiftModifier);
+    QCOMPARE(harness.window()->activeFocusItem()->objectName(), QStringLiteral("showInFinder"));
+    QTest::keyClick(harness.window(), Qt::Key_Return);
+    QCOMPARE(harness.workspace->revealed, (QStringList{savedTo, savedTo}));
     QCOMPARE(harness.stage(), Case::Saved);
 
     // Start Over reads again, and the list comes back fresh.

@@ -5,7 +5,9 @@ import Wendlecast.Core
 
 // One person or pet in the list: tick box, kind, editable name with its
 // note, photo count. Edits go straight into the model's row; the row is
-// dimmed while unticked but stays fully usable.
+// dimmed while unticked but stays fully usable. A click anywhere on the row
+// but its name ticks it; the name shows a frame under the pointer, the sign
+// that a click there renames.
 Control {
     id: row
 
@@ -18,15 +20,36 @@ Control {
     required property string note
     required property string face
 
+    // Whether the row is the list's current row while the list has focus.
+    property bool marked: false
+    // The name when its editing began, which Escape brings back.
+    property string nameBefore: ""
+
     readonly property url kindSymbol: ({ person: "icons/person.svg", cat: "icons/cat.svg", dog: "icons/dog.svg" })[kind]
                                       ?? "icons/pawprint.svg"
+    readonly property bool editing: nameField.activeFocus
 
-    // Keyboard focus leaves the row: forward past its name field, or back
-    // before its tick box.
-    signal tabbedOut(bool forward)
+    // The row was clicked or ticked: it becomes current, with the list focused.
+    signal chosen()
+    // Its name field took focus.
+    signal editStarted()
+    // Tab or Shift+Tab in the name field: focus leaves the list.
+    signal leaving(bool forward)
+    signal undoRequested()
+    signal renameEnded()
 
-    function focusFirst() { tick.forceActiveFocus(Qt.TabFocusReason) }
-    function focusLast() { nameField.forceActiveFocus(Qt.TabFocusReason) }
+    function toggle() { row.model.include = !row.include }
+
+    // The row becomes the current one, with the focus on it.
+    function choose() {
+        row.chosen()
+        row.forceActiveFocus(Qt.MouseFocusReason)
+    }
+
+    function rename() {
+        nameField.forceActiveFocus(Qt.OtherFocusReason)
+        nameField.selectAll()
+    }
 
     opacity: include ? 1 : 0.45
     topPadding: 3
@@ -40,9 +63,34 @@ Control {
     implicitWidth: layout.implicitWidth + leftPadding + rightPadding
     implicitHeight: layout.implicitHeight + topPadding + bottomPadding
 
+    // Under everything else in the row: the tick box and the name take
+    // their own clicks, and a click anywhere else comes here.
+    MouseArea {
+        objectName: "rowArea"
+        anchors.fill: parent
+        onClicked: {
+            row.toggle()
+            row.choose()
+        }
+    }
+
     background: Rectangle {
+        objectName: "rowBackground"
+        readonly property color rest: row.index % 2 === 0 ? row.palette.base : row.palette.alternateBase
         radius: 4
-        color: row.index % 2 === 0 ? row.palette.base : row.palette.alternateBase
+        color: rowHover.hovered ? Style.mix(rest, row.palette.highlight, 0.12) : rest
+
+        FocusRing {
+            objectName: "currentMark"
+            anchors.margins: 1
+            controlRadius: 3
+            shown: row.marked
+            dimmed: !row.include
+        }
+    }
+
+    HoverHandler {
+        id: rowHover
     }
 
     RowLayout {
@@ -58,9 +106,14 @@ Control {
             objectName: "tick"
             dimmed: !row.include
             checked: row.include
-            onToggled: row.model.include = checked
+            // The list is the one stop of the Tab chain; a click on the box
+            // makes its row current instead.
+            focusPolicy: Qt.NoFocus
+            onToggled: {
+                row.model.include = checked
+                row.choose()
+            }
             Accessible.name: row.name
-            Keys.onBacktabPressed: event => row.tabbedOut(false)
         }
 
         // The kind's slot: the person's face once its picture has come, the
@@ -143,6 +196,11 @@ Control {
                 id: nameField
                 objectName: "nameField"
                 Layout.fillWidth: true
+                activeFocusOnTab: false
+                // Clicks and the pointer reach the field only over the name
+                // itself, so that a click beside it ticks the row like a
+                // click anywhere else on it; being edited, the whole field.
+                containmentMask: activeFocus ? null : nameExtent
                 // Line breaks and invisible characters show as marks: the
                 // field shows every character that goes to the phone.
                 text: ShownName.marked(row.name)
@@ -150,7 +208,8 @@ Control {
                 font: Style.bodyMedium
                 background: null
                 leftPadding: 0
-                rightPadding: 0
+                // Room for the cursor after the last letter.
+                rightPadding: 2
                 topPadding: 2
                 bottomPadding: 2
                 // Names keep to the column's leading edge in every script,
@@ -163,9 +222,43 @@ Control {
                 // Every keystroke reaches the model at once. The model answers
                 // with a change of this one row, so focus and cursor stay.
                 onTextEdited: row.model.name = ShownName.edited(row.name, text)
-                // Return only ends the edit; this screen has no default button.
-                onAccepted: focus = false
-                Keys.onTabPressed: event => row.tabbedOut(true)
+                onActiveFocusChanged: {
+                    if (activeFocus) {
+                        row.nameBefore = row.name
+                        row.editStarted()
+                        return
+                    }
+                    // The list, once focused again, comes back to the row
+                    // rather than to editing its name.
+                    if (focus)
+                        row.focus = true
+                    row.renameEnded()
+                }
+                // Return keeps the name and goes back to the row; this
+                // screen has no default button. Escape brings back the name
+                // the editing began with.
+                Keys.onReturnPressed: row.forceActiveFocus(Qt.OtherFocusReason)
+                Keys.onEnterPressed: row.forceActiveFocus(Qt.OtherFocusReason)
+                Keys.onEscapePressed: {
+                    if (row.name !== row.nameBefore)
+                        row.model.name = row.nameBefore
+                    row.forceActiveFocus(Qt.OtherFocusReason)
+                }
+                Keys.onTabPressed: {
+                    row.focus = true
+                    row.leaving(true)
+                }
+                Keys.onBacktabPressed: {
+                    row.focus = true
+                    row.leaving(false)
+                }
+                // The field's own undo would part its text from the row's name.
+                Keys.onPressed: event => {
+                    if (event.matches(StandardKey.Undo)) {
+                        row.undoRequested()
+                        event.accepted = true
+                    }
+                }
 
                 Text {
                     id: shownName
@@ -186,6 +279,28 @@ Control {
 
                 HoverHandler {
                     id: hover
+                }
+
+                // The part of the field the name, or its placeholder, covers.
+                Item {
+                    id: nameExtent
+                    height: nameField.height
+                    width: Math.min(nameField.width,
+                                    Math.max(nameField.contentWidth + nameField.leftPadding
+                                             + nameField.rightPadding, nameField.implicitWidth))
+                }
+
+                // The sign that the name can be renamed.
+                Rectangle {
+                    objectName: "nameHoverFrame"
+                    anchors.fill: nameExtent
+                    anchors.leftMargin: -4
+                    anchors.rightMargin: -4
+                    radius: 3
+                    color: "transparent"
+                    border.width: 1
+                    border.color: Style.outline(nameField.palette)
+                    visible: hover.hovered && !nameField.activeFocus
                 }
 
                 // Made only for a name that does not fit: a tip is a popup of

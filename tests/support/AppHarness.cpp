@@ -271,6 +271,9 @@ void AppHarness::setPalette(const QPalette &palette) const
 
 void AppHarness::click(QQuickItem *item) const
 {
+    // An item that takes clicks on part of itself only is clicked there.
+    if (auto *mask = qobject_cast<QQuickItem *>(item->containmentMask()))
+        item = mask;
     const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
     QTest::mouseClick(window(), Qt::LeftButton, Qt::NoModifier, centre.toPoint());
 }
