@@ -97,7 +97,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     try {
         check(PhotosDatabase::people(library().package));
     } catch (const PhotosDatabase::Failure &failure) {
-        // The file is there and readable, so only the engine can refuse it.
+        // The file is there and readable, so only the engine can refuse it,
+        // or, when it is empty, the reader before the engine is asked.
+        if (size == 0) {
+            require(failure.which() == PhotosDatabase::Failure::emptyDatabase, "empty is said");
+            return 0;
+        }
         require(failure.which() == PhotosDatabase::Failure::unreadable, "only unreadable");
         require(failure.description().startsWith(
                     QStringLiteral("The Photos library couldn't be read (")),

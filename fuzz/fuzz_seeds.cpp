@@ -52,6 +52,12 @@ void fill(LibraryFixture &library)
         QStringLiteral("ZPERSON"), {{QStringLiteral("Z_PK"), std::numeric_limits<qint64>::max()},
                                     {QStringLiteral("ZFULLNAME"), QByteArray("E\0d\xff", 4)}});
     library.face(edge, library.asset(QStringLiteral("edge-1")));
+
+    if (library.schema().userFeedback) {
+        library.feedback(bella, 2);
+        library.feedback(anna, 5);
+        library.feedback({}, 2);
+    }
 }
 
 void writeSeed(const QString &work, const QString &out, int variant, bool wal)
@@ -66,6 +72,8 @@ void writeSeed(const QString &work, const QString &out, int variant, bool wal)
     schema.faceTrash = variant & 64;
     // Some of the old-style links with the photo table named as on macOS 10.15.
     schema.genericAssets = !schema.modernLinks && (variant & 2);
+    // Feedback rows come with the modern links, as in the libraries that have them.
+    schema.userFeedback = schema.modernLinks;
     const QString name = QStringLiteral("variant-%1%2").arg(variant).arg(wal ? "-wal" : "");
     LibraryFixture library(work + QLatin1Char('/') + name, schema);
     fill(library);

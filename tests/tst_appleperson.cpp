@@ -12,8 +12,8 @@ class TestApplePerson : public QObject {
 private slots:
     void kindFromDetectionType_data();
     void kindFromDetectionType();
-    void hiddenFromType_data();
-    void hiddenFromType();
+    void fromType_data();
+    void fromType();
     void kindText_data();
     void kindText();
     void kindFromOtherText_data();
@@ -54,22 +54,26 @@ void TestApplePerson::kindFromDetectionType()
     QCOMPARE(ApplePerson::kindFromDetectionType(detectionType), kind);
 }
 
-void TestApplePerson::hiddenFromType_data()
+void TestApplePerson::fromType_data()
 {
     QTest::addColumn<int>("type");
     QTest::addColumn<bool>("hidden");
-    QTest::newRow("-1") << -1 << true;
-    QTest::newRow("INT_MIN") << std::numeric_limits<int>::min() << true;
-    QTest::newRow("0") << 0 << false;
-    QTest::newRow("1") << 1 << false;
-    QTest::newRow("INT_MAX") << std::numeric_limits<int>::max() << false;
+    QTest::addColumn<bool>("favorite");
+    QTest::newRow("-1") << -1 << true << false;
+    QTest::newRow("INT_MIN") << std::numeric_limits<int>::min() << true << false;
+    QTest::newRow("0") << 0 << false << false;
+    QTest::newRow("1") << 1 << false << true;
+    QTest::newRow("2") << 2 << false << false;
+    QTest::newRow("INT_MAX") << std::numeric_limits<int>::max() << false << false;
 }
 
-void TestApplePerson::hiddenFromType()
+void TestApplePerson::fromType()
 {
     QFETCH(int, type);
     QFETCH(bool, hidden);
+    QFETCH(bool, favorite);
     QCOMPARE(ApplePerson::hiddenFromType(type), hidden);
+    QCOMPARE(ApplePerson::favoriteFromType(type), favorite);
 }
 
 void TestApplePerson::kindText_data()
@@ -128,6 +132,9 @@ void TestApplePerson::equality_data()
     changed = anna();
     changed.hidden = true;
     QTest::newRow("hidden") << changed << false;
+    changed = anna();
+    changed.favorite = true;
+    QTest::newRow("favorite") << changed << false;
     changed = anna();
     changed.photos = {u"p-2"_qs, u"p-1"_qs};
     QTest::newRow("photo order") << changed << false;

@@ -18,6 +18,8 @@ namespace {
 
 enum class Setup {
     zeroBytes,
+    noDatabase,
+    olderLibrary,
     truncatedInSchema,
     truncatedAfterSchema,
     textFile,
@@ -39,6 +41,9 @@ enum class Setup {
 using People = QList<ApplePerson>;
 using Schema = LibraryFixture::Schema;
 using Kind = ApplePerson::Kind;
+using Failure = PhotosDatabase::Failure;
+// The case column of a row that expects a list.
+constexpr int readsAList = -1;
 
 QString unreadable(const QString &message)
 {
@@ -219,6 +224,14 @@ void TestBrokenLibraries::build(const QString &library, Setup setup)
     case Setup::fifo:
         notADatabase(FileSystem::photosDatabase(library), setup);
         return;
+    case Setup::noDatabase:
+        QVERIFY(QDir().mkpath(FileSystem::appending(library, u"database"_qs)));
+        return;
+    case Setup::olderLibrary:
+        // What Photos of macOS 10.14 and earlier kept: photos.db, no Photos.sqlite.
+        QVERIFY(QDir().mkpath(FileSystem::appending(library, u"database"_qs)));
+        put(FileSystem::appending(library, u"database/photos.db"_qs), "SQLite format 3");
+        return;
     case Setup::truncatedInSchema:
     case Setup::truncatedAfterSchema:
         truncated(library, setup == Setup::truncatedInSchema);
@@ -260,56 +273,80 @@ void TestBrokenLibraries::reading_data()
     QTest::addColumn<Setup>("setup");
     QTest::addColumn<QString>("failure"); // empty: a list is expected
     QTest::addColumn<People>("people");
+    // The failure's case, where one is expected.
+    QTest::addColumn<int>("which");
 
+    // A library copied in part, or a folder that only looks like one: said in
+    // words of what is missing rather than in the engine's.
     QTest::newRow("zero-byte file")
-        << Setup::zeroBytes << unreadable(u"no ZDETECTEDFACE table"_qs) << People();
+        << Setup::zeroBytes
+        << u"This Photos library's database is empty. The library may not have been copied completely."_qs
+        << People() << int(Failure::emptyDatabase);
+    QTest::newRow("no database")
+        << Setup::noDatabase
+        << u"This folder isn't a complete Photos library: its database is missing."_qs << People()
+        << int(Failure::noDatabase);
+    QTest::newRow("the database of a Photos older than macOS 10.15")
+        << Setup::olderLibrary
+        << u"This library was made by an older version of Photos. Open it once in Photos on a Mac with macOS 10.15 or later, then try again."_qs
+        << People() << int(Failure::olderLibrary);
     QTest::newRow("truncated inside the header")
         << Setup::truncatedInSchema << unreadable(u"database disk image is malformed"_qs)
-        << People();
+        << People() << int(Failure::unreadable);
     QTest::newRow("truncated after the schema")
         << Setup::truncatedAfterSchema << unreadable(u"database disk image is malformed"_qs)
-        << People();
+        << People() << int(Failure::unreadable);
     QTest::newRow("text file named Photos.sqlite")
-        << Setup::textFile << unreadable(u"file is not a database"_qs) << People();
+        << Setup::textFile << unreadable(u"file is not a database"_qs) << People()
+        << int(Failure::unreadable);
     QTest::newRow("folder in place of the database")
-        << Setup::folder << unreadable(u"disk I/O error"_qs) << People();
+        << Setup::folder
+        << u"This folder isn't a complete Photos library: a folder stands where its database belongs."_qs
+        << People() << int(Failure::databaseIsFolder);
     // SQLite would wait for a writer on the pipe for ever.
     QTest::newRow("pipe in place of the database")
-        << Setup::fifo << unreadable(u"unable to open database file"_qs) << People();
+        << Setup::fifo << unreadable(u"unable to open database file"_qs) << People()
+        << int(Failure::unreadable);
     // SQLite would block on a pipe beside the database as well.
     QTest::newRow("pipe as the -journal")
         << Setup::journalPipe << unreadable(u"Photos.sqlite-journal is not a regular file"_qs)
-        << People();
+        << People() << int(Failure::unreadable);
     QTest::newRow("pipe as the -journal of a WAL library")
         << Setup::walJournalPipe << unreadable(u"Photos.sqlite-journal is not a regular file"_qs)
-        << People();
+        << People() << int(Failure::unreadable);
     QTest::newRow("folder as the -wal")
-        << Setup::walFolder << unreadable(u"Photos.sqlite-wal is not a regular file"_qs)
-        << People();
+        << Setup::walFolder << unreadable(u"Photos.sqlite-wal is not a regular file"_qs) << People()
+        << int(Failure::unreadable);
     QTest::newRow("pipe as the -shm")
-        << Setup::shmPipe << unreadable(u"Photos.sqlite-shm is not a regular file"_qs) << People();
+        << Setup::shmPipe << unreadable(u"Photos.sqlite-shm is not a regular file"_qs) << People()
+        << int(Failure::unreadable);
     // A computed value could cost any time or memory; Photos never writes one.
     QTest::newRow("generated column")
-        << Setup::generatedColumn << unreadable(u"ZASSET has a generated column"_qs) << People();
+        << Setup::generatedColumn << unreadable(u"ZASSET has a generated column"_qs) << People()
+        << int(Failure::unreadable);
     QTest::newRow("2 MB name") << Setup::hugeValue << unreadable(u"a value is larger than 1 MB"_qs)
-                               << People();
+                               << People() << int(Failure::unreadable);
     QTest::newRow("ZASSET without ZUUID")
-        << Setup::assetWithoutUuid << unreadable(u"no such column: a.ZUUID"_qs) << People();
+        << Setup::assetWithoutUuid << unreadable(u"no such column: a.ZUUID"_qs) << People()
+        << int(Failure::unreadable);
     // Photos keeps its tables as tables; a view could make the query endless.
     QTest::newRow("ZPERSON a view of endless rows")
-        << Setup::endlessView << unreadable(u"no such table: main.n"_qs) << People();
+        << Setup::endlessView << unreadable(u"no such table: main.n"_qs) << People()
+        << int(Failure::unreadable);
 
     QTest::newRow("face links holding text")
         << Setup::textLinks << QString()
         << People{{1, u"Anna"_qs, u"Anna"_qs, Kind::person, false, {u"anna-1"_qs}, {}},
-                  {3, u"Cleo"_qs, u"Cleo"_qs, Kind::person, false, {u"cleo-1"_qs}, {}}};
+                  {3, u"Cleo"_qs, u"Cleo"_qs, Kind::person, false, {u"cleo-1"_qs}, {}}}
+        << readsAList;
     // No detection type or type stored: NULL counts as a visible person.
     const qint64 min = std::numeric_limits<qint64>::min();
     const qint64 max = std::numeric_limits<qint64>::max();
     QTest::newRow("person keys INT64_MIN and INT64_MAX")
         << Setup::extremeKeys << QString()
         << People{{max, u"Max"_qs, QString(), Kind::person, false, {u"Max-1"_qs, u"Max-2"_qs}, {}},
-                  {min, u"Min"_qs, QString(), Kind::person, false, {u"Min-1"_qs}, {}}};
+                  {min, u"Min"_qs, QString(), Kind::person, false, {u"Min-1"_qs}, {}}}
+        << readsAList;
 
     People named;
     for (qsizetype n = 0; n < readNames.size(); ++n) {
@@ -319,7 +356,7 @@ void TestBrokenLibraries::reading_data()
         named.append({n + 1, readNames.at(n), readNames.at(n), Kind::person, false, photos, {}});
     }
     QTest::newRow("long, NUL, ill-formed, RTL, HTML and line-break names")
-        << Setup::names << QString() << named;
+        << Setup::names << QString() << named << readsAList;
 }
 
 void TestBrokenLibraries::reading()
@@ -327,6 +364,7 @@ void TestBrokenLibraries::reading()
     QFETCH(Setup, setup);
     QFETCH(QString, failure);
     QFETCH(People, people);
+    QFETCH(int, which);
     QTemporaryDir home;
     QVERIFY(home.isValid());
     const QString library = LibraryFixture::defaultLibrary(home.path());
@@ -340,7 +378,7 @@ void TestBrokenLibraries::reading()
         QCOMPARE(read, people);
     } catch (const PhotosDatabase::Failure &thrown) {
         QCOMPARE(thrown.description(), failure);
-        QCOMPARE(thrown.which(), PhotosDatabase::Failure::unreadable);
+        QCOMPARE(int(thrown.which()), which);
     }
 }
 

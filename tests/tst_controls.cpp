@@ -127,7 +127,7 @@ double inkContrast(const QImage &image, const QRect &rect)
 bool reach(AppHarness &harness, Case stage)
 {
     if (stage == Case::NeedsDiskAccess) {
-        QDir().mkpath(harness.libraryPath());
+        LibraryFixture::refuseDatabase(harness.libraryPath());
     } else if (stage != Case::Failed) {
         LibraryFixture library(harness.libraryPath());
         library.personWithPhotos(QStringLiteral("Anna"), 2, QStringLiteral("a"));

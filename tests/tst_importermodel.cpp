@@ -189,7 +189,10 @@ void TestImporterModel::failures_data()
     QTest::addColumn<QString>("message"); // "@library" stands for the library path
 
     QTest::newRow("no one named") << u"empty"_qs << Case::Failed << noOneNamed;
-    QTest::newRow("no access") << u"no database"_qs << Case::NeedsDiskAccess << QString();
+    QTest::newRow("no access") << u"refused"_qs << Case::NeedsDiskAccess << QString();
+    QTest::newRow("no database")
+        << u"no database"_qs << Case::Failed
+        << u"This folder isn't a complete Photos library: its database is missing."_qs;
     QTest::newRow("no library") << u"nothing"_qs << Case::Failed
                                 << u"There's no Photos library at @library."_qs;
     QTest::newRow("not a database")
@@ -206,6 +209,8 @@ void TestImporterModel::failures()
     if (setup == u"empty") {
         LibraryFixture fixture(library());
         fixture.personWithPhotos(QString(), 2, u"x"_qs); // faces but no name
+    } else if (setup == u"refused") {
+        LibraryFixture::refuseDatabase(library());
     } else if (setup == u"no database") {
         QVERIFY(QDir().mkpath(library()));
     } else if (setup == u"garbage") {
@@ -230,8 +235,8 @@ void TestImporterModel::failureKeepsEarlierRows_data()
     QTest::addColumn<QString>("removed");
     QTest::addColumn<Case>("stage");
     QTest::newRow("library gone") << u""_qs << Case::Failed;
-    QTest::newRow("database unreadable")
-        << u'/' + FileSystem::photosDatabaseInLibrary << Case::NeedsDiskAccess;
+    QTest::newRow("database gone") << u'/' + FileSystem::photosDatabaseInLibrary << Case::Failed;
+    QTest::newRow("database refused") << u"refused"_qs << Case::NeedsDiskAccess;
 }
 
 void TestImporterModel::failureKeepsEarlierRows()
@@ -245,6 +250,8 @@ void TestImporterModel::failureKeepsEarlierRows()
 
     if (removed.isEmpty())
         QVERIFY(QDir(library()).removeRecursively());
+    else if (removed == u"refused")
+        LibraryFixture::refuseDatabase(library());
     else
         QVERIFY(QFile::remove(library() + removed));
     QSignalSpy resets(m_model->rows(), &QAbstractItemModel::modelReset);

@@ -168,6 +168,10 @@ void TestLibraryUntouched::reading_data()
     QTest::addColumn<QStringList>("created"); // entries SQLite itself adds
 
     const QStringList committed = {u"Anna · 3"_qs, u"Bella · 2"_qs};
+    // An empty database is refused before SQLite sees it, which leaves its
+    // companions as they were.
+    const QString emptyDatabase = u"This Photos library's database is empty. The library may not "
+                                  u"have been copied completely."_qs;
     const QStringList withWal = committed + QStringList{u"Walter · 1"_qs};
     QTest::newRow("WAL with -wal and -shm") << State::walWithShm << withWal << QStringList();
     QTest::newRow("WAL without -shm") << State::walWithoutShm << withWal << QStringList{shm};
@@ -183,14 +187,10 @@ void TestLibraryUntouched::reading_data()
     QTest::newRow("another process holds BEGIN EXCLUSIVE")
         << State::locked << committed << QStringList();
     QTest::newRow("empty database beside a journal")
-        << State::emptyWithJournal
-        << QStringList{u"The Photos library couldn't be read (no ZDETECTEDFACE table)."_qs}
-        << QStringList();
+        << State::emptyWithJournal << QStringList{emptyDatabase} << QStringList();
     // A read-only open would delete the -wal: SQLite takes it for a leftover.
     QTest::newRow("empty database beside a -wal")
-        << State::emptyWithWal
-        << QStringList{u"The Photos library couldn't be read (no ZDETECTEDFACE table)."_qs}
-        << QStringList();
+        << State::emptyWithWal << QStringList{emptyDatabase} << QStringList();
 }
 
 void TestLibraryUntouched::reading()

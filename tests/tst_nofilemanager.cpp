@@ -27,7 +27,7 @@ QString reach(AppHarness &harness, Case stage)
 {
     if (stage == Case::NeedsDiskAccess) {
         // A library folder without a readable database reads as missing access.
-        QDir().mkpath(harness.libraryPath());
+        LibraryFixture::refuseDatabase(harness.libraryPath());
         if (!harness.start() || !harness.waitForStage(Case::NeedsDiskAccess))
             return {};
         return harness.libraryPath();

@@ -11,10 +11,11 @@ namespace {
 constexpr char16_t fsi = u'\u2068';
 constexpr char16_t pdi = u'\u2069';
 
-ImporterRow row(const QString &fullName, const QString &name, bool hidden = false)
+ImporterRow row(const QString &fullName, const QString &name, bool hidden = false,
+                bool favorite = false)
 {
     const ApplePerson person{1,         fullName, u"Display"_qs, ApplePerson::Kind::person, hidden,
-                             {u"p"_qs}, {}};
+                             {u"p"_qs}, {},       favorite};
     return {person, name, true};
 }
 
@@ -52,58 +53,68 @@ void TestNote::note_data()
     QTest::addColumn<QString>("fullName");
     QTest::addColumn<QString>("name");
     QTest::addColumn<bool>("hidden");
+    QTest::addColumn<bool>("favorite");
     QTest::addColumn<int>("namesakes");
     QTest::addColumn<QString>("expected"); // null: no note
 
     const QString inPhotosAnna = u"In Photos: "_qs + isolated(u"Anna Berg"_qs);
     QTest::newRow("same as full name")
-        << u"Anna Berg"_qs << u"Anna Berg"_qs << false << 0 << QString();
+        << u"Anna Berg"_qs << u"Anna Berg"_qs << false << false << 0 << QString();
     QTest::newRow("blanks and breaks at the ends")
-        << u"Anna Berg"_qs << u" \tAnna Berg\n\u2029"_qs << false << 0 << QString();
+        << u"Anna Berg"_qs << u" \tAnna Berg\n\u2029"_qs << false << false << 0 << QString();
     QTest::newRow("canonically equal")
-        << u"J\u00F6rg"_qs << u"Jo\u0308rg"_qs << false << 0 << QString();
+        << u"J\u00F6rg"_qs << u"Jo\u0308rg"_qs << false << false << 0 << QString();
     QTest::newRow("letter case differs")
-        << u"Anna Berg"_qs << u"anna berg"_qs << false << 0 << inPhotosAnna;
-    QTest::newRow("renamed") << u"Anna Berg"_qs << u"Mum"_qs << false << 0 << inPhotosAnna;
+        << u"Anna Berg"_qs << u"anna berg"_qs << false << false << 0 << inPhotosAnna;
+    QTest::newRow("renamed") << u"Anna Berg"_qs << u"Mum"_qs << false << false << 0 << inPhotosAnna;
     QTest::newRow("inner blank differs")
-        << u"Anna Berg"_qs << u"Anna  Berg"_qs << false << 0 << inPhotosAnna;
-    QTest::newRow("empty name") << u"Anna Berg"_qs << QString() << false << 0 << inPhotosAnna;
-    QTest::newRow("no full name") << QString() << u"Anything"_qs << false << 0 << QString();
-    QTest::newRow("hidden, same name")
-        << u"Anna Berg"_qs << u"Anna Berg"_qs << true << 0 << u"Shown less in People & Pets"_qs;
+        << u"Anna Berg"_qs << u"Anna  Berg"_qs << false << false << 0 << inPhotosAnna;
+    QTest::newRow("empty name") << u"Anna Berg"_qs << QString() << false << false << 0
+                                << inPhotosAnna;
+    QTest::newRow("no full name") << QString() << u"Anything"_qs << false << false << 0
+                                  << QString();
+    QTest::newRow("hidden, same name") << u"Anna Berg"_qs << u"Anna Berg"_qs << true << false << 0
+                                       << u"Shown less in People & Pets"_qs;
     QTest::newRow("hidden, no full name")
-        << QString() << u"Rex"_qs << true << 0 << u"Shown less in People & Pets"_qs;
-    QTest::newRow("hidden and renamed") << u"Anna Berg"_qs << u"Mum"_qs << true << 0
+        << QString() << u"Rex"_qs << true << false << 0 << u"Shown less in People & Pets"_qs;
+    QTest::newRow("hidden and renamed") << u"Anna Berg"_qs << u"Mum"_qs << true << false << 0
                                         << inPhotosAnna + u" \u00B7 Shown less in People & Pets"_qs;
+    QTest::newRow("favourite") << u"Maria"_qs << u"Maria"_qs << false << true << 0
+                               << u"Favourite in Photos"_qs;
+    QTest::newRow("favourite shown less, renamed, with a namesake")
+        << u"Anna Berg"_qs << u"Mum"_qs << true << true << 1
+        << inPhotosAnna
+               + u" \u00B7 Shown less in People & Pets \u00B7 Favourite in Photos"
+                 " \u00B7 Saved together with 1 other row named the same"_qs;
 
     // What the export gets, not what the field shows, decides: the trimmed name.
     QTest::newRow("line break inside")
-        << QString() << u"Anna\nBerg"_qs << false << 0 << u"Contains a line break"_qs;
+        << QString() << u"Anna\nBerg"_qs << false << false << 0 << u"Contains a line break"_qs;
     QTest::newRow("line separator inside")
-        << QString() << u"Anna\u2028Berg"_qs << false << 0 << u"Contains a line break"_qs;
-    QTest::newRow("invisible characters") << QString() << u"\u202Eexe.txt\u200B"_qs << false << 0
-                                          << u"Contains an invisible character"_qs;
+        << QString() << u"Anna\u2028Berg"_qs << false << false << 0 << u"Contains a line break"_qs;
+    QTest::newRow("invisible characters") << QString() << u"\u202Eexe.txt\u200B"_qs << false
+                                          << false << 0 << u"Contains an invisible character"_qs;
     QTest::newRow("both, and a full name with them")
-        << u"A\nB\u0007"_qs << u"A\nB\u0007"_qs << false << 0
+        << u"A\nB\u0007"_qs << u"A\nB\u0007"_qs << false << false << 0
         << u"Contains a line break \u00B7 Contains an invisible character"_qs;
     // Joiners are part of how emoji and many scripts are written.
     QTest::newRow("emoji family and Persian joiner")
         << QString()
         << u"\U0001F468\u200D\U0001F469\u200D\U0001F467 \u0645\u06CC\u200C\u0631\u0648\u0645"_qs
-        << false << 0 << QString();
+        << false << false << 0 << QString();
     QTest::newRow("flag with tag characters")
         << QString() << u"\U0001F3F4\U000E0067\U000E0062\U000E0073\U000E0063\U000E0074\U000E007F"_qs
-        << false << 0 << QString();
+        << false << false << 0 << QString();
 
-    QTest::newRow("one namesake") << QString() << u"Miez"_qs << false << 1
+    QTest::newRow("one namesake") << QString() << u"Miez"_qs << false << false << 1
                                   << u"Saved together with 1 other row named the same"_qs;
     QTest::newRow("two namesakes, renamed")
-        << u"Anna Berg"_qs << u"Mum"_qs << false << 2
+        << u"Anna Berg"_qs << u"Mum"_qs << false << false << 2
         << inPhotosAnna + u" \u00B7 Saved together with 2 other rows named the same"_qs;
 
     // The full name in the note shows its hidden characters as the field does.
     QTest::newRow("full name with a line break")
-        << u"Anna\nBerg"_qs << u"Anna"_qs << false << 0
+        << u"Anna\nBerg"_qs << u"Anna"_qs << false << false << 0
         << u"In Photos: "_qs + isolated(u"Anna\u23CEBerg"_qs);
 }
 
@@ -112,10 +123,12 @@ void TestNote::note()
     QFETCH(QString, fullName);
     QFETCH(QString, name);
     QFETCH(bool, hidden);
+    QFETCH(bool, favorite);
     QFETCH(int, namesakes);
     QFETCH(QString, expected);
 
-    const std::optional<QString> note = RowNote::text(row(fullName, name, hidden), namesakes);
+    const std::optional<QString> note = RowNote::text(row(fullName, name, hidden, favorite),
+                                                      namesakes);
 
     QCOMPARE(note.has_value(), !expected.isNull());
     if (note)
@@ -166,6 +179,8 @@ void TestNote::inGerman()
     QCoreApplication::installTranslator(&german);
     const QString one = RowNote::text(row(u"Anna"_qs, u"Mum\n"_qs, true), 1).value_or(QString());
     const QString two = RowNote::text(row(QString(), u"M\u200Bum"_qs), 2).value_or(QString());
+    const QString three =
+        RowNote::text(row(u"Maria"_qs, u"Maria"_qs, true, true)).value_or(QString());
     QCoreApplication::removeTranslator(&german);
 
     QCOMPARE(one,
@@ -173,6 +188,7 @@ void TestNote::inGerman()
              "Zusammen mit 1 weiteren Zeile gleichen Namens gesichert"_qs);
     QCOMPARE(two, u"Enthält ein unsichtbares Zeichen \u00B7 "
                   "Zusammen mit 2 weiteren Zeilen gleichen Namens gesichert"_qs);
+    QCOMPARE(three, u"In Personen & Haustiere seltener gezeigt \u00B7 Favorit in Fotos"_qs);
 }
 
 QTEST_MAIN(TestNote)

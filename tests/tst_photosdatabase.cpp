@@ -26,10 +26,11 @@ Q_DECLARE_METATYPE(LibraryFixture::Schema)
 char *toString(const ApplePerson &person)
 {
     return QTest::toString(
-        QStringLiteral("{%1, \"%2\", \"%3\", %4, %5, [%6]}")
+        QStringLiteral("{%1, \"%2\", \"%3\", %4, %5%7, [%6]}")
             .arg(person.id)
             .arg(person.fullName, person.displayName, ApplePerson::kindText(person.kind))
-            .arg(person.hidden ? u"hidden"_qs : u"shown"_qs, person.photos.join(u", "_qs)));
+            .arg(person.hidden ? u"hidden"_qs : u"shown"_qs, person.photos.join(u", "_qs))
+            .arg(person.favorite ? u", favourite"_qs : QString()));
 }
 
 namespace {
@@ -122,8 +123,6 @@ class TestPhotosDatabase : public QObject {
 private slots:
     void schemaVariants_data();
     void schemaVariants();
-    void queryText_data();
-    void queryText();
     void filters_data();
     void filters();
     void kindAndHidden_data();
@@ -140,6 +139,7 @@ private slots:
     void libraryBehindLink_data();
     void libraryBehindLink();
     void noDatabaseFile();
+    void fileInPlaceOfTheLibrary();
     void databaseNotOpenable_data();
     void databaseNotOpenable();
     void unreadable_data();
@@ -232,61 +232,6 @@ void TestPhotosDatabase::schemaVariants()
     QCOMPARE(lines, expected);
 }
 
-void TestPhotosDatabase::queryText_data()
-{
-    QTest::addColumn<QStringList>("faceColumns");
-    QTest::addColumn<QStringList>("personColumns");
-    QTest::addColumn<QByteArray>("expected");
-
-    QTest::newRow("full")
-        << QStringList{u"Z_PK"_qs,   u"ZPERSONFORFACE"_qs, u"ZASSETFORFACE"_qs, u"ZPERSON"_qs,
-                       u"ZASSET"_qs, u"ZHIDDEN"_qs,        u"ZASSETVISIBLE"_qs, u"ZISINTRASH"_qs}
-        << QStringList{u"Z_PK"_qs,           u"ZFULLNAME"_qs, u"ZDISPLAYNAME"_qs,
-                       u"ZDETECTIONTYPE"_qs, u"ZTYPE"_qs,     u"ZMERGETARGETPERSON"_qs}
-        << QByteArray("SELECT p.Z_PK, IFNULL(p.ZFULLNAME, ''), IFNULL(p.ZDISPLAYNAME, ''), "
-                      "IFNULL(p.ZDETECTIONTYPE, 1), IFNULL(p.ZTYPE, 0), a.ZUUID\n"
-                      "FROM ZPERSON p\n"
-                      "JOIN ZDETECTEDFACE f ON f.ZPERSONFORFACE = p.Z_PK\n"
-                      "JOIN ZASSET a ON a.Z_PK = f.ZASSETFORFACE\n"
-                      "WHERE (IFNULL(p.ZFULLNAME, '') != '' OR IFNULL(p.ZDISPLAYNAME, '') != '')\n"
-                      "  AND p.ZMERGETARGETPERSON IS NULL AND IFNULL(f.ZHIDDEN, 0) = 0 "
-                      "AND IFNULL(f.ZASSETVISIBLE, 1) = 1 AND IFNULL(f.ZISINTRASH, 0) = 0\n"
-                      "  AND IFNULL(a.ZTRASHEDSTATE, 0) = 0 AND IFNULL(a.ZHIDDEN, 0) = 0");
-    QTest::newRow("bare")
-        << QStringList{u"Z_PK"_qs, u"ZPERSON"_qs, u"ZASSET"_qs}
-        << QStringList{u"Z_PK"_qs, u"ZFULLNAME"_qs, u"ZDISPLAYNAME"_qs}
-        << QByteArray("SELECT p.Z_PK, IFNULL(p.ZFULLNAME, ''), IFNULL(p.ZDISPLAYNAME, ''), "
-                      "1, 0, a.ZUUID\n"
-                      "FROM ZPERSON p\n"
-                      "JOIN ZDETECTEDFACE f ON f.ZPERSON = p.Z_PK\n"
-                      "JOIN ZASSET a ON a.Z_PK = f.ZASSET\n"
-                      "WHERE (IFNULL(p.ZFULLNAME, '') != '' OR IFNULL(p.ZDISPLAYNAME, '') != '')\n"
-                      "     \n" // two spaces, then the three that stand between the filters
-                      "  AND IFNULL(a.ZTRASHEDSTATE, 0) = 0 AND IFNULL(a.ZHIDDEN, 0) = 0");
-    // Names are compared exactly: a lower-case column is not the column.
-    QTest::newRow("case matters")
-        << QStringList{u"zpersonforface"_qs, u"ZAssetForFace"_qs, u"zhidden"_qs}
-        << QStringList{u"ztype"_qs, u"zDetectionType"_qs}
-        << QByteArray("SELECT p.Z_PK, IFNULL(p.ZFULLNAME, ''), IFNULL(p.ZDISPLAYNAME, ''), "
-                      "1, 0, a.ZUUID\n"
-                      "FROM ZPERSON p\n"
-                      "JOIN ZDETECTEDFACE f ON f.ZPERSON = p.Z_PK\n"
-                      "JOIN ZASSET a ON a.Z_PK = f.ZASSET\n"
-                      "WHERE (IFNULL(p.ZFULLNAME, '') != '' OR IFNULL(p.ZDISPLAYNAME, '') != '')\n"
-                      "     \n" // two spaces, then the three that stand between the filters
-                      "  AND IFNULL(a.ZTRASHEDSTATE, 0) = 0 AND IFNULL(a.ZHIDDEN, 0) = 0");
-}
-
-void TestPhotosDatabase::queryText()
-{
-    QFETCH(QStringList, faceColumns);
-    QFETCH(QStringList, personColumns);
-    QFETCH(QByteArray, expected);
-    QCOMPARE(PhotosDatabase::query(QSet<QString>(faceColumns.cbegin(), faceColumns.cend()),
-                                   QSet<QString>(personColumns.cbegin(), personColumns.cend())),
-             expected);
-}
-
 void TestPhotosDatabase::filters_data()
 {
     QTest::addColumn<QVariant>("faceHidden");
@@ -343,16 +288,17 @@ void TestPhotosDatabase::kindAndHidden_data()
     QTest::addColumn<QVariant>("type");
     QTest::addColumn<Kind>("kind");
     QTest::addColumn<bool>("hidden");
+    QTest::addColumn<bool>("favorite");
 
-    QTest::newRow("NULLs") << QVariant() << QVariant() << Kind::person << false;
-    QTest::newRow("cat shown less") << QVariant(4) << QVariant(-1) << Kind::cat << true;
-    QTest::newRow("dog") << QVariant(3) << QVariant(1) << Kind::dog << false;
-    QTest::newRow("other") << QVariant(2) << QVariant(0) << Kind::other << false;
+    QTest::newRow("NULLs") << QVariant() << QVariant() << Kind::person << false << false;
+    QTest::newRow("cat shown less") << QVariant(4) << QVariant(-1) << Kind::cat << true << false;
+    QTest::newRow("favourite dog") << QVariant(3) << QVariant(1) << Kind::dog << false << true;
+    QTest::newRow("other") << QVariant(2) << QVariant(0) << Kind::other << false << false;
     // Beyond 32 bits a value keeps its size and sign instead of wrapping.
     QTest::newRow("2^32 + 1 is five or more")
-        << QVariant(Q_INT64_C(4294967297)) << QVariant(0) << Kind::other << false;
+        << QVariant(Q_INT64_C(4294967297)) << QVariant(0) << Kind::other << false << false;
     QTest::newRow("-2^32 is negative")
-        << QVariant(1) << QVariant(Q_INT64_C(-4294967296)) << Kind::person << true;
+        << QVariant(1) << QVariant(Q_INT64_C(-4294967296)) << Kind::person << true << false;
 }
 
 void TestPhotosDatabase::kindAndHidden()
@@ -361,6 +307,7 @@ void TestPhotosDatabase::kindAndHidden()
     QFETCH(QVariant, type);
     QFETCH(Kind, kind);
     QFETCH(bool, hidden);
+    QFETCH(bool, favorite);
 
     LibraryFixture library(libraryPath());
     const qint64 key = library.person(u"Anna"_qs, u""_qs, detectionType, type);
@@ -368,7 +315,8 @@ void TestPhotosDatabase::kindAndHidden()
     library.close();
 
     READ_PEOPLE(people, library.libraryPath());
-    QCOMPARE(people, (QList<ApplePerson>{{key, u"Anna"_qs, {}, kind, hidden, {u"photo"_qs}, {}}}));
+    QCOMPARE(people, (QList<ApplePerson>{
+                         {key, u"Anna"_qs, {}, kind, hidden, {u"photo"_qs}, {}, favorite}}));
 }
 
 void TestPhotosDatabase::names_data()
@@ -578,8 +526,23 @@ void TestPhotosDatabase::noDatabaseFile()
     QVERIFY(QDir().mkpath(library));
     const auto failure = failureOf(library);
     QVERIFY(failure);
-    QCOMPARE(failure->which(), PhotosDatabase::Failure::noAccess);
-    QCOMPARE(failure->description(), u"Wendlecast Importer can't read the Photos library yet."_qs);
+    // Missing is not refused: no Full Disk Access would bring the file back.
+    QCOMPARE(failure->which(), PhotosDatabase::Failure::noDatabase);
+    QCOMPARE(failure->description(),
+             u"This folder isn't a complete Photos library: its database is missing."_qs);
+}
+
+void TestPhotosDatabase::fileInPlaceOfTheLibrary()
+{
+    const QString library = libraryPath();
+    QVERIFY(QDir().mkpath(QFileInfo(library).path()));
+    QFile file(library);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.close();
+    const auto failure = failureOf(library);
+    QVERIFY(failure);
+    QCOMPARE(failure->which(), PhotosDatabase::Failure::notFound);
+    QCOMPARE(failure->description(), u"There's no Photos library at "_qs + library + u'.');
 }
 
 void TestPhotosDatabase::databaseNotOpenable_data()
@@ -645,9 +608,6 @@ void TestPhotosDatabase::unreadable_data()
     QTest::newRow("not a database")
         << QByteArray() << QByteArray("These are not the photos you are looking for.\n")
         << Q_INT64_C(0) << u"The Photos library couldn't be read (file is not a database)."_qs;
-    QTest::newRow("empty file")
-        << QByteArray() << QByteArray("") << Q_INT64_C(0)
-        << u"The Photos library couldn't be read (no ZDETECTEDFACE table)."_qs;
     // The schema on page 1 is intact, so the failure comes while stepping.
     QTest::newRow("table pages garbled")
         << QByteArray() << QByteArray() << Q_INT64_C(4 * 4096)

@@ -3,7 +3,9 @@
 // in the defined order: persons by key, each person's faces by key.
 #include "LibraryFixture.h"
 #include "Names.h"
+#include "OneQueryReader.h"
 #include "PhotosDatabase.h"
+#include "PhotosSchema.h"
 #include "SqliteConnection.h"
 #include "SqliteStatement.h"
 #include "SyntheticLibrary.h"
@@ -62,6 +64,8 @@ void fill(LibraryFixture &library, quint32 seed)
             person.insert(u"ZDETECTIONTYPE"_qs, random.bounded(6));
         if (library.schema().type)
             person.insert(u"ZTYPE"_qs, random.bounded(3) - 1);
+        if (library.schema().keyFace && sort != 3)
+            person.insert(u"ZKEYFACE"_qs, 1 + random.bounded(900));
         library.insert(u"ZPERSON"_qs, person);
         persons << key;
     }
@@ -98,9 +102,31 @@ void fill(LibraryFixture &library, quint32 seed)
             face.insert(u"ZASSETVISIBLE"_qs, sort == 4 ? QVariant(0) : QVariant());
         if (library.schema().faceTrash)
             face.insert(u"ZISINTRASH"_qs, sort == 5 ? 1 : 0);
+        // Now and then a face off the photo, which is never drawn.
+        if (library.schema().faceGeometry && sort < 20) {
+            face.insert(u"ZCENTERX"_qs, random.bounded(1.1));
+            face.insert(u"ZCENTERY"_qs, random.bounded(1.0));
+            face.insert(u"ZSIZE"_qs, random.bounded(0.5));
+        }
         library.insert(u"ZDETECTEDFACE"_qs, face);
     }
     library.exec("COMMIT");
+}
+
+// The table made again WITHOUT ROWID, Z_PK its primary key, rows and all.
+void withoutRowid(LibraryFixture &library, const QString &table)
+{
+    const QByteArray name = table.toUtf8();
+    library.exec("CREATE TABLE Copy AS SELECT * FROM " + name + "; DROP TABLE " + name);
+    const QByteArray columns = "Z_PK INTEGER PRIMARY KEY, "
+                               + QByteArray(
+                                   table == u"ZDETECTEDFACE"
+                                       ? "ZPERSONFORFACE, ZASSETFORFACE, ZHIDDEN, ZASSETVISIBLE, "
+                                         "ZISINTRASH, ZCENTERX, ZCENTERY, ZSIZE"
+                                       : "ZUUID, ZTRASHEDSTATE, ZHIDDEN, ZCLOUDASSETGUID, "
+                                         "ZORIENTATION, ZHASADJUSTMENTS");
+    library.exec("CREATE TABLE " + name + " (" + columns + ") WITHOUT ROWID");
+    library.exec("INSERT INTO " + name + " SELECT * FROM Copy; DROP TABLE Copy");
 }
 
 // The one query's rows, grouped as the reader always grouped them: walked
@@ -118,8 +144,8 @@ QList<ApplePerson> oneQuery(const QString &database, const QString &assetTable,
         return records;
     }
     const SqliteConnection connection(handle);
-    sql = PhotosDatabase::query(PhotosDatabase::columns(handle, u"ZDETECTEDFACE"_qs),
-                                PhotosDatabase::columns(handle, u"ZPERSON"_qs), assetTable);
+    sql = OneQueryReader::query(PhotosSchema::columns(handle, u"ZDETECTEDFACE"_qs),
+                                PhotosSchema::columns(handle, u"ZPERSON"_qs), assetTable);
     if (!planned)
         sql += "\nORDER BY p.Z_PK, f.Z_PK";
     const SqliteStatement statement = SqliteStatement::prepare(handle, sql);
@@ -138,7 +164,8 @@ QList<ApplePerson> oneQuery(const QString &database, const QString &assetTable,
                  ApplePerson::kindFromDetectionType(sqlite3_column_int(statement.get(), 3)),
                  ApplePerson::hiddenFromType(sqlite3_column_int(statement.get(), 4)),
                  {},
-                 {}});
+                 {},
+                 ApplePerson::favoriteFromType(sqlite3_column_int(statement.get(), 4))});
         }
         QStringList &photos = records[indexOf.value(key)].photos;
         if (!photos.contains(photo))
@@ -161,6 +188,8 @@ private slots:
     void sameAsTheOneQuery();
     void unchangedOnTheRealSchema_data();
     void unchangedOnTheRealSchema();
+    void sameWithEveryThreadCount_data();
+    void sameWithEveryThreadCount();
 };
 
 void TestScanOrder::sameAsTheOneQuery_data()
@@ -236,8 +265,8 @@ void TestScanOrder::unchangedOnTheRealSchema()
     config.schema = SyntheticLibrary::Schema::macOS14;
     (void)SyntheticLibrary::write(library, config);
 
-    const QList<ApplePerson> expected = oneQuery(SyntheticLibrary::databasePath(library),
-                                                 u"ZASSET"_qs, true);
+    QList<ApplePerson> expected = oneQuery(SyntheticLibrary::databasePath(library), u"ZASSET"_qs,
+                                           true);
     // Equal counts, or the order among them goes unchecked.
     const auto tie = std::adjacent_find(expected.cbegin(), expected.cend(),
                                         [](const ApplePerson &a, const ApplePerson &b) {
@@ -246,9 +275,85 @@ void TestScanOrder::unchangedOnTheRealSchema()
     QVERIFY(tie != expected.cend());
     QList<ApplePerson> people;
     QVERIFY_THROWS_NO_EXCEPTION(people = PhotosDatabase::people(library));
-    for (ApplePerson &person : people)
+    // There who is shown less is kept in a table of its own, which the one
+    // query never read.
+    for (ApplePerson &person : people) {
         person.face.reset();
+        person.hidden = false;
+    }
+    for (ApplePerson &person : expected)
+        person.hidden = false;
     QCOMPARE(people, expected);
+}
+
+void TestScanOrder::sameWithEveryThreadCount_data()
+{
+    QTest::addColumn<Schema>("schema");
+    QTest::addColumn<quint32>("seed");
+    QTest::addColumn<bool>("withoutRowids");
+
+    Schema legacy;
+    legacy.modernLinks = false;
+    legacy.genericAssets = true;
+    Schema unkeyed;
+    unkeyed.rowKeys = false;
+    unkeyed.indexes = true;
+    QTest::newRow("full") << Schema{} << 1u << false;
+    QTest::newRow("macOS 10.15, ZPERSON and ZASSET links") << legacy << 2u << false;
+    // Z_PK is not the rowid: the ranges still split by rowid, and a key may
+    // lie in any range.
+    QTest::newRow("Z_PK not the integer primary key") << unkeyed << 1u << false;
+    // Photo keys 2^40 apart: most ranges of photos are empty.
+    QTest::newRow("photo keys far apart") << Schema{} << 3u << false;
+    // No rowids to split by: each table is read whole.
+    QTest::newRow("tables without rowids") << Schema{} << 2u << true;
+}
+
+// The threads split the face and photo tables into ranges and join in
+// groups of persons; what comes out is what one thread makes, face, photo
+// numbers and all.
+void TestScanOrder::sameWithEveryThreadCount()
+{
+    QFETCH(Schema, schema);
+    QFETCH(quint32, seed);
+    QFETCH(bool, withoutRowids);
+    QTemporaryDir home;
+    LibraryFixture library(LibraryFixture::defaultLibrary(home.path()), schema);
+    fill(library, seed);
+    if (withoutRowids) {
+        for (const QString &table : {u"ZDETECTEDFACE"_qs, library.assetTable()})
+            withoutRowid(library, table);
+    }
+    library.close();
+
+    const NumberedPeople one = PhotosDatabase::numberedPeople(library.libraryPath(), 1);
+    QVERIFY(one.people.size() > 20);
+    QVERIFY(std::any_of(one.people.cbegin(), one.people.cend(),
+                        [](const ApplePerson &person) { return person.face.has_value(); }));
+    // The same identifier has the same number everywhere, and no other.
+    QHash<QString, qint32> numberOf;
+    QSet<qint32> numbers;
+    qsizetype reference = 0;
+    for (const ApplePerson &person : one.people) {
+        for (const QString &photo : person.photos) {
+            const qint32 number = one.photoNumbers.at(reference++);
+            QCOMPARE(numberOf.value(photo, number), number);
+            numberOf.insert(photo, number);
+            numbers.insert(number);
+        }
+    }
+    QCOMPARE(reference, one.photoNumbers.size());
+    QCOMPARE(numbers.size(), numberOf.size());
+    QCOMPARE(one.distinctPhotos, numberOf.size());
+    QVERIFY(std::all_of(numbers.cbegin(), numbers.cend(),
+                        [&](qint32 n) { return n >= 0 && n < one.distinctPhotos; }));
+
+    for (const int threads : {2, 3, 8}) {
+        const NumberedPeople many = PhotosDatabase::numberedPeople(library.libraryPath(), threads);
+        QCOMPARE(many.people, one.people);
+        QCOMPARE(many.photoNumbers, one.photoNumbers);
+        QCOMPARE(many.distinctPhotos, one.distinctPhotos);
+    }
 }
 
 QTEST_GUILESS_MAIN(TestScanOrder)

@@ -174,7 +174,7 @@ void TestScreens::fullDiskAccess()
 {
     AppHarness harness;
     // A library whose database cannot be opened reads as missing access.
-    QVERIFY(QDir().mkpath(harness.libraryPath()));
+    LibraryFixture::refuseDatabase(harness.libraryPath());
     QVERIFY(harness.start());
     QVERIFY(harness.waitForStage(Case::NeedsDiskAccess));
 

@@ -172,10 +172,14 @@ void TestSyntheticLibrary::macOS14LibraryHasTheWholeSchema()
     const QString library = home.filePath(QStringLiteral("Photos Library.photoslibrary"));
     const auto summary = SyntheticLibrary::write(library,
                                                  smallConfig(SyntheticLibrary::Schema::macOS14));
-    QCOMPARE(
-        schemaOf(
-            SqliteConnection::openReadOnly(SyntheticLibrary::databasePath(library), false).get()),
-        wanted);
+    QStringList written = schemaOf(
+        SqliteConnection::openReadOnly(SyntheticLibrary::databasePath(library), false).get());
+    // Beside the three large tables, the small one that marks who is shown less.
+    QCOMPARE(written.removeIf([](const QString &entry) {
+        return entry.startsWith(u"table ZUSERFEEDBACK: "_qs);
+    }),
+             1);
+    QCOMPARE(written, wanted);
     // Rows as wide as a real library's: the narrow schema takes about 250
     // bytes a photo, a real macOS 14 library several kilobytes.
     const qint64 bytes = QFileInfo(SyntheticLibrary::databasePath(library)).size();

@@ -56,6 +56,10 @@ enum class Failing {
     generatedColumn,
     hugeValue,
     noFaceTable,
+    noDatabase,
+    databaseFolder,
+    emptyDatabase,
+    olderLibrary,
     readingOutOfMemory,
     readingNotAnException,
     noOneNamed,
@@ -88,15 +92,28 @@ QString failedText(const SaveFlow::Outcome &outcome)
 // A library at `library` that fails to read in the way `failing` names.
 void libraryFailing(Failing failing, const QString &library)
 {
-    const QString database = FileSystem::photosDatabase(library);
+    QString database = FileSystem::photosDatabase(library);
     if (failing == Failing::noLibrary)
         return;
     QDir().mkpath(QFileInfo(database).path());
-    if (failing == Failing::notADatabase || failing == Failing::noFaceTable) {
+    switch (failing) {
+    case Failing::noDatabase:
+        return;
+    case Failing::databaseFolder:
+        QDir().mkpath(database);
+        return;
+    case Failing::olderLibrary:
+        database = FileSystem::appending(library, u"database/photos.db"_qs);
+        [[fallthrough]];
+    case Failing::notADatabase:
+    case Failing::emptyDatabase: {
         QFile file(database);
         if (file.open(QIODevice::WriteOnly))
-            file.write(failing == Failing::notADatabase ? QByteArray(4096, 'j') : QByteArray());
+            file.write(failing == Failing::emptyDatabase ? QByteArray() : QByteArray(4096, 'j'));
         return;
+    }
+    default:
+        break;
     }
     LibraryFixture fixture(library);
     const qint64 anna = fixture.person(
@@ -104,6 +121,8 @@ void libraryFailing(Failing failing, const QString &library)
     fixture.face(anna, fixture.asset(u"a-1"_qs));
     if (failing == Failing::generatedColumn)
         fixture.exec("ALTER TABLE ZASSET ADD COLUMN ZHUGE TEXT GENERATED ALWAYS AS ('x') VIRTUAL");
+    if (failing == Failing::noFaceTable)
+        fixture.exec("DROP TABLE ZDETECTEDFACE");
     fixture.close();
     if (failing == Failing::companionFolder)
         QDir().mkpath(database + u"-wal"_qs);
@@ -129,6 +148,10 @@ QString failureText(Failing failing, const QString &home)
     case Failing::generatedColumn:
     case Failing::hugeValue:
     case Failing::noFaceTable:
+    case Failing::noDatabase:
+    case Failing::databaseFolder:
+    case Failing::emptyDatabase:
+    case Failing::olderLibrary:
         libraryFailing(failing, library);
         try {
             (void)PhotosDatabase::people(library);
@@ -296,7 +319,7 @@ void TestTranslations::screens()
     const auto open = qScopeGuard([&] { gated->release(); });
     if (stage == Case::NeedsDiskAccess) {
         // A library whose database cannot be opened reads as missing access.
-        QVERIFY(QDir().mkpath(harness.libraryPath()));
+        LibraryFixture::refuseDatabase(harness.libraryPath());
     } else if (stage != Case::Failed && stage != Case::Reading) {
         if (stage == Case::Saving)
             harness.photos = gated;
@@ -397,6 +420,23 @@ void TestTranslations::failuresInGerman_data()
         << Failing::hugeValue << unreadable.arg(u"ein Wert ist größer als 1 MB"_qs);
     QTest::newRow("no face table")
         << Failing::noFaceTable << unreadable.arg(u"keine Tabelle ZDETECTEDFACE"_qs);
+    // A folder that is not a whole library is told so in words of its own.
+    QTest::newRow("no database")
+        << Failing::noDatabase
+        << u"Dieser Ordner ist keine vollständige Fotos-Mediathek: ihre Datenbank fehlt."_qs;
+    QTest::newRow("a folder in place of the database")
+        << Failing::databaseFolder
+        << u"Dieser Ordner ist keine vollständige Fotos-Mediathek: Wo ihre Datenbank sein "
+           "sollte, liegt ein Ordner."_qs;
+    QTest::newRow("empty database")
+        << Failing::emptyDatabase
+        << u"Die Datenbank dieser Fotos-Mediathek ist leer. Die Mediathek wurde vielleicht "
+           "nicht vollständig kopiert."_qs;
+    QTest::newRow("library of an older Photos")
+        << Failing::olderLibrary
+        << u"Diese Mediathek wurde mit einer älteren Version von Fotos erstellt. Öffne sie "
+           "einmal in Fotos auf einem Mac mit macOS 10.15 oder neuer und versuche es dann "
+           "erneut."_qs;
     QTest::newRow("reading: out of memory")
         << Failing::readingOutOfMemory << unreadable.arg(u"zu wenig Arbeitsspeicher"_qs);
     QTest::newRow("reading: not an exception")

@@ -258,13 +258,34 @@ void insertPersons(SqliteWriter &writer, const Rows &rows, const std::vector<qin
             sqlite3_bind_null(s, at["ZDETECTIONTYPE"]);
         else
             sqlite3_bind_int(s, at["ZDETECTIONTYPE"], p.detectionType);
-        sqlite3_bind_int(s, at["ZTYPE"], p.type);
+        // Shown less through a feedback row instead (insertFeedback).
+        sqlite3_bind_int(s, at["ZTYPE"], p.type < 0 ? 0 : p.type);
         bindOptional(s, at["ZMERGETARGETPERSON"], p.mergeTarget);
         bindOptional(s, at["ZKEYFACE"], keyFace[i]);
         sqlite3_bind_int64(s, at["ZFACECOUNT"], faceCount[i]);
         sqlite3_bind_int(s, at["ZVERIFIEDTYPE"], p.named ? 1 : 0);
         const std::string uuid = filler.random().uuid();
         SqliteWriter::bindText(insert, at["ZPERSONUUID"], uuid);
+        writer.step(insert);
+    }
+}
+
+// Libraries of macOS 12 and later keep a person the user asked to see less
+// of as a row of type 2 here, the person's own type staying 0; the table
+// is not in the schema file, which holds the three large tables only.
+void insertFeedback(SqliteWriter &writer, const Rows &rows, Random &random)
+{
+    writer.exec("CREATE TABLE ZUSERFEEDBACK (Z_PK INTEGER PRIMARY KEY, Z_ENT INTEGER, Z_OPT "
+                "INTEGER, ZFEATURE INTEGER, ZTYPE INTEGER, ZMEMORY INTEGER, ZPERSON INTEGER, "
+                "ZUUID VARCHAR)");
+    const SqliteStatement insert = writer.prepare(
+        "INSERT INTO ZUSERFEEDBACK (ZFEATURE, ZTYPE, ZPERSON, ZUUID) VALUES (0, 2, ?1, ?2)");
+    for (std::size_t i = 0; i < rows.persons.size(); ++i) {
+        if (rows.persons[i].type >= 0)
+            continue;
+        sqlite3_bind_int64(insert.get(), 1, qint64(i) + 1);
+        const std::string uuid = random.uuid();
+        SqliteWriter::bindText(insert, 2, uuid);
         writer.step(insert);
     }
 }
@@ -401,6 +422,7 @@ void insert(SqliteWriter &writer, const Config &config, const Rows &rows, Random
     Filler filler(config.seed * 0x9E3779B97F4A7C15ULL + 14, qint64(rows.assets.size()));
     const std::vector<qint64> keyFace = keyFaces(rows, filler.random());
     insertPersons(writer, rows, keyFace, filler);
+    insertFeedback(writer, rows, filler.random());
     insertAssets(writer, rows, random, filler);
     insertFaces(writer, rows, keyFace, filler);
 

@@ -1,9 +1,11 @@
 #include "LibraryFixture.h"
 
 #include "FileSystem.h"
+#include "MacOS14Library.h"
 #include "SqliteStatement.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QStringList>
 
@@ -97,6 +99,14 @@ QString LibraryFixture::defaultLibrary(const QString &home)
     return FileSystem::photosLibrary(home);
 }
 
+void LibraryFixture::refuseDatabase(const QString &library)
+{
+    const QString database = FileSystem::photosDatabase(library);
+    QDir().mkpath(QFileInfo(database).path());
+    QFile::remove(database);
+    QFile::link(QFileInfo(database).fileName(), database);
+}
+
 LibraryFixture::LibraryFixture(const QString &libraryPath)
     : LibraryFixture(libraryPath, Schema{})
 {
@@ -127,6 +137,14 @@ void LibraryFixture::create()
 
     if (m_schema.wal)
         exec("PRAGMA journal_mode=WAL");
+    if (m_schema.userFeedback)
+        exec("CREATE TABLE ZUSERFEEDBACK (Z_PK INTEGER PRIMARY KEY, ZFEATURE INTEGER, "
+             "ZTYPE INTEGER, ZPERSON INTEGER, ZMEMORY INTEGER, ZUUID VARCHAR)");
+    if (m_schema.macOS14) {
+        for (const std::string &statement : SyntheticLibrary::MacOS14Library::statements())
+            exec(QByteArray::fromStdString(statement));
+        return;
+    }
 
     const QStringList person = personColumns(m_schema);
     const QStringList asset = assetColumns(m_schema);
@@ -191,6 +209,12 @@ qint64 LibraryFixture::face(const QVariant &person, const QVariant &asset, const
     if (m_schema.faceTrash)
         values.insert("ZISINTRASH", inTrash);
     return insert("ZDETECTEDFACE", values);
+}
+
+qint64 LibraryFixture::feedback(const QVariant &person, const QVariant &type)
+{
+    return insert(QStringLiteral("ZUSERFEEDBACK"),
+                  {{"ZPERSON", person}, {"ZTYPE", type}, {"ZFEATURE", 0}, {"ZMEMORY", {}}});
 }
 
 qint64 LibraryFixture::placedFace(const QVariant &person, const QVariant &asset,

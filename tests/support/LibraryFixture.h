@@ -34,10 +34,21 @@ public:
         // walk through a table comes in key order; off, the rows lie in the
         // order they were added and Z_PK must be given with each.
         bool rowKeys = true;
+        // The three tables as a macOS 14 Photos defines them, every column and
+        // index; the flags above then play no part.
+        bool macOS14 = false;
+        // ZUSERFEEDBACK (Z_PK, ZFEATURE, ZTYPE, ZPERSON, ZMEMORY, ZUUID), which
+        // libraries of macOS 12 and later have.
+        bool userFeedback = false;
     };
 
     // The library package path under a home folder, as the program looks for it.
     [[nodiscard]] static QString defaultLibrary(const QString &home);
+
+    // Makes the package at `library` one whose database no one may open, as
+    // a Mac refuses a program without Full Disk Access: the database is a
+    // link to itself, which the system refuses to follow even for root.
+    static void refuseDatabase(const QString &library);
 
     // Creates the package folder and an empty database of the schema.
     explicit LibraryFixture(const QString &libraryPath);
@@ -62,6 +73,10 @@ public:
     // A face with the library's numbers for where it is: its centre as
     // fractions of the stored photo's width and height (from the bottom
     // left), its diameter as a fraction of the longer side.
+    // A row of ZUSERFEEDBACK about `person`, as Photos keeps one when the
+    // user asks it to feature someone less (type 2).
+    qint64 feedback(const QVariant &person, const QVariant &type);
+
     qint64 placedFace(const QVariant &person, const QVariant &asset, const QVariant &centerX,
                       const QVariant &centerY, const QVariant &size);
 

@@ -1,0 +1,93 @@
+#pragma once
+
+#include "ImporterRow.h"
+#include "NumberedRows.h"
+#include "RowHistory.h"
+#include "SharedNames.h"
+
+#include <QAbstractListModel>
+#include <QList>
+#include <QtQml/qqmlregistration.h>
+
+// The importer model's rows as the people list sees them. An edit of one
+// row is announced for that row and its changed roles only, never as a
+// reset, so a name field keeps its focus and cursor while the user types.
+class RowListModel : public QAbstractListModel {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Rows belong to an ImporterModel")
+
+public:
+    enum Role {
+        IdRole = Qt::UserRole,
+        NameRole,
+        IncludeRole,
+        KindRole, // "person", "cat", "dog" or "other"
+        PhotoCountRole,
+        NoteRole,     // the row's note, or an empty text
+        FaceRole,     // the image source of the person's face, or an empty text
+        FavoriteRole, // true for a favourite in Photos
+    };
+    Q_ENUM(Role)
+
+    explicit RowListModel(QObject *parent = nullptr);
+
+    [[nodiscard]] int rowCount(const QModelIndex &parent = {}) const override;
+    [[nodiscard]] QVariant data(const QModelIndex &index, int role) const override;
+    bool setData(const QModelIndex &index, const QVariant &value, int role) override;
+    [[nodiscard]] Qt::ItemFlags flags(const QModelIndex &index) const override;
+    [[nodiscard]] QHash<int, QByteArray> roleNames() const override;
+
+    [[nodiscard]] const QList<ImporterRow> &rowList() const { return m_table.rows; }
+    // Replaces every row: the one change announced as a reset. Numbers the
+    // photos here; a reading numbers them on its worker and hands them over.
+    void setRows(QList<ImporterRow> rows);
+    // Returns the rows it replaced, so that the caller decides where their
+    // memory is given back.
+    [[nodiscard]] NumberedRows setNumberedRows(NumberedRows rows);
+    void setName(int row, const QString &name);
+    void setInclude(int row, bool include);
+    // Writes every row and announces the changed ones.
+    void setAllIncluded(bool include);
+    // Writes the rows given by number and announces the changed ones
+    // together, as setAllIncluded does.
+    void setIncluded(const QList<int> &rows, bool include);
+
+    // Every edit above can be taken back, the last first; a new set of rows
+    // forgets them. undo() returns the first row it wrote, or -1 when there
+    // was nothing to undo.
+    [[nodiscard]] bool canUndo() const { return !m_history.isEmpty(); }
+    int undo();
+    // The rename being typed is complete: the next one is undone on its own.
+    void endRename() { m_history.closeRename(); }
+
+    // Each row's photos as small keys (see NumberedRows).
+    [[nodiscard]] std::span<const qint32> photoKeys(qsizetype row) const
+    {
+        return m_table.keysOf(row);
+    }
+    [[nodiscard]] qsizetype distinctPhotoCount() const { return m_table.distinctPhotos; }
+
+signals:
+    // canUndo() may have changed.
+    void historyChanged();
+
+private:
+    // True for an index of one of this list's rows. The root, which views
+    // and testers ask about, is refused quietly; an index of another model
+    // or past the end is refused with Qt's warning, since it is a mistake.
+    [[nodiscard]] bool isRow(const QModelIndex &index) const;
+
+    // Tells the rows that go into the export under `name`, but `except`,
+    // that their notes may have changed.
+    void announceNotesOfRowsNamed(const QString &name, int except);
+
+    // Runs `edit`, then says whether canUndo() changed.
+    template <typename Edit> void changingHistory(Edit edit);
+
+    NumberedRows m_table;
+    SharedNames m_sharedNames;
+    RowHistory m_history;
+    // Off while an undo writes the rows, which is no step of its own.
+    bool m_recording = true;
+};

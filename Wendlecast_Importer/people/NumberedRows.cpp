@@ -1,0 +1,49 @@
+#include "NumberedRows.h"
+
+#include "TextSet.h"
+
+NumberedRows NumberedRows::from(QList<ImporterRow> rows)
+{
+    NumberedRows numbered;
+    numbered.rows = std::move(rows);
+    qsizetype references = 0;
+    for (const ImporterRow &row : numbered.rows)
+        references += row.person.photos.size();
+
+    numbered.photoKeys.reserve(references);
+    numbered.photoStarts.reserve(numbered.rows.size() + 1);
+    // Views into the rows' own texts, which stay put while this runs.
+    TextSet numbers(references);
+    for (const ImporterRow &row : numbered.rows) {
+        numbered.photoStarts.append(numbered.photoKeys.size());
+        for (const QString &photo : row.person.photos)
+            numbered.photoKeys.append(qint32(numbers.insert(photo).number));
+    }
+    numbered.photoStarts.append(numbered.photoKeys.size());
+    numbered.distinctPhotos = numbers.size();
+    return numbered;
+}
+
+std::span<const qint32> NumberedRows::keysOf(qsizetype row) const
+{
+    const qsizetype begin = photoStarts.at(row);
+    return {photoKeys.constData() + begin, size_t(photoStarts.at(row + 1) - begin)};
+}
+
+NumberedRows NumberedRows::from(QList<ImporterRow> rows, QList<qint32> photoNumbers,
+                                qsizetype distinctPhotos)
+{
+    NumberedRows numbered;
+    numbered.rows = std::move(rows);
+    numbered.photoKeys = std::move(photoNumbers);
+    numbered.distinctPhotos = distinctPhotos;
+    numbered.photoStarts.reserve(numbered.rows.size() + 1);
+    qsizetype start = 0;
+    for (const ImporterRow &row : numbered.rows) {
+        numbered.photoStarts.append(start);
+        start += row.person.photos.size();
+    }
+    numbered.photoStarts.append(start);
+    Q_ASSERT(start == numbered.photoKeys.size());
+    return numbered;
+}
