@@ -3,7 +3,6 @@
 #include "LibraryFixture.h"
 
 #include <QCursor>
-#include <QDir>
 #include <QLocale>
 #include <QQmlEngine>
 #include <QQmlEngineExtensionPlugin>
@@ -11,6 +10,8 @@
 #include <QQuickStyle>
 #include <QQuickWindow>
 #include <QTest>
+
+#include <memory>
 
 Q_IMPORT_QML_PLUGIN(Wendlecast_CorePlugin)
 Q_IMPORT_QML_PLUGIN(Wendlecast_ImporterViewPlugin)
@@ -117,13 +118,14 @@ class TestListKeys : public QObject {
 
 private slots:
     void initTestCase();
+    void init();
     void keysMoveTheCurrentRow_data();
     void keysMoveTheCurrentRow();
+    void clickingARowTicksIt_data();
+    void clickingARowTicksIt();
     void spaceTicksAndF2Renames();
     void escapeBringsTheNameBack();
     void typingStartsASearch();
-    void clickingARowTicksIt_data();
-    void clickingARowTicksIt();
     void namesShowTheyCanBeRenamed();
     void undoTakesBackSeveralSteps();
     void shortcutsAndTheirTips();
@@ -131,7 +133,38 @@ private slots:
     void focusShowsAfterAClickAndADialog();
     void quitShortcutsCloseTheWindow_data();
     void quitShortcutsCloseTheWindow();
+    void cleanupTestCase();
+
+private:
+    // One window for the rows of a table that leave the list as they found
+    // it: a window takes seconds to start.
+    AppHarness &shared();
+
+    std::unique_ptr<AppHarness> m_shared;
 };
+
+AppHarness &TestListKeys::shared()
+{
+    if (!m_shared) {
+        m_shared = std::make_unique<AppHarness>();
+        if (!startOnTheList(*m_shared))
+            qFatal("the list did not come up");
+    }
+    return *m_shared;
+}
+
+void TestListKeys::cleanupTestCase()
+{
+    m_shared.reset();
+}
+
+void TestListKeys::init()
+{
+    // The shared window goes once the tables that use it are done.
+    const QByteArray function = QTest::currentTestFunction();
+    if (function != "keysMoveTheCurrentRow" && function != "clickingARowTicksIt")
+        m_shared.reset();
+}
 
 void TestListKeys::initTestCase()
 {
@@ -163,9 +196,9 @@ void TestListKeys::keysMoveTheCurrentRow()
     QFETCH(QList<int>, keys);
     QFETCH(int, least);
     QFETCH(int, most);
-    AppHarness harness;
-    QVERIFY(startOnTheList(harness));
+    AppHarness &harness = shared();
     QVERIFY(tabIntoTheList(harness));
+    QTest::keyClick(harness.window(), Qt::Key_Home);
     QCOMPARE(current(harness), 0);
     QVERIFY(currentShows(harness));
 
@@ -282,8 +315,7 @@ void TestListKeys::clickingARowTicksIt_data()
 void TestListKeys::clickingARowTicksIt()
 {
     QFETCH(QString, part);
-    AppHarness harness;
-    QVERIFY(startOnTheList(harness));
+    AppHarness &harness = shared();
     QQuickItem *row = harness.listRow(5);
     QQuickItem *item = harness.find(part, row);
     // Beside the name: right of where its letters end, inside the field.
@@ -406,7 +438,7 @@ void TestListKeys::shortcutsAndTheirTips()
 void TestListKeys::returnPressesTheFocusedButton()
 {
     AppHarness harness;
-    QDir().mkpath(harness.libraryPath()); // no database: the access screen
+    LibraryFixture::refuseDatabase(harness.libraryPath()); // the access screen
     QVERIFY(harness.start());
     QVERIFY(harness.waitForStage(Case::NeedsDiskAccess));
     QQuickWindow *window = harness.window();

@@ -27,7 +27,6 @@ ApplicationWindow {
     // closing asks first (a save still running) is asked here too.
     Shortcut {
         sequences: ["Ctrl+Q", "Ctrl+W"]
-        context: Qt.ApplicationShortcut
         onActivated: window.close()
     }
 }

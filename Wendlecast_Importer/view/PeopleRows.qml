@@ -122,6 +122,9 @@ ListView {
     onActiveFocusChanged: if (activeFocus) keepCurrentInView()
     onContentYChanged: if (activeFocus) keepCurrentInView()
 
+    // Tab goes past the rows and what is in them.
+    Keys.onTabPressed: leave(true)
+    Keys.onBacktabPressed: leave(false)
     Keys.onPressed: event => {
         if (count === 0)
             return

@@ -112,6 +112,7 @@ Item {
             // The list is the one stop of the Tab chain; a click on the box
             // makes its row current instead.
             focusPolicy: Qt.NoFocus
+            activeFocusOnTab: false
             onToggled: {
                 row.model.include = checked
                 row.choose()
