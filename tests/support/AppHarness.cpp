@@ -282,5 +282,7 @@ void AppHarness::screenshot(const QString &name) const
 {
     const QString folder = QStringLiteral(WENDLECAST_SCREENSHOTS);
     QDir().mkpath(folder);
-    window()->grabWindow().save(folder + QLatin1Char('/') + name + QStringLiteral(".png"));
+    // A run on another desktop ("-kde-dark") keeps its screenshots apart.
+    const QString suffix = qEnvironmentVariable("WENDLECAST_SCREENSHOT_SUFFIX");
+    window()->grabWindow().save(folder + QLatin1Char('/') + name + suffix + QStringLiteral(".png"));
 }
