@@ -308,7 +308,6 @@ void TestListKeys::clickingARowTicksIt_data()
 {
     QTest::addColumn<QString>("part");
     QTest::newRow("photo count") << QStringLiteral("photoCount");
-    QTest::newRow("face") << QStringLiteral("kindSlot");
     QTest::newRow("beside the name") << QStringLiteral("nameField");
 }
 

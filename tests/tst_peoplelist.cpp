@@ -426,8 +426,8 @@ void TestPeopleList::tabWalksEveryControlInOrder()
     harness.find(QStringLiteral("selectAll"))->forceActiveFocus(Qt::TabFocusReason);
 
     const QStringList forward{QStringLiteral("undo"), QStringLiteral("save"),
-                              QStringLiteral("search"), QStringLiteral("row 3"),
-                              QStringLiteral("selectAll")};
+                              QStringLiteral("search"), QStringLiteral("viewMenuButton"),
+                              QStringLiteral("row 3"), QStringLiteral("selectAll")};
     QStringList walked;
     for (qsizetype i = 0; i < forward.size(); ++i) {
         QTest::keyClick(window, Qt::Key_Tab);

@@ -11,6 +11,8 @@ ColumnLayout {
     id: screen
 
     required property ImporterModel importer
+    // The order and the rows to show, as the user last picked them.
+    required property ListChoice choice
     // Qt 6.4's qmllint knows no 64-bit integer type; to QML it is a number.
     readonly property real chosenPhotos: importer.chosenPhotos // qmllint disable type
 
@@ -40,6 +42,8 @@ ColumnLayout {
     RowSearchModel {
         id: shown
         rows: screen.importer.rows
+        order: screen.choice.order
+        show: screen.choice.show
     }
 
     Shortcut {
@@ -65,59 +69,69 @@ ColumnLayout {
         onActivated: screen.undo()
     }
 
-    TextField {
-        id: searchField
-        objectName: "search"
+    RowLayout {
         Layout.fillWidth: true
         Layout.leftMargin: 16
         Layout.rightMargin: 16
         Layout.topMargin: 10
         Layout.bottomMargin: 10
-        placeholderText: qsTr("Search")
-        font: Style.body
-        // Longer than any name, short enough that a paste of a page costs
-        // nothing to search and shows in a line.
-        maximumLength: 200
-        Accessible.name: placeholderText
-        hoverEnabled: true
-        ToolTip.visible: hovered && !activeFocus
-        ToolTip.delay: 700
-        ToolTip.text: qsTr("%1 (%2)", "a control's title and its shortcut")
-                          .arg(placeholderText).arg(findShortcut.nativeText)
-        onTextChanged: {
-            const view = screen.rows
-            if (view !== null)
-                view.searchChanging()
-            shown.search = text
-            if (view !== null)
-                view.searchChanged()
-        }
-        // Escape empties the field and goes back to the list; an empty
-        // field lets Escape go on. Return and Down go to the rows found.
-        Keys.onEscapePressed: event => {
-            if (text.length === 0) {
-                event.accepted = false
-                return
-            }
-            clear()
-            screen.focusRows()
-        }
-        Keys.onReturnPressed: screen.focusRows()
-        Keys.onEnterPressed: screen.focusRows()
-        Keys.onDownPressed: screen.focusRows()
+        spacing: 8
 
-        // Fusion's field, with a frame that shows in a dark palette too and
-        // focus shown as on every other control.
-        background: Rectangle {
-            implicitWidth: 120
-            implicitHeight: 24
-            radius: 2
-            color: searchField.palette.base
-            border.color: Style.outline(searchField.palette)
-
-            FocusRing {
-                shown: searchField.activeFocus
+        TextField {
+            id: searchField
+            objectName: "search"
+            Layout.fillWidth: true
+            placeholderText: qsTr("Search")
+            font: Style.body
+            // Longer than any name, short enough that a paste of a page costs
+            // nothing to search and shows in a line.
+            maximumLength: 200
+            Accessible.name: placeholderText
+            hoverEnabled: true
+            ToolTip.visible: hovered && !activeFocus
+            ToolTip.delay: 700
+            ToolTip.text: qsTr("%1 (%2)", "a control's title and its shortcut")
+                              .arg(placeholderText).arg(findShortcut.nativeText)
+            onTextChanged: {
+                const view = screen.rows
+                if (view !== null)
+                    view.searchChanging()
+                shown.search = text
+                if (view !== null)
+                    view.searchChanged()
             }
+            // Escape empties the field and goes back to the list; an empty
+            // field lets Escape go on. Return and Down go to the rows found.
+            Keys.onEscapePressed: event => {
+                if (text.length === 0) {
+                    event.accepted = false
+                    return
+                }
+                clear()
+                screen.focusRows()
+            }
+            Keys.onReturnPressed: screen.focusRows()
+            Keys.onEnterPressed: screen.focusRows()
+            Keys.onDownPressed: screen.focusRows()
+
+            // Fusion's field, with a frame that shows in a dark palette too and
+            // focus shown as on every other control.
+            background: Rectangle {
+                implicitWidth: 120
+                implicitHeight: 24
+                radius: 2
+                color: searchField.palette.base
+                border.color: Style.outline(searchField.palette)
+
+                FocusRing {
+                    shown: searchField.activeFocus
+                }
+            }
+        }
+
+        ViewMenuButton {
+            id: viewButton
+            choice: screen.choice
         }
     }
 
@@ -148,6 +162,16 @@ ColumnLayout {
             }
             function onUndoRequested() { screen.undo() }
             function onRenameEnded() { screen.importer.endRename() }
+            function onPhotosAsked(person, name, photoCount) {
+                photosPopup.showPerson(person, name, photoCount)
+            }
+            function onMenuAsked(row, at, person, name, photoCount) {
+                rowMenu.person = person
+                rowMenu.name = name
+                rowMenu.photoCount = photoCount
+                rowMenu.parent = row
+                rowMenu.popup(at.x, at.y)
+            }
         }
 
         // The typed text is isolated and its invisible characters marked,
@@ -157,8 +181,11 @@ ColumnLayout {
             objectName: "noMatch"
             anchors.centerIn: parent
             width: Math.min(implicitWidth, parent.width - 48)
-            visible: shown.searching && screen.ready && screen.rowCount === 0
-            text: qsTr("No people or pets match “%1”.").arg(ShownName.isolated(searchField.text))
+            visible: shown.narrowed && screen.ready && screen.rowCount === 0
+            text: shown.searching
+                  ? qsTr("No people or pets match “%1”.").arg(ShownName.isolated(searchField.text))
+                  : shown.show === RowSearchModel.Pets ? qsTr("There are no pets in the list.")
+                                                      : qsTr("There are no people in the list.")
             textFormat: Text.PlainText
             wrapMode: Text.Wrap
             // However long the search, the sentence keeps to two lines.
@@ -183,11 +210,12 @@ ColumnLayout {
         StandardButton {
             id: selectButton
             objectName: "selectAll"
-            // While searching, the rows found are the ones it ticks or
-            // unticks; with none found there is nothing for it to do.
-            readonly property bool allChosen: shown.searching ? screen.rowCount > 0 && shown.allIncluded
-                                                              : screen.importer.allChosen
-            enabled: !shown.searching || screen.rowCount > 0
+            // While searching or showing only some, the rows shown are the
+            // ones it ticks or unticks; with none shown there is nothing for
+            // it to do.
+            readonly property bool allChosen: shown.narrowed ? screen.rowCount > 0 && shown.allIncluded
+                                                             : screen.importer.allChosen
+            enabled: !shown.narrowed || screen.rowCount > 0
             text: allChosen ? unselectTitle.text : selectTitle.text
             // As wide as its longer title, so the count beside it keeps its
             // place when the title changes.
@@ -209,7 +237,7 @@ ColumnLayout {
             }
 
             onClicked: {
-                if (shown.searching)
+                if (shown.narrowed)
                     shown.setAllIncluded(!allChosen)
                 else
                     screen.importer.setAll(!allChosen)
@@ -254,6 +282,27 @@ ColumnLayout {
             ToolTip.text: qsTr("%1 (%2)", "a control's title and its shortcut")
                               .arg(text).arg(saveShortcut.nativeText)
             onClicked: screen.importer.save()
+        }
+    }
+
+    // A row's photos, and the row's menu, made once for the screen.
+    PhotosPopup {
+        id: photosPopup
+        rows: screen.importer.rows
+    }
+
+    Menu {
+        id: rowMenu
+        objectName: "rowMenu"
+
+        property real person: -1
+        property string name
+        property int photoCount
+
+        MenuItem {
+            objectName: "showPhotos"
+            text: qsTr("Show Photos")
+            onTriggered: photosPopup.showPerson(rowMenu.person, rowMenu.name, rowMenu.photoCount)
         }
     }
 }

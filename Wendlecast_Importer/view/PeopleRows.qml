@@ -20,6 +20,10 @@ ListView {
     signal undoRequested()
     // A rename ended in the row; the next one is a step of its own.
     signal renameEnded()
+    // A row asks for its person's photos, or for its menu at a point in
+    // the row.
+    signal photosAsked(real person, string name, int photoCount)
+    signal menuAsked(Item row, point at, real person, string name, int photoCount)
 
     // Where the list was before a search began: the row that was current,
     // and the row at the top of the view with how far it was scrolled past.
@@ -128,6 +132,12 @@ ListView {
     Keys.onPressed: event => {
         if (count === 0)
             return
+        // The current row's own keys first: its photos, its menu.
+        if (list.current !== null) {
+            list.current.handleKey(event)
+            if (event.accepted)
+                return
+        }
         const plain = (event.modifiers & (Qt.ControlModifier | Qt.AltModifier | Qt.MetaModifier)) === 0
         switch (event.key) {
         case Qt.Key_PageDown:
@@ -166,6 +176,7 @@ ListView {
     ScrollBar.vertical: ScrollBar {}
 
     delegate: PersonRow {
+        id: personRow
         width: list.width - list.leftMargin - list.rightMargin
         marked: ListView.isCurrentItem && list.activeFocus
         onChosen: list.currentIndex = index
@@ -173,5 +184,7 @@ ListView {
         onLeaving: forward => list.leave(forward)
         onUndoRequested: list.undoRequested()
         onRenameEnded: list.renameEnded()
+        onPhotosAsked: list.photosAsked(model.id, name, photoCount)
+        onMenuAsked: at => list.menuAsked(personRow, at, model.id, name, photoCount)
     }
 }

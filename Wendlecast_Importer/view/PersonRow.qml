@@ -43,6 +43,23 @@ Item {
     signal leaving(bool forward)
     signal undoRequested()
     signal renameEnded()
+    // The user asks to see the person's photos: a click on the face, or
+    // Ctrl+Return. Or for the row's menu, at a point in the row: a right
+    // click, the menu key or Shift+F10.
+    signal photosAsked()
+    signal menuAsked(point at)
+
+    function handleKey(event) {
+        const enter = event.key === Qt.Key_Return || event.key === Qt.Key_Enter
+        if (enter && (event.modifiers & Qt.ControlModifier)) {
+            event.accepted = true
+            photosAsked()
+        } else if (event.key === Qt.Key_Menu
+                   || (event.key === Qt.Key_F10 && (event.modifiers & Qt.ShiftModifier))) {
+            event.accepted = true
+            menuAsked(Qt.point(nameField.x + layout.x, row.height))
+        }
+    }
 
     function toggle() { row.model.include = !row.include }
 
@@ -50,6 +67,15 @@ Item {
     function choose() {
         row.chosen()
         row.forceActiveFocus(Qt.MouseFocusReason)
+    }
+
+    // Return in the name field: back to the row with the name kept, or,
+    // with Ctrl, a look at the person's photos.
+    function endRename(event) {
+        row.handleKey(event)
+        if (!event.accepted)
+            row.forceActiveFocus(Qt.OtherFocusReason)
+        event.accepted = true
     }
 
     function rename() {
@@ -73,6 +99,11 @@ Item {
             row.toggle()
             row.choose()
         }
+    }
+
+    TapHandler {
+        acceptedButtons: Qt.RightButton
+        onTapped: (eventPoint, button) => row.menuAsked(eventPoint.position)
     }
 
     Rectangle {
@@ -142,6 +173,18 @@ Item {
             Accessible.role: Accessible.Graphic
             Accessible.name: ({ person: qsTr("Person"), cat: qsTr("Cat"), dog: qsTr("Dog") })[row.kind]
                              ?? qsTr("Other")
+
+            // A look at the person's photos, to tell namesakes apart. The tap
+            // is the face's alone: the click does not tick the row as well.
+            TapHandler {
+                objectName: "faceTap"
+                gesturePolicy: TapHandler.WithinBounds
+                onTapped: row.photosAsked()
+            }
+
+            HoverHandler {
+                cursorShape: Qt.PointingHandCursor
+            }
 
             Symbol {
                 objectName: "kindIcon"
@@ -241,8 +284,8 @@ Item {
                 // Return keeps the name and goes back to the row; this
                 // screen has no default button. Escape brings back the name
                 // the editing began with.
-                Keys.onReturnPressed: row.forceActiveFocus(Qt.OtherFocusReason)
-                Keys.onEnterPressed: row.forceActiveFocus(Qt.OtherFocusReason)
+                Keys.onReturnPressed: event => row.endRename(event)
+                Keys.onEnterPressed: event => row.endRename(event)
                 Keys.onEscapePressed: {
                     if (row.name !== row.nameBefore)
                         row.model.name = row.nameBefore
@@ -261,7 +304,16 @@ Item {
                     if (event.matches(StandardKey.Undo)) {
                         row.undoRequested()
                         event.accepted = true
+                        return
                     }
+                    row.handleKey(event)
+                }
+
+                // A right click on the name asks for the row's menu too, which
+                // the field would otherwise take for itself.
+                TapHandler {
+                    acceptedButtons: Qt.RightButton
+                    onTapped: (eventPoint, button) => row.menuAsked(nameField.mapToItem(row, eventPoint.position))
                 }
 
                 Text {
