@@ -76,10 +76,12 @@ bool currentShows(const AppHarness &harness)
     return inList.top() >= 0 && inList.bottom() <= list->height();
 }
 
-// Tab from the search field, which Ctrl+F reaches from anywhere.
+// Tab from the search field, which Ctrl+F reaches from anywhere, past the
+// button that orders the list.
 bool tabIntoTheList(const AppHarness &harness)
 {
     QTest::keyClick(harness.window(), Qt::Key_F, Qt::ControlModifier);
+    QTest::keyClick(harness.window(), Qt::Key_Tab);
     QTest::keyClick(harness.window(), Qt::Key_Tab);
     return rowsView(harness)->hasActiveFocus();
 }
@@ -361,6 +363,14 @@ void TestListKeys::namesShowTheyCanBeRenamed()
     // Off the row, it rests again.
     QTest::mouseMove(window, at(harness.find(QStringLiteral("search")), 5));
     QTRY_COMPARE(background->property("color").value<QColor>(), resting);
+    // Left for another control by a click, the list takes focus again on
+    // the row, not in its name.
+    harness.click(harness.find(QStringLiteral("search")));
+    QTest::keyClick(window, Qt::Key_Tab);
+    QTest::keyClick(window, Qt::Key_Tab);
+    QVERIFY(currentShows(harness));
+    QCOMPARE(current(harness), 2);
+    QVERIFY(!field->hasActiveFocus());
 }
 
 void TestListKeys::undoTakesBackSeveralSteps()

@@ -425,9 +425,9 @@ void TestPeopleList::tabWalksEveryControlInOrder()
     harness.click(harness.find(QStringLiteral("tick"), harness.listRow(3)));
     harness.find(QStringLiteral("selectAll"))->forceActiveFocus(Qt::TabFocusReason);
 
-    const QStringList forward{QStringLiteral("undo"), QStringLiteral("save"),
+    const QStringList forward{QStringLiteral("undo"),   QStringLiteral("save"),
                               QStringLiteral("search"), QStringLiteral("viewMenuButton"),
-                              QStringLiteral("row 3"), QStringLiteral("selectAll")};
+                              QStringLiteral("row 3"),  QStringLiteral("selectAll")};
     QStringList walked;
     for (qsizetype i = 0; i < forward.size(); ++i) {
         QTest::keyClick(window, Qt::Key_Tab);

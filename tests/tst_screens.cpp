@@ -454,6 +454,7 @@ void TestScreens::listCurrentRow()
     QQuickWindow *window = harness.window();
 
     QTest::keyClick(window, Qt::Key_Tab); // the search field
+    QTest::keyClick(window, Qt::Key_Tab); // the order and show menu
     QTest::keyClick(window, Qt::Key_Tab); // the list
     QTest::keyClick(window, Qt::Key_Down);
     QTest::keyClick(window, Qt::Key_Down);

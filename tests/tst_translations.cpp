@@ -281,8 +281,7 @@ void TestTranslations::screens_data()
         << QStringList{u"Search"_qs,          u"1,234 photos"_qs,
                        u"2 photos"_qs,        u"2 chosen · 1,236 photos"_qs,
                        u"Most photos"_qs,     u"Unselect All"_qs,
-                       u"Undo [disabled]"_qs,
-                       u"Save for iPhone…"_qs};
+                       u"Undo [disabled]"_qs, u"Save for iPhone…"_qs};
     QTest::newRow("English: saved")
         << u"en_US"_qs << Case::Saved
         << QStringList{u"Saved for your iPhone"_qs,

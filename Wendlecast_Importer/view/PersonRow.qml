@@ -72,10 +72,10 @@ Item {
     // Return in the name field: back to the row with the name kept, or,
     // with Ctrl, a look at the person's photos.
     function endRename(event) {
-        row.handleKey(event)
-        if (!event.accepted)
+        if (event.modifiers & Qt.ControlModifier)
+            row.photosAsked()
+        else
             row.forceActiveFocus(Qt.OtherFocusReason)
-        event.accepted = true
     }
 
     function rename() {
@@ -276,9 +276,13 @@ Item {
                         return
                     }
                     // The list, once focused again, comes back to the row
-                    // rather than to editing its name.
-                    if (focus)
-                        row.focus = true
+                    // rather than to editing its name; from a popup over the
+                    // list, though, focus comes back to where it was.
+                    Qt.callLater(() => {
+                        if (!nameField.activeFocus && nameField.focus
+                                && nameField.focusReason !== Qt.PopupFocusReason)
+                            row.focus = true
+                    })
                     row.renameEnded()
                 }
                 // Return keeps the name and goes back to the row; this
