@@ -278,11 +278,8 @@ Item {
                     // The list, once focused again, comes back to the row
                     // rather than to editing its name; from a popup over the
                     // list, though, focus comes back to where it was.
-                    Qt.callLater(() => {
-                        if (!nameField.activeFocus && nameField.focus
-                                && nameField.focusReason !== Qt.PopupFocusReason)
-                            row.focus = true
-                    })
+                    if (focus && focusReason !== Qt.PopupFocusReason)
+                        row.focus = true
                     row.renameEnded()
                 }
                 // Return keeps the name and goes back to the row; this
