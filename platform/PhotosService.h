@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QHash>
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -22,6 +23,15 @@ public:
     // answer about a photo.
     [[nodiscard]] virtual QHash<QString, std::optional<QString>>
     cloudIdentifierMappings(const QStringList &localIdentifiers) = 0;
+
+    // The same answers in the order asked: for each local identifier, at its
+    // place, the cloud identifier's text or nullopt. Answers keyed by the
+    // photo alone, or by another local identifier of the same photo, count
+    // for the photo asked; answers about photos not asked are dropped. By
+    // default looked up in cloudIdentifierMappings' answer; a service that
+    // can answer in order overrides it and builds no table.
+    [[nodiscard]] virtual QList<std::optional<QString>>
+    cloudIdentifiersInOrder(const QStringList &localIdentifiers);
 
     // The photo a local identifier names: its text before the first "/", or
     // all of it when it has none.
@@ -48,4 +58,20 @@ public:
     // Asks for read-write access and waits for the resulting status.
     [[nodiscard]] virtual int requestAuthorization() = 0;
     [[nodiscard]] virtual std::unique_ptr<PhotosLibrary> sharedLibrary() = 0;
+
+    // The answers for the photos of the library package at `library`, the
+    // one they were read from. The system's own service reaches only the
+    // library the system keeps for itself and answers from that one
+    // whatever is asked, as this default does; a service that can open any
+    // library answers from the one asked.
+    [[nodiscard]] virtual std::unique_ptr<PhotosLibrary> libraryAt(const QString &library)
+    {
+        Q_UNUSED(library);
+        return sharedLibrary();
+    }
+
+    // `service`, with its shared library the one at `library`: what a save
+    // hands the mapping, so that it asks about the library its photos are from.
+    [[nodiscard]] static std::shared_ptr<PhotosService>
+    answeringFor(std::shared_ptr<PhotosService> service, QString library);
 };

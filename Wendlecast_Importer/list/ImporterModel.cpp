@@ -1,7 +1,6 @@
 #include "ImporterModel.h"
 
 #include "FileSystem.h"
-#include "Names.h"
 #include "ReadFlow.h"
 #include "RowListModel.h"
 
@@ -16,15 +15,6 @@
 #include <algorithm>
 #include <utility>
 #include <vector>
-
-namespace {
-
-bool isChosen(const ImporterModel::Row &row)
-{
-    return row.include && !Names::trimmedBlanksAndBreaks(row.name).isEmpty();
-}
-
-} // namespace
 
 template <typename T, typename Apply, typename Otherwise>
 QFutureWatcher<T> *ImporterModel::watcher(Apply apply, Otherwise otherwise)
@@ -59,6 +49,7 @@ ImporterModel::ImporterModel(QObject *parent)
 ImporterModel::ImporterModel(PlatformServices services, QObject *parent)
     : QObject(parent)
     , m_services(std::move(services))
+    , m_library(FileSystem::photosLibrary())
     , m_rows(new RowListModel(this))
 {
     connect(m_rows, &QAbstractItemModel::modelReset, this, &ImporterModel::selectionChanged);
@@ -79,42 +70,37 @@ const QList<ImporterModel::Row> &ImporterModel::rowList() const
 QList<ImporterModel::Row> ImporterModel::chosen() const
 {
     QList<Row> result;
-    for (const Row &row : rowList()) {
-        if (isChosen(row))
-            result.append(row);
+    const QList<Row> &all = rowList();
+    for (qsizetype i = 0; i < all.size(); ++i) {
+        if (m_rows->isChosen(i))
+            result.append(all.at(i));
     }
     return result;
 }
 
+QList<qsizetype> ImporterModel::chosenPlaces() const
+{
+    QList<qsizetype> places;
+    for (qsizetype i = 0; i < rowList().size(); ++i) {
+        if (m_rows->isChosen(i))
+            places.append(i);
+    }
+    return places;
+}
+
 int ImporterModel::chosenCount() const
 {
-    const QList<Row> &all = rowList();
-    return int(std::count_if(all.cbegin(), all.cend(), isChosen));
+    return int(m_rows->chosenCount());
 }
 
 qint64 ImporterModel::chosenPhotos() const
 {
-    // Read on every redraw, so it counts over the rows' photo keys: one
-    // flag per distinct photo instead of hashing every identifier.
-    const QList<Row> &all = rowList();
-    std::vector<unsigned char> seen(size_t(m_rows->distinctPhotoCount()), 0);
-    qint64 count = 0;
-    for (qsizetype i = 0; i < all.size(); ++i) {
-        if (!isChosen(all.at(i)))
-            continue;
-        for (const qint32 key : m_rows->photoKeys(i)) {
-            unsigned char &flag = seen[size_t(key)];
-            count += 1 - flag;
-            flag = 1;
-        }
-    }
-    return count;
+    return m_rows->chosenPhotoCount();
 }
 
 bool ImporterModel::allChosen() const
 {
-    const QList<Row> &all = rowList();
-    return std::all_of(all.cbegin(), all.cend(), [](const Row &row) { return row.include; });
+    return m_rows->includedCount() == rowList().size();
 }
 
 void ImporterModel::setAll(bool include)
@@ -143,7 +129,7 @@ void ImporterModel::read()
     // No cancel and no wait: overlapping readings each apply their outcome,
     // so the one that ends last decides.
     watcher<ReadFlow::Outcome>(&ImporterModel::applyReading, &ReadFlow::failure)
-        ->setFuture(QtConcurrent::run(&ReadFlow::run, FileSystem::photosLibrary()));
+        ->setFuture(QtConcurrent::run(&ReadFlow::run, m_library));
 }
 
 void ImporterModel::applyReading(ReadFlow::Outcome outcome)
@@ -164,7 +150,7 @@ void ImporterModel::applyReading(ReadFlow::Outcome outcome)
 
 void ImporterModel::openDiskAccessSettings()
 {
-    const QUrl place = m_services.workspace->diskAccessSettings(FileSystem::photosLibrary());
+    const QUrl place = m_services.workspace->diskAccessSettings(m_library);
     // A folder that could not be shown is named on the screen instead; a
     // settings page has no name to give.
     const bool opened = m_services.workspace->openUrl(place);
@@ -175,7 +161,7 @@ void ImporterModel::save()
 {
     // Taken once: edits made while the panel is open or the save runs do not
     // change this save.
-    QList<Row> chosenRows = chosen();
+    QList<qsizetype> chosenRows = chosenPlaces();
     if (chosenRows.isEmpty())
         return;
 
@@ -198,7 +184,9 @@ void ImporterModel::save()
             setProgress(double(done) / double(saving->progressMaximum()));
     });
     // The worker shares the flag, so it may outlive the model.
-    saving->setFuture(SaveFlow::start(m_services.photos, std::move(chosenRows), *destination,
+    // The photos are asked about in the library they were read from.
+    saving->setFuture(SaveFlow::start(PhotosService::answeringFor(m_services.photos, m_library),
+                                      m_rows->numberedRows(), std::move(chosenRows), *destination,
                                       [alive = m_alive] { return alive->load(); }));
 }
 
@@ -235,6 +223,65 @@ void ImporterModel::showInFinder()
             if (guard && guard->m_stage == stage)
                 guard->setUnshownFolder(shown ? QString() : folder);
         });
+}
+
+QString ImporterModel::libraryName() const
+{
+    return libraryNameOf(m_library);
+}
+
+QString ImporterModel::libraryNameOf(const QString &library) const
+{
+    return FileSystem::libraryName(library);
+}
+
+void ImporterModel::openLibrary(const QString &location)
+{
+    if (m_stage.which == Stage::Case::Saving || location.isEmpty())
+        return;
+    setLibrary(location);
+    read();
+}
+
+void ImporterModel::setLibrary(const QString &location)
+{
+    const QString library = FileSystem::libraryAt(location);
+    if (m_library == library)
+        return;
+    m_library = library;
+    emit libraryChanged();
+}
+
+QString ImporterModel::chooseLibrary()
+{
+    if (!m_services.openPanel)
+        return {};
+    // Where the library in use lies is where another is likeliest to be.
+    const QString around = QFileInfo(m_library).absolutePath();
+    const std::optional<QString> chosen = m_services.openPanel->run(
+        {.startingFolder = FileSystem::isFolder(around) ? std::optional(around) : std::nullopt,
+         .message = tr("Choose a Photos library.")});
+    return chosen ? FileSystem::libraryAt(*chosen) : QString();
+}
+
+QString ImporterModel::libraryOf(const QUrl &item) const
+{
+    if (!item.isLocalFile())
+        return {};
+    const QString library = FileSystem::libraryAt(item.toLocalFile());
+    return FileSystem::hasLibraryName(library) && FileSystem::isFolder(library) ? library
+                                                                                : QString();
+}
+
+bool ImporterModel::hasEdits() const
+{
+    // The rows as a reading makes them, compared with the rows as they are.
+    const QList<Row> &rows = rowList();
+    QList<ApplePerson> people;
+    people.reserve(rows.size());
+    for (const Row &row : rows)
+        people.append(row.person);
+    return ReadFlow::rowsFor(people) != rows;
 }
 
 void ImporterModel::setStage(const Stage &stage, bool saveFailed)
