@@ -8,6 +8,7 @@
 #include "WindowPalette.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QImageReader>
 #include <QLibraryInfo>
 #include <QLocale>
@@ -65,7 +66,7 @@ void ImporterApp::installTranslations()
         QCoreApplication::installTranslator(&m_translator);
 }
 
-QQuickWindow *ImporterApp::start()
+QQuickWindow *ImporterApp::start(const std::optional<QString> &library)
 {
     if (m_window != nullptr)
         return m_window;
@@ -76,8 +77,8 @@ QQuickWindow *ImporterApp::start()
     // small renders; none of them needs more than a few megabytes.
     QImageReader::setAllocationLimit(64);
     // The engine owns the provider.
-    m_engine.addImageProvider(QLatin1String(FacePicture::providerName),
-                              new FaceImageProvider(FileSystem::photosLibrary()));
+    m_faces = new FaceImageProvider(FileSystem::photosLibrary());
+    m_engine.addImageProvider(QLatin1String(FacePicture::providerName), m_faces);
 
     // A reading still running when the window closes would keep the process
     // alive until the thread pool let it go.
@@ -93,6 +94,15 @@ QQuickWindow *ImporterApp::start()
     const QList<QObject *> roots = m_engine.rootObjects();
     m_window = roots.isEmpty() ? nullptr : qobject_cast<QQuickWindow *>(roots.first());
     if (m_window != nullptr) {
+        // The model reads the library named on the command line from its
+        // first reading on, and the faces follow whichever library it reads.
+        if (auto *model = m_window->findChild<ImporterModel *>()) {
+            if (library)
+                model->setLibrary(*library);
+            m_faces->setLibrary(model->library());
+            QObject::connect(model, &ImporterModel::libraryChanged, model,
+                             [faces = m_faces, model] { faces->setLibrary(model->library()); });
+        }
         WindowPalette::followDesktop(m_window);
         fitToScreen(m_window);
         QObject::connect(m_window, &QWindow::screenChanged, m_window,
@@ -108,7 +118,11 @@ int ImporterApp::exec()
     // reading a library that never answers. The readings have been
     // interrupted; what has not ended after a moment is left to the system,
     // which a save survives: its file is replaced in one step or not at all.
-    if (!QThreadPool::globalInstance()->waitForDone(workersGraceMs)) {
+    // The face pictures' own pool has the same moment, shared with it.
+    const QDeadlineTimer grace(workersGraceMs);
+    const bool done = QThreadPool::globalInstance()->waitForDone(workersGraceMs)
+                      && (m_faces == nullptr || m_faces->finish(int(grace.remainingTime())));
+    if (!done) {
         std::fflush(nullptr);
         std::_Exit(code);
     }

@@ -3,8 +3,12 @@
 #include "IncubationPacer.h"
 
 #include <QQmlApplicationEngine>
+#include <QString>
 #include <QTranslator>
 
+#include <optional>
+
+class FaceImageProvider;
 class QQuickWindow;
 
 // The application: one window, "Wendlecast Importer", whose content is the
@@ -16,9 +20,10 @@ public:
     ImporterApp &operator=(const ImporterApp &) = delete;
 
     // Installs the translations (installTranslations()) and opens the
-    // window. Returns the window, or nullptr when the QML could not be
-    // loaded (the engine has printed why).
-    QQuickWindow *start();
+    // window on `library`, the default library when none is given. Returns
+    // the window, or nullptr when the QML could not be loaded (the engine
+    // has printed why).
+    QQuickWindow *start(const std::optional<QString> &library = std::nullopt);
 
     // Installs, once, the English plural forms, the translation for the
     // default locale, if there is one, and Qt's own texts in that language,
@@ -39,5 +44,6 @@ private:
     bool m_translated = false;
     IncubationPacer m_pacer;
     QQmlApplicationEngine m_engine;
+    FaceImageProvider *m_faces = nullptr; // owned by the engine
     QQuickWindow *m_window = nullptr;
 };
