@@ -16,12 +16,6 @@ ApplicationWindow {
     // Set once the user has chosen to stop a save and quit.
     property bool stopping: false
 
-    // The way out for everything that ends the program (the window's close
-    // button, a shortcut): closes the window, asking first during a save.
-    function quitWhenAllowed() {
-        window.close()
-    }
-
     objectName: "main"
     title: qsTr("Wendlecast Importer")
     width: contentIdeal.width
@@ -49,5 +43,12 @@ ApplicationWindow {
             window.stopping = true
             window.close()
         }
+    }
+
+    // Quitting goes the way the window's close button goes, so that whatever
+    // closing asks first (a save still running) is asked here too.
+    Shortcut {
+        sequences: ["Ctrl+Q", "Ctrl+W"]
+        onActivated: window.close()
     }
 }
