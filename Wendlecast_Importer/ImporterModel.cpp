@@ -1,6 +1,7 @@
 #include "ImporterModel.h"
 
 #include "FileSystem.h"
+#include "FirstReading.h"
 #include "Names.h"
 #include "ReadFlow.h"
 #include "RowListModel.h"
@@ -126,8 +127,11 @@ void ImporterModel::read()
     setStage(Stage{Stage::Case::Reading, {}});
     // No cancel and no wait: overlapping readings each apply their outcome,
     // so the one that ends last decides.
+    const QString library = FileSystem::photosLibrary();
+    // The first reading of the program began when it started.
+    std::optional<QFuture<ReadFlow::Outcome>> begun = FirstReading::take(library);
     watcher<ReadFlow::Outcome>(&ImporterModel::applyReading, &ReadFlow::failure)
-        ->setFuture(QtConcurrent::run(&ReadFlow::run, FileSystem::photosLibrary()));
+        ->setFuture(begun ? std::move(*begun) : QtConcurrent::run(&ReadFlow::run, library));
 }
 
 void ImporterModel::applyReading(ReadFlow::Outcome outcome)
