@@ -2,6 +2,7 @@
 
 #include "AnsweringSavePanel.h"
 #include "ChildRun.h"
+#include "FindItem.h"
 #include "PeakMemory.h"
 #include "QuietWorkspace.h"
 #include "SpinUntil.h"
@@ -70,17 +71,6 @@ void spinFor(int ms)
     QElapsedTimer clock;
     clock.start();
     spinUntil([&] { return clock.elapsed() >= ms; }, ms * 2);
-}
-
-QQuickItem *findItem(QQuickItem *root, const QString &name)
-{
-    if (root == nullptr || root->objectName() == name)
-        return root;
-    for (QQuickItem *child : root->childItems()) {
-        if (QQuickItem *found = findItem(child, name))
-            return found;
-    }
-    return nullptr;
 }
 
 double percentile(std::vector<double> values, double share)
@@ -208,8 +198,7 @@ int measureWindow(const QString &home)
                 list = findItem(window->contentItem(), QStringLiteral("rows"));
                 // Visible: the list is made hidden, behind the reading screen.
                 return model->stage() == ImporterModel::StageCase::List && list != nullptr
-                       && list->isVisible()
-                       && list->property("count").toInt() > 0;
+                       && list->isVisible() && list->property("count").toInt() > 0;
             },
             120000))
         return 4;
