@@ -20,6 +20,8 @@ packages=(
   # A virtual X server for the window tests that need a desktop's platform
   # theme, which only the xcb platform loads.
   xvfb
+  # The accessibility bus, for the window test with a screen reader listening.
+  at-spi2-core
   fonts-noto-color-emoji fonts-noto-cjk
   # Qt's own texts in the desktop's language: the save dialog's buttons and labels.
   qt6-translations-l10n

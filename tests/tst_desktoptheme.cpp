@@ -2,7 +2,6 @@
 #include "ImporterModel.h"
 #include "LibraryFixture.h"
 
-#include <QDir>
 #include <QGuiApplication>
 #include <QImage>
 #include <QLocale>
@@ -193,7 +192,7 @@ void TestDesktopTheme::cardsTakeTheDesktopColours()
     QFETCH(Case, stage);
     AppHarness harness;
     if (stage == Case::NeedsDiskAccess)
-        QDir().mkpath(harness.libraryPath());
+        LibraryFixture::refuseDatabase(harness.libraryPath());
     QVERIFY(harness.start());
     QVERIFY(harness.waitForStage(stage));
     QTest::qWait(100);

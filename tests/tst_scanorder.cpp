@@ -3,7 +3,9 @@
 // in the defined order: persons by key, each person's faces by key.
 #include "LibraryFixture.h"
 #include "Names.h"
+#include "OneQueryReader.h"
 #include "PhotosDatabase.h"
+#include "PhotosSchema.h"
 #include "SqliteConnection.h"
 #include "SqliteStatement.h"
 #include "SyntheticLibrary.h"
@@ -142,8 +144,8 @@ QList<ApplePerson> oneQuery(const QString &database, const QString &assetTable,
         return records;
     }
     const SqliteConnection connection(handle);
-    sql = PhotosDatabase::query(PhotosDatabase::columns(handle, u"ZDETECTEDFACE"_qs),
-                                PhotosDatabase::columns(handle, u"ZPERSON"_qs), assetTable);
+    sql = OneQueryReader::query(PhotosSchema::columns(handle, u"ZDETECTEDFACE"_qs),
+                                PhotosSchema::columns(handle, u"ZPERSON"_qs), assetTable);
     if (!planned)
         sql += "\nORDER BY p.Z_PK, f.Z_PK";
     const SqliteStatement statement = SqliteStatement::prepare(handle, sql);

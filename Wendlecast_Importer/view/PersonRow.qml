@@ -6,7 +6,12 @@ import Wendlecast.Core
 // One person or pet in the list: tick box, kind, editable name with its
 // note, photo count. Edits go straight into the model's row; the row is
 // dimmed while unticked but stays fully usable.
-Control {
+//
+// A plain item rather than a Control: with a screen reader listening, Qt
+// 6.4 crashes taking apart a list whose rows are Controls (the view deletes
+// its rows from its own destructor, and a Control row's child is gone by
+// then while still listed as its child).
+Item {
     id: row
 
     required property int index
@@ -29,29 +34,27 @@ Control {
     function focusFirst() { tick.forceActiveFocus(Qt.TabFocusReason) }
     function focusLast() { nameField.forceActiveFocus(Qt.TabFocusReason) }
 
+    readonly property int verticalPadding: 3
+    readonly property int horizontalPadding: 8
+
     opacity: include ? 1 : 0.45
-    topPadding: 3
-    bottomPadding: 3
-    leftPadding: 8
-    rightPadding: 8
-    focusPolicy: Qt.NoFocus
+    implicitWidth: layout.implicitWidth + 2 * horizontalPadding
+    implicitHeight: layout.implicitHeight + 2 * verticalPadding
 
-    // The layout is a plain child rather than the control's contentItem:
-    // a deferred contentItem could not hold the ids the focus functions use.
-    implicitWidth: layout.implicitWidth + leftPadding + rightPadding
-    implicitHeight: layout.implicitHeight + topPadding + bottomPadding
-
-    background: Rectangle {
+    Rectangle {
+        objectName: "rowBackground"
+        anchors.fill: parent
         radius: 4
         color: row.index % 2 === 0 ? row.palette.base : row.palette.alternateBase
     }
 
     RowLayout {
         id: layout
-        x: row.leftPadding
-        y: row.topPadding
-        width: row.availableWidth
-        height: row.availableHeight
+        anchors.fill: parent
+        anchors.leftMargin: row.horizontalPadding
+        anchors.rightMargin: row.horizontalPadding
+        anchors.topMargin: row.verticalPadding
+        anchors.bottomMargin: row.verticalPadding
         spacing: 12
 
         TickBox {

@@ -5,12 +5,9 @@
 
 #include <QByteArray>
 #include <QList>
-#include <QSet>
 #include <QString>
 
 #include <exception>
-
-struct sqlite3;
 
 // Reads the people and pets named in a Photos library straight from its
 // SQLite database, strictly read-only. Keeps nothing between calls.
@@ -54,16 +51,5 @@ private:
 // The same people with their photos numbered, read by `threads` threads (0:
 // as many as the machine has; 1: one connection, as a reference).
 [[nodiscard]] NumberedPeople numberedPeople(const QString &library, int threads = 0);
-
-// The column names of one table; throws Failure::unreadable only. `table`
-// is pasted into a PRAGMA, so anything but a plain identifier is refused.
-[[nodiscard]] QSet<QString> columns(sqlite3 *connection, const QString &table);
-
-// The one joined query that people() once ran, assembled from fixed pieces
-// chosen by the probed columns and the photo table's name. people() reads the
-// three tables one by one instead; the query stays as the reference its rows
-// are checked and timed against. `assetTable` is pasted in as it is.
-[[nodiscard]] QByteArray query(const QSet<QString> &faceColumns, const QSet<QString> &personColumns,
-                               const QString &assetTable = QStringLiteral("ZASSET"));
 
 } // namespace PhotosDatabase

@@ -98,5 +98,3 @@ bool ShownName::hasInvisible(const QString &name)
 {
     return contains(name, Hidden::invisible);
 }
-
-#include "moc_ShownName.cpp"
