@@ -190,7 +190,7 @@ QList<ApplePerson> reading(const QString &library, const Options &options, Figur
     figures.people = people.size();
     for (const ApplePerson &person : people) {
         figures.photoReferences += person.photos.size();
-        figures.peopleWithFace += person.face.has_value() ? 1 : 0;
+        figures.peopleWithFace += person.faces.isEmpty() ? 0 : 1;
     }
     figures.readerAgrees = !options.library.isEmpty() || agrees(people, figures.summary);
     return people;

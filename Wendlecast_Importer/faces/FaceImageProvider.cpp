@@ -73,8 +73,8 @@ public:
         const QString key = m_id + QLatin1Char('@') + QString::number(m_side);
         std::optional<QImage> picture = m_cache->find(key);
         if (!picture) {
-            const std::optional<ApplePerson::Face> face = FacePicture::fromId(m_id);
-            picture = face ? FacePicture::load(m_library, *face, m_side) : QImage();
+            const std::optional<QList<ApplePerson::Face>> faces = FacePicture::fromId(m_id);
+            picture = faces ? FacePicture::load(m_library, *faces, m_side) : QImage();
             m_cache->keep(key, *picture);
         }
         emit done(*picture);

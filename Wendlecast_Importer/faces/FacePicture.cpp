@@ -2,9 +2,9 @@
 
 #include "FaceCrop.h"
 #include "FileSystem.h"
+#include "JpegDecoder.h"
+#include "JpegSurvey.h"
 
-#include <QBuffer>
-#include <QImageReader>
 #include <QLocale>
 #include <QPainter>
 #include <QPainterPath>
@@ -14,6 +14,9 @@
 namespace FacePicture {
 
 namespace {
+
+// Each face in an id: the photo and three numbers.
+constexpr qsizetype partsPerFace = 4;
 
 // Photos names photos by upper-case 8-4-4-4-12 UUIDs; anything with other
 // characters (a separator, a dot) could reach outside the library.
@@ -27,54 +30,41 @@ bool isPlainUuid(QStringView photo)
     });
 }
 
-// A complete JPEG starts with its start-of-image marker and ends with its
-// end-of-image marker. The decoder would fill a file cut short with grey
-// and call it a picture, so the end is looked for first. Entropy-coded data
-// never holds FF D9, so finding it near the end means the picture ended.
-bool looksComplete(const QByteArray &bytes)
-{
-    if (!bytes.startsWith(QByteArrayLiteral("\xFF\xD8\xFF")))
-        return false;
-    constexpr qsizetype tail = 4096;
-    const qsizetype from = std::max<qsizetype>(0, bytes.size() - tail);
-    return bytes.lastIndexOf(QByteArrayLiteral("\xFF\xD9")) >= from;
-}
-
 QImage round(const QImage &square, int side)
 {
+    // Scaled first: drawing a picture eight times the size straight into
+    // the circle would pick pixels rather than average them.
+    const QImage scaled = square.scaled(side, side, Qt::IgnoreAspectRatio,
+                                        Qt::SmoothTransformation);
     QImage picture(side, side, QImage::Format_ARGB32_Premultiplied);
     picture.fill(Qt::transparent);
     QPainter painter(&picture);
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
     QPainterPath circle;
     circle.addEllipse(QRectF(0, 0, side, side));
     painter.setClipPath(circle);
-    painter.drawImage(QRect(0, 0, side, side), square);
+    painter.drawImage(QPoint(0, 0), scaled);
     return picture;
 }
 
+// What the decoder may spend is settled from the file's markers before it
+// starts: the renders are upright, in the picture the face's numbers
+// refer to, so nothing in the file but its size is needed for the cut.
 QImage decode(const QByteArray &bytes, const ApplePerson::Face &face, int side)
 {
-    if (!looksComplete(bytes))
+    const std::optional<JpegSurvey> survey = JpegSurvey::of(bytes);
+    if (!survey || survey->scans > mostScans)
         return {};
-    QBuffer buffer;
-    buffer.setData(bytes);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer, QByteArrayLiteral("jpeg"));
-    // The renders are upright already; the face's numbers were turned to
-    // match them by the crop.
-    reader.setAutoTransform(false);
-    const QSize upright = reader.size();
-    if (upright.isEmpty() || upright.width() > largestSide || upright.height() > largestSide)
+    const QSize size = survey->size;
+    if (size.width() > largestSide || size.height() > largestSide)
         return {};
-    const QRect cut = FaceCrop::square(face, upright);
+    if (survey->buffered() && survey->coefficientBytes > largestCoefficients)
+        return {};
+    const QRect cut = FaceCrop::square(face, size);
     if (cut.isEmpty())
         return {};
-    // The decoder reads only the cut and scales it down while decoding.
-    reader.setClipRect(cut);
-    reader.setScaledSize(QSize(side, side));
-    const QImage square = reader.read();
+    // The decoder's own buffers come on top of the coefficients.
+    const QImage square = JpegDecoder::cut(bytes, size, cut, side, 2 * largestCoefficients);
     if (square.isNull())
         return {};
     return round(square, side);
@@ -82,36 +72,44 @@ QImage decode(const QByteArray &bytes, const ApplePerson::Face &face, int side)
 
 } // namespace
 
-QString source(const ApplePerson::Face &face)
+QString source(const QList<ApplePerson::Face> &faces)
 {
-    return QStringLiteral("image://") + QLatin1String(providerName) + QLatin1Char('/') + id(face);
+    return QStringLiteral("image://") + QLatin1String(providerName) + QLatin1Char('/') + id(faces);
 }
 
-QString id(const ApplePerson::Face &face)
+QString id(const QList<ApplePerson::Face> &faces)
 {
     const auto number = [](double value) {
         return QString::number(value, 'g', QLocale::FloatingPointShortest);
     };
-    return face.photo + QLatin1Char('/') + number(face.centerX) + QLatin1Char('/')
-           + number(face.centerY) + QLatin1Char('/') + number(face.size) + QLatin1Char('/')
-           + QString::number(face.orientation);
+    QStringList parts;
+    parts.reserve(faces.size() * partsPerFace);
+    for (const ApplePerson::Face &face : faces)
+        parts << face.photo << number(face.centerX) << number(face.centerY) << number(face.size);
+    return parts.join(QLatin1Char('/'));
 }
 
-std::optional<ApplePerson::Face> fromId(QStringView id)
+std::optional<QList<ApplePerson::Face>> fromId(QStringView id)
 {
     const QList<QStringView> parts = id.split(u'/');
-    if (parts.size() != 5 || !isPlainUuid(parts.at(0)))
+    const qsizetype count = parts.size() / partsPerFace;
+    if (parts.size() % partsPerFace != 0 || count < 1 || count > ApplePerson::mostFaces)
         return std::nullopt;
-    ApplePerson::Face face;
-    face.photo = parts.at(0).toString();
-    bool ok[4] = {};
-    face.centerX = parts.at(1).toDouble(&ok[0]);
-    face.centerY = parts.at(2).toDouble(&ok[1]);
-    face.size = parts.at(3).toDouble(&ok[2]);
-    face.orientation = parts.at(4).toInt(&ok[3]);
-    if (!std::all_of(std::begin(ok), std::end(ok), [](bool b) { return b; }))
-        return std::nullopt;
-    return face;
+    QList<ApplePerson::Face> faces;
+    for (qsizetype at = 0; at < parts.size(); at += partsPerFace) {
+        if (!isPlainUuid(parts.at(at)))
+            return std::nullopt;
+        ApplePerson::Face face;
+        face.photo = parts.at(at).toString();
+        bool ok[3] = {};
+        face.centerX = parts.at(at + 1).toDouble(&ok[0]);
+        face.centerY = parts.at(at + 2).toDouble(&ok[1]);
+        face.size = parts.at(at + 3).toDouble(&ok[2]);
+        if (!std::all_of(std::begin(ok), std::end(ok), [](bool b) { return b; }))
+            return std::nullopt;
+        faces.append(face);
+    }
+    return faces;
 }
 
 QStringList renderPaths(const QString &library, const QString &photo)
@@ -128,16 +126,18 @@ QStringList renderPaths(const QString &library, const QString &photo)
     };
 }
 
-QImage load(const QString &library, const ApplePerson::Face &face, int side)
+QImage load(const QString &library, const QList<ApplePerson::Face> &faces, int side)
 {
     side = std::clamp(side, 1, largestPicture);
-    for (const QString &path : renderPaths(library, face.photo)) {
-        const std::optional<QByteArray> bytes = FileSystem::readRegularFile(path, largestFile);
-        if (!bytes)
-            continue;
-        QImage picture = decode(*bytes, face, side);
-        if (!picture.isNull())
-            return picture;
+    for (const ApplePerson::Face &face : faces) {
+        for (const QString &path : renderPaths(library, face.photo)) {
+            const std::optional<QByteArray> bytes = FileSystem::readRegularFile(path, largestFile);
+            if (!bytes)
+                continue;
+            QImage picture = decode(*bytes, face, side);
+            if (!picture.isNull())
+                return picture;
+        }
     }
     return {};
 }

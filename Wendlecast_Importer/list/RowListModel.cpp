@@ -45,7 +45,7 @@ QVariant RowListModel::data(const QModelIndex &index, int role) const
     case NoteRole:
         return RowNote::text(row, m_sharedNames.othersNamedAlike(row)).value_or(QString());
     case FaceRole:
-        return row.person.face ? FacePicture::source(*row.person.face) : QString();
+        return row.person.faces.isEmpty() ? QString() : FacePicture::source(row.person.faces);
     case FavoriteRole:
         return row.person.favorite;
     default:

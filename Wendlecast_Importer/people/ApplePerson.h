@@ -20,20 +20,29 @@ struct ApplePerson {
     bool hidden = false;
     QStringList photos;
 
-    // Where the list finds the person's face: one qualifying face on an
-    // unedited photo, with the numbers the library keeps for it. They refer
-    // to the photo as stored, before its EXIF orientation is applied.
+    // Where the list may find the person's face: the numbers the library
+    // keeps for a few of the person's qualifying faces, best first. They are
+    // fractions of the picture as it is shown, upright (the photo's EXIF
+    // orientation applied) and, for an edited photo, as edited: the picture
+    // the library's render of the photo holds.
     struct Face {
-        QString photo;       // the photo's UUID, one of `photos`
-        double centerX = 0;  // fraction of the stored width, from the left
-        double centerY = 0;  // fraction of the stored height, from the bottom
-        double size = 0;     // diameter, as a fraction of the longer side
-        int orientation = 1; // EXIF orientation of the stored photo, 1 to 8
+        QString photo;      // the photo's UUID, one of `photos`
+        double centerX = 0; // fraction of the upright width, from the left
+        double centerY = 0; // fraction of the upright height, from the bottom
+        double size = 0;    // diameter, as a fraction of the longer side
 
         friend bool operator==(const Face &, const Face &) = default;
     };
-    std::optional<Face> face; // none when the library has no usable face
-    bool favorite = false;    // a favourite in People & Pets
+    // The key face when it qualifies, then the person's other qualifying
+    // faces by key, each on a photo not listed before, at most `mostFaces`
+    // in all; empty when the library places none. The list shows the first
+    // whose photo has a render: many photos have none.
+    QList<Face> faces;
+    // Each face without a render costs the list two failed opens, and the
+    // whole list travels in the picture's name.
+    static constexpr qsizetype mostFaces = 8;
+
+    bool favorite = false; // a favourite in People & Pets
 
     // The kind, the hidden flag and the favourite mark as the person's row
     // stores them: the detection type and the type number, each read as a

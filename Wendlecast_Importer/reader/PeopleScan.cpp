@@ -47,10 +47,6 @@ struct Probed {
     {
         return person.contains(QLatin1StringView(column));
     }
-    [[nodiscard]] bool assetHas(const char *column) const
-    {
-        return asset.contains(QLatin1StringView(column));
-    }
     [[nodiscard]] bool hasShownLess() const
     {
         return feedback.contains(QLatin1StringView("ZPERSON"))
@@ -136,10 +132,7 @@ QByteArray shownLessStatement()
 // statement does not prepare, and the engine names the missing column.
 QByteArray assetStatement(const Probed &probed, bool ranged)
 {
-    QByteArray sql = "SELECT a.Z_PK, a.ZUUID, ";
-    sql += probed.assetHas("ZORIENTATION") ? "IFNULL(a.ZORIENTATION, 1)" : "1";
-    sql += ", ";
-    sql += probed.assetHas("ZHASADJUSTMENTS") ? "IFNULL(a.ZHASADJUSTMENTS, 0) != 0" : "0";
+    QByteArray sql = "SELECT a.Z_PK, a.ZUUID";
     sql += "\nFROM " + probed.assetTable.toUtf8()
            + " a NOT INDEXED"
              "\nWHERE IFNULL(a.ZTRASHEDSTATE, 0) = 0 AND IFNULL(a.ZHIDDEN, 0) = 0";
@@ -285,7 +278,6 @@ std::optional<double> numberColumn(sqlite3_stmt *statement, int column)
 struct Person {
     ApplePerson record;
     std::optional<qint64> keyFace;
-    bool keyFaceChosen = false;
 };
 
 struct Face {
@@ -301,9 +293,7 @@ struct Face {
 };
 
 struct Photo {
-    QString uuid; // empty: the photo does not qualify
-    int orientation = 1;
-    bool edited = false;
+    QString uuid;     // empty: the photo does not qualify
     qint32 text = -1; // the same number for photos of the same identifier
 };
 
@@ -491,9 +481,6 @@ private:
                     return;
                 Photo photo;
                 photo.uuid = SqliteStatement::text(row, 1);
-                const qint64 orientation = sqlite3_column_int64(row, 2);
-                photo.orientation = orientation >= 1 && orientation <= 8 ? int(orientation) : 1;
-                photo.edited = sqlite3_column_int(row, 3) != 0;
                 read[range].emplace_back(size_t(index), std::move(photo));
             });
         });
@@ -540,7 +527,7 @@ private:
     }
 
     // Each person's faces in key order: the photos in the order of their
-    // first face, and the face that stands for the person. Persons are
+    // first face, and the faces that may stand for the person. Persons are
     // joined in parallel, each group of them by one thread with a marker
     // table of its own.
     void join()
@@ -578,19 +565,33 @@ private:
             record.photos.append(photo.uuid);
             m_photoNumbersOf[person].push_back(photo.text);
         }
-        if (face.placed && !photo.edited)
+        if (face.placed)
             consider(m_persons[person], face, photo);
     }
 
-    // The key face wins; until it comes, the first usable face stands in.
+    // The key face goes first; the others follow by key, one per photo, as
+    // long as there is room: a photo's render shows its first face as well
+    // as any other.
     static void consider(Person &person, const Face &face, const Photo &photo)
     {
+        QList<ApplePerson::Face> &faces = person.record.faces;
         const bool isKey = person.keyFace == face.key;
-        if (!isKey && (person.record.face || person.keyFaceChosen))
+        if (!isKey && faces.size() >= ApplePerson::mostFaces)
             return;
-        person.record.face = ApplePerson::Face{photo.uuid, face.centerX, face.centerY, face.size,
-                                               photo.orientation};
-        person.keyFaceChosen = isKey;
+        const auto onPhoto = [&](const ApplePerson::Face &listed) {
+            return listed.photo == photo.uuid;
+        };
+        if (!isKey && std::any_of(faces.cbegin(), faces.cend(), onPhoto))
+            return;
+        const ApplePerson::Face candidate{photo.uuid, face.centerX, face.centerY, face.size};
+        if (!isKey) {
+            faces.append(candidate);
+            return;
+        }
+        faces.removeIf(onPhoto);
+        faces.prepend(candidate);
+        if (faces.size() > ApplePerson::mostFaces)
+            faces.removeLast();
     }
 
     // Stable: within a person the faces keep their key order. Leaves where
