@@ -233,7 +233,7 @@ void printListVisible(const Figures &f, const Table &table)
     const ListVisible::Figures &l = f.list;
     if (l.listMs <= 0)
         return;
-    const std::string machine = std::to_string(f.threads) + " threads";
+    const std::string machine = std::to_string(f.threads + 1) + " processors";
     table.row("window started to list visible, warm, " + machine, ms(l.listMs), "", "", "≤ 350 ms",
               atScaleOne(f, l.listMs <= 350));
     table.row("window started to list visible, cold, " + machine, ms(l.listColdMs), "", "",

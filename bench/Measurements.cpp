@@ -154,7 +154,7 @@ QList<ApplePerson> reading(const QString &library, const Options &options, Figur
     const auto onThreads = [&](int threads) {
         return PhotosDatabase::numberedPeople(library, threads).people;
     };
-    figures.threads = QThread::idealThreadCount();
+    figures.threads = std::max(1, QThread::idealThreadCount() - 1); // as the reader picks
     figures.threadsAgree = onThreads(1) == people && onThreads(4) == people;
     std::vector<QList<ApplePerson>> kept; // freed after the runs, not inside one
     // Interleaved run by run, so that a change in the machine's load moves

@@ -313,7 +313,7 @@ class Reading {
 public:
     Reading(const SqliteConnection &control, int threads)
         : m_control(control)
-        , m_threads(threads > 0 ? threads : QThread::idealThreadCount())
+        , m_threads(threads > 0 ? threads : std::max(1, QThread::idealThreadCount() - 1))
     {
         m_pool.setMaxThreadCount(std::max(1, m_threads - 1));
     }
