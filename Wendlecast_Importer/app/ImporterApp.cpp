@@ -4,11 +4,11 @@
 #include "FacePicture.h"
 #include "FileSystem.h"
 #include "FirstReading.h"
-#include "ImporterModel.h"
 #include "SqliteConnection.h"
 #include "WindowPalette.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QImageReader>
 #include <QLibraryInfo>
 #include <QLocale>
@@ -88,8 +88,8 @@ QQuickWindow *ImporterApp::start()
     // small renders; none of them needs more than a few megabytes.
     QImageReader::setAllocationLimit(64);
     // The engine owns the provider.
-    m_engine.addImageProvider(QLatin1String(FacePicture::providerName),
-                              new FaceImageProvider(FileSystem::photosLibrary()));
+    m_faces = new FaceImageProvider(FileSystem::photosLibrary());
+    m_engine.addImageProvider(QLatin1String(FacePicture::providerName), m_faces);
 
     // A reading still running when the window closes would keep the process
     // alive until the thread pool let it go.
@@ -120,7 +120,11 @@ int ImporterApp::exec()
     // reading a library that never answers. The readings have been
     // interrupted; what has not ended after a moment is left to the system,
     // which a save survives: its file is replaced in one step or not at all.
-    if (!QThreadPool::globalInstance()->waitForDone(workersGraceMs)) {
+    // The face pictures' own pool has the same moment, shared with it.
+    const QDeadlineTimer grace(workersGraceMs);
+    const bool done = QThreadPool::globalInstance()->waitForDone(workersGraceMs)
+                      && (m_faces == nullptr || m_faces->finish(int(grace.remainingTime())));
+    if (!done) {
         std::fflush(nullptr);
         std::_Exit(code);
     }

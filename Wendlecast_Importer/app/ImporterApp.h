@@ -5,6 +5,7 @@
 #include <QQmlApplicationEngine>
 #include <QTranslator>
 
+class FaceImageProvider;
 class QQuickWindow;
 
 // The application: one window, "Wendlecast Importer", whose content is the
@@ -39,5 +40,6 @@ private:
     bool m_translated = false;
     IncubationPacer m_pacer;
     QQmlApplicationEngine m_engine;
+    FaceImageProvider *m_faces = nullptr; // owned by the engine
     QQuickWindow *m_window = nullptr;
 };

@@ -2,6 +2,7 @@
 
 #include "CloudIdentity.h"
 #include "ExportTables.h"
+#include "FailureText.h"
 #include "PhotosService.h"
 #include "ShownName.h"
 #include "TextSet.h"
@@ -160,12 +161,12 @@ Failed failure(const QString &destination, const std::exception_ptr &error)
     try {
         std::rethrow_exception(error);
     } catch (const std::bad_alloc &) {
-        return {couldNotSave(destination) + QStringLiteral(" (")
-                + QCoreApplication::translate("Failure", "out of memory") + QStringLiteral(").")};
+        return {couldNotSave(destination) + QStringLiteral(" (") + FailureText::outOfMemory()
+                + QStringLiteral(").")};
     } catch (const std::exception &thrown) {
         return failedBecause(destination, QString::fromUtf8(thrown.what()));
     } catch (...) {
-        return failedBecause(destination, QCoreApplication::translate("Failure", "unknown error"));
+        return failedBecause(destination, FailureText::unknownError());
     }
 }
 

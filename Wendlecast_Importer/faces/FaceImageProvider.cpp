@@ -6,10 +6,12 @@
 #include <QImage>
 #include <QQuickTextureFactory>
 #include <QRunnable>
+#include <QThread>
 
 #include <algorithm>
 #include <atomic>
 #include <mutex>
+#include <optional>
 
 struct FaceImageProvider::Cache {
     std::mutex mutex;
@@ -133,6 +135,12 @@ FaceImageProvider::~FaceImageProvider()
 {
     m_pool.clear();
     m_pool.waitForDone();
+}
+
+bool FaceImageProvider::finish(int msecs)
+{
+    m_pool.clear();
+    return m_pool.waitForDone(msecs);
 }
 
 qsizetype FaceImageProvider::cachedBytes() const

@@ -28,6 +28,11 @@ public:
     // What the kept pictures cost now, in bytes.
     [[nodiscard]] qsizetype cachedBytes() const;
 
+    // Drops the pictures not yet begun and waits at most `msecs` for those
+    // being made; false while one is still at work (a render on a disk that
+    // no longer answers), which the destructor would wait for without end.
+    [[nodiscard]] bool finish(int msecs);
+
 private:
     QString m_library;
     std::shared_ptr<Cache> m_cache;

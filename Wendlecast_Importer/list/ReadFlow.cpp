@@ -1,5 +1,6 @@
 #include "ReadFlow.h"
 
+#include "FailureText.h"
 #include "Names.h"
 #include "PhotosDatabase.h"
 
@@ -34,16 +35,12 @@ Outcome failure(const std::exception_ptr &error)
             return NeedsAccess{};
         return Failed{failure.description()};
     } catch (const std::bad_alloc &) {
-        return Failed{
-            Failure(Failure::unreadable, QCoreApplication::translate("Failure", "out of memory"))
-                .description()};
+        return Failed{Failure(Failure::unreadable, FailureText::outOfMemory()).description()};
     } catch (const std::exception &thrown) {
         return Failed{QString::fromUtf8(thrown.what())};
     } catch (...) {
         // Without this the stage would stay at reading for good.
-        return Failed{
-            Failure(Failure::unreadable, QCoreApplication::translate("Failure", "unknown error"))
-                .description()};
+        return Failed{Failure(Failure::unreadable, FailureText::unknownError()).description()};
     }
 }
 

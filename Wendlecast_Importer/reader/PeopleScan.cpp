@@ -32,6 +32,10 @@ namespace {
 // started, before one connection reads it all.
 constexpr int parallelTries = 3;
 
+namespace PersonColumn = PhotosSchema::PersonColumn;
+namespace FaceColumn = PhotosSchema::FaceColumn;
+namespace FeedbackColumn = PhotosSchema::FeedbackColumn;
+
 struct Probed {
     QSet<QString> face;
     QSet<QString> person;
@@ -49,12 +53,13 @@ struct Probed {
     }
     [[nodiscard]] bool hasShownLess() const
     {
-        return feedback.contains(QLatin1StringView("ZPERSON"))
-               && feedback.contains(QLatin1StringView("ZTYPE"));
+        return feedback.contains(QLatin1StringView(FeedbackColumn::person))
+               && feedback.contains(QLatin1StringView(FeedbackColumn::type));
     }
     [[nodiscard]] bool faceHasGeometry() const
     {
-        return faceHas("ZCENTERX") && faceHas("ZCENTERY") && faceHas("ZSIZE");
+        return faceHas(FaceColumn::centerX) && faceHas(FaceColumn::centerY)
+               && faceHas(FaceColumn::size);
     }
 };
 
@@ -89,31 +94,32 @@ constexpr const char *inRange = " AND _rowid_ BETWEEN ?1 AND ?2";
 QByteArray personStatement(const Probed &probed)
 {
     QByteArray sql = "SELECT p.Z_PK, IFNULL(p.ZFULLNAME, ''), IFNULL(p.ZDISPLAYNAME, ''), ";
-    sql += probed.personHas("ZDETECTIONTYPE") ? "IFNULL(p.ZDETECTIONTYPE, 1)" : "1";
+    sql += probed.personHas(PersonColumn::detectionType) ? "IFNULL(p.ZDETECTIONTYPE, 1)" : "1";
     sql += ", ";
-    sql += probed.personHas("ZTYPE") ? "IFNULL(p.ZTYPE, 0)" : "0";
+    sql += probed.personHas(PersonColumn::type) ? "IFNULL(p.ZTYPE, 0)" : "0";
     sql += ", ";
-    sql += probed.personHas("ZKEYFACE") ? "p.ZKEYFACE" : "NULL";
+    sql += probed.personHas(PersonColumn::keyFace) ? "p.ZKEYFACE" : "NULL";
     sql += "\nFROM ZPERSON p NOT INDEXED"
            "\nWHERE (IFNULL(p.ZFULLNAME, '') != '' OR IFNULL(p.ZDISPLAYNAME, '') != '')";
-    if (probed.personHas("ZMERGETARGETPERSON"))
+    if (probed.personHas(PersonColumn::mergeTarget))
         sql += " AND p.ZMERGETARGETPERSON IS NULL";
     return sql;
 }
 
 QByteArray faceStatement(const Probed &probed, bool ranged)
 {
-    const QByteArray person = probed.faceHas("ZPERSONFORFACE") ? "f.ZPERSONFORFACE" : "f.ZPERSON";
+    const QByteArray person = probed.faceHas(FaceColumn::personLink) ? "f.ZPERSONFORFACE"
+                                                                     : "f.ZPERSON";
     QByteArray sql = "SELECT f.Z_PK, " + person + ", ";
-    sql += probed.faceHas("ZASSETFORFACE") ? "f.ZASSETFORFACE" : "f.ZASSET";
+    sql += probed.faceHas(FaceColumn::assetLink) ? "f.ZASSETFORFACE" : "f.ZASSET";
     sql += ", ";
     sql += probed.faceHasGeometry() ? "f.ZCENTERX, f.ZCENTERY, f.ZSIZE" : "NULL, NULL, NULL";
     sql += "\nFROM ZDETECTEDFACE f NOT INDEXED\nWHERE " + person + " IS NOT NULL";
-    if (probed.faceHas("ZHIDDEN"))
+    if (probed.faceHas(FaceColumn::hidden))
         sql += " AND IFNULL(f.ZHIDDEN, 0) = 0";
-    if (probed.faceHas("ZASSETVISIBLE"))
+    if (probed.faceHas(FaceColumn::assetVisible))
         sql += " AND IFNULL(f.ZASSETVISIBLE, 1) = 1";
-    if (probed.faceHas("ZISINTRASH"))
+    if (probed.faceHas(FaceColumn::inTrash))
         sql += " AND IFNULL(f.ZISINTRASH, 0) = 0";
     if (ranged)
         sql += inRange;

@@ -1,5 +1,6 @@
 #include "PhotosDatabase.h"
 
+#include "FailureText.h"
 #include "FileSystem.h"
 #include "PeopleScan.h"
 #include "SqliteConnection.h"
@@ -65,7 +66,7 @@ template <typename Attempt> auto unreadableOnFailure(Attempt &&attempt)
     } catch (const SqliteError &error) {
         unreadableBecause(error.message());
     } catch (const std::bad_alloc &) {
-        unreadableBecause(QCoreApplication::translate("Failure", "out of memory"));
+        unreadableBecause(FailureText::outOfMemory());
     }
 }
 
