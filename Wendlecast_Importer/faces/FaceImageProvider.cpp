@@ -1,6 +1,7 @@
 #include "FaceImageProvider.h"
 
 #include "FacePicture.h"
+#include "PhotoThumbnail.h"
 
 #include <QCache>
 #include <QImage>
@@ -75,8 +76,7 @@ public:
         const QString key = m_id + QLatin1Char('@') + QString::number(m_side);
         std::optional<QImage> picture = m_cache->find(key);
         if (!picture) {
-            const std::optional<QList<ApplePerson::Face>> faces = FacePicture::fromId(m_id);
-            picture = faces ? FacePicture::load(m_library, *faces, m_side) : QImage();
+            picture = load();
             m_cache->keep(key, *picture);
         }
         emit done(*picture);
@@ -86,6 +86,17 @@ signals:
     void done(const QImage &picture);
 
 private:
+    // A face, or a whole photo for the photo popup; nothing for an id
+    // neither could have made.
+    [[nodiscard]] QImage load() const
+    {
+        if (const std::optional<QList<ApplePerson::Face>> faces = FacePicture::fromId(m_id))
+            return FacePicture::load(m_library, *faces, m_side);
+        if (const std::optional<QString> photo = PhotoThumbnail::fromId(m_id))
+            return PhotoThumbnail::load(m_library, *photo, m_side);
+        return {};
+    }
+
     QString m_library;
     QString m_id;
     int m_side;

@@ -18,6 +18,10 @@ Item {
         objectName: "importerModel"
     }
 
+    ListChoice {
+        id: listChoice
+    }
+
     // The first reading starts once the window is up, from the event loop
     // rather than from inside the show, so the first frame is the reading
     // screen whatever the reading does.
@@ -101,6 +105,8 @@ Item {
                 if (shown)
                     return
                 const properties = { objectName: screen[1], importer: importerModel }
+                if (screen[1] === "list")
+                    properties.choice = listChoice
                 if (screen[0] === "") {
                     front.source = ""
                 } else if (front.item === null) {

@@ -119,6 +119,18 @@
         <source>No people or pets match “%1”.</source>
         <translation>Keine Personen oder Tiere passen zu „%1“.</translation>
     </message>
+    <message>
+        <source>There are no pets in the list.</source>
+        <translation>In der Liste sind keine Haustiere.</translation>
+    </message>
+    <message>
+        <source>There are no people in the list.</source>
+        <translation>In der Liste sind keine Personen.</translation>
+    </message>
+    <message>
+        <source>Show Photos</source>
+        <translation>Fotos zeigen</translation>
+    </message>
 </context>
 <context>
     <name>PersonRow</name>
@@ -175,6 +187,35 @@
     <message>
         <source>This library was made by an older version of Photos. Open it once in Photos on a Mac with macOS 10.15 or later, then try again.</source>
         <translation>Diese Mediathek wurde mit einer älteren Version von Fotos erstellt. Öffne sie einmal in Fotos auf einem Mac mit macOS 10.15 oder neuer und versuche es dann erneut.</translation>
+    </message>
+</context>
+<context>
+    <name>PhotosPopup</name>
+    <message numerus="yes">
+        <source>%1 of %Ln photo(s)</source>
+        <translation>
+            <numerusform>%1 von %Ln Foto</numerusform>
+            <numerusform>%1 von %Ln Fotos</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%Ln photo(s)</source>
+        <translation>
+            <numerusform>%Ln Foto</numerusform>
+            <numerusform>%Ln Fotos</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>%1, photo %2, no preview</source>
+        <translation>%1, Foto %2, keine Vorschau</translation>
+    </message>
+    <message>
+        <source>%1, photo %2</source>
+        <translation>%1, Foto %2</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Schließen</translation>
     </message>
 </context>
 <context>
@@ -330,6 +371,37 @@
     <message>
         <source>The Photos library couldn&apos;t be read (%1).</source>
         <translation>Die Fotos-Mediathek konnte nicht gelesen werden (%1).</translation>
+    </message>
+</context>
+<context>
+    <name>ViewMenuButton</name>
+    <message>
+        <source>Most photos</source>
+        <translation>Meiste Fotos</translation>
+    </message>
+    <message>
+        <source>Name</source>
+        <translation>Name</translation>
+    </message>
+    <message>
+        <source>Favourites first</source>
+        <translation>Favoriten zuerst</translation>
+    </message>
+    <message>
+        <source>Everyone</source>
+        <translation>Alle</translation>
+    </message>
+    <message>
+        <source>People</source>
+        <translation>Personen</translation>
+    </message>
+    <message>
+        <source>Pets</source>
+        <translation>Haustiere</translation>
+    </message>
+    <message>
+        <source>Order and show: %1</source>
+        <translation>Ordnen und zeigen: %1</translation>
     </message>
 </context>
 <context>
