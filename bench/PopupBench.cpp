@@ -1,8 +1,8 @@
 #include "PopupBench.h"
-#include "FindItem.h"
 
 #include "AnsweringSavePanel.h"
 #include "BenchLibraries.h"
+#include "FindItem.h"
 #include "QuietWorkspace.h"
 #include "SpinUntil.h"
 #include "Stopwatch.h"
