@@ -160,13 +160,13 @@ Figures measure(const QString &library, int runs)
     }
     const QString database = SyntheticLibrary::databasePath(library);
     std::vector<double> first, warm, coldRuns, firstFour, warmFour, coldFour, alone, stalls;
-    (void)child(home.path(), 0); // the file into the OS cache
     for (int run = 0; run < std::max(runs, 1); ++run) {
         for (const int processors : {0, 4}) {
             const Run hot = child(home.path(), processors);
             OsCache::evict(database);
             const Run cold = child(home.path(), processors);
-            const Run nothing = child(empty.path(), processors);
+            // The first frame alone, once a run.
+            const Run nothing = processors == 0 ? child(empty.path(), 0) : Run{0, 0, 0, true};
             if (!hot.ok || !cold.ok || !nothing.ok) {
                 figures.error = QStringLiteral("the window's run failed");
                 return figures;
