@@ -233,12 +233,13 @@ void TestTranslations::screens_data()
                        u"Alle, die du in Fotos → Personen & Haustiere benannt hast, mit "
                        "jedem Foto, auf dem Fotos sie gefunden hat. In Fotos ändert sich "
                        "nichts."_qs,
+                       u"Mediathek: Photos Library"_qs,
                        u"Personen & Haustiere werden gelesen …"_qs};
     // The failure, in the words the reading gave it.
     QTest::newRow("German: failed")
         << u"de_DE"_qs << Case::Failed
         << QStringList{u"Unter {library} gibt es keine Fotos-Mediathek."_qs,
-                       u"Erneut versuchen (default)"_qs};
+                       u"Erneut versuchen (default)"_qs, u"Mediathek öffnen …"_qs};
     QTest::newRow("German: Full Disk Access")
         << u"de_DE"_qs << Case::NeedsDiskAccess
         << QStringList{u"Festplattenvollzugriff erlauben"_qs,

@@ -73,7 +73,9 @@ public:
             emit done(QImage());
             return;
         }
-        const QString key = m_id + QLatin1Char('@') + QString::number(m_side);
+        // The library too: a copied library holds the same photos.
+        const QString key =
+            m_library + QLatin1Char('\n') + m_id + QLatin1Char('@') + QString::number(m_side);
         std::optional<QImage> picture = m_cache->find(key);
         if (!picture) {
             picture = load();
@@ -148,6 +150,18 @@ FaceImageProvider::~FaceImageProvider()
     m_pool.waitForDone();
 }
 
+void FaceImageProvider::setLibrary(const QString &library)
+{
+    const std::lock_guard lock(m_libraryMutex);
+    m_library = library;
+}
+
+QString FaceImageProvider::library() const
+{
+    const std::lock_guard lock(m_libraryMutex);
+    return m_library;
+}
+
 bool FaceImageProvider::finish(int msecs)
 {
     m_pool.clear();
@@ -165,7 +179,7 @@ QQuickImageResponse *FaceImageProvider::requestImageResponse(const QString &id,
     auto *response = new FaceResponse;
     const int asked = std::max(requestedSize.width(), requestedSize.height());
     const int side = asked > 0 ? asked : defaultSide;
-    auto *job = new FaceJob(m_library, id, side, m_cache, response->cancelFlag());
+    auto *job = new FaceJob(library(), id, side, m_cache, response->cancelFlag());
     QObject::connect(job, &FaceJob::done, response, &FaceResponse::accept, Qt::QueuedConnection);
     m_pool.start(job);
     return response;

@@ -46,6 +46,10 @@
         <source>Try Again</source>
         <translation>Erneut versuchen</translation>
     </message>
+    <message>
+        <source>Open Library…</source>
+        <translation>Mediathek öffnen …</translation>
+    </message>
 </context>
 <context>
     <name>Failure</name>
@@ -56,6 +60,21 @@
     <message>
         <source>unknown error</source>
         <translation>unbekannter Fehler</translation>
+    </message>
+</context>
+<context>
+    <name>FileDialogOpenPanel</name>
+    <message>
+        <source>“%1” isn&apos;t a Photos library. Choose a folder whose name ends in “.photoslibrary”.</source>
+        <translation>„%1“ ist keine Fotos-Mediathek. Wähle einen Ordner, dessen Name auf „.photoslibrary“ endet.</translation>
+    </message>
+    <message>
+        <source>Open Library</source>
+        <translation>Mediathek öffnen</translation>
+    </message>
+    <message>
+        <source>Open</source>
+        <translation>Öffnen</translation>
     </message>
 </context>
 <context>
@@ -73,6 +92,13 @@
     </message>
 </context>
 <context>
+    <name>ImporterModel</name>
+    <message>
+        <source>Choose a Photos library.</source>
+        <translation>Wähle eine Fotos-Mediathek.</translation>
+    </message>
+</context>
+<context>
     <name>ImporterView</name>
     <message>
         <source>Bring your people to Wendlecast</source>
@@ -82,12 +108,39 @@
         <source>Everyone you named in Photos → People &amp; Pets, with every photo Photos found them in. Nothing in Photos changes.</source>
         <translation>Alle, die du in Fotos → Personen &amp; Haustiere benannt hast, mit jedem Foto, auf dem Fotos sie gefunden hat. In Fotos ändert sich nichts.</translation>
     </message>
+    <message>
+        <source>Library: %1</source>
+        <translation>Mediathek: %1</translation>
+    </message>
+    <message>
+        <source>Only a Photos library can be opened here: a folder whose name ends in “.photoslibrary”.</source>
+        <translation>Hier lässt sich nur eine Fotos-Mediathek öffnen: ein Ordner, dessen Name auf „.photoslibrary“ endet.</translation>
+    </message>
 </context>
 <context>
     <name>Main</name>
     <message>
         <source>Wendlecast Importer</source>
         <translation>Wendlecast Importer</translation>
+    </message>
+</context>
+<context>
+    <name>OpenLibraryQuestion</name>
+    <message>
+        <source>Open “%1”?</source>
+        <translation>„%1“ öffnen?</translation>
+    </message>
+    <message>
+        <source>The ticks and names you changed in this list are not kept: the other library&apos;s list starts as Photos has it.</source>
+        <translation>Die Häkchen und Namen, die du in dieser Liste geändert hast, bleiben nicht erhalten: Die Liste der anderen Mediathek beginnt so, wie Fotos sie kennt.</translation>
+    </message>
+    <message>
+        <source>Open</source>
+        <translation>Öffnen</translation>
+    </message>
+    <message>
+        <source>Keep List</source>
+        <translation>Liste behalten</translation>
     </message>
 </context>
 <context>
