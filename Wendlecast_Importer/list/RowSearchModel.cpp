@@ -92,6 +92,21 @@ void RowSearchModel::setAllIncluded(bool include)
     m_rows->setIncluded(shown, include);
 }
 
+int RowSearchModel::sourceRow(int shownRow) const
+{
+    if (shownRow < 0 || shownRow >= rowCount())
+        return -1;
+    return mapToSource(index(shownRow, 0)).row();
+}
+
+int RowSearchModel::shownRow(int sourceRow) const
+{
+    if (m_rows == nullptr || sourceRow < 0 || sourceRow >= m_rows->rowCount())
+        return -1;
+    const QModelIndex shown = mapFromSource(m_rows->index(sourceRow));
+    return shown.isValid() ? shown.row() : -1;
+}
+
 QString RowSearchModel::folded(const QString &text)
 {
     // Letters that carry their mark in themselves rather than as a
