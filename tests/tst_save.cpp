@@ -47,8 +47,7 @@ QList<ImporterModel::Row> manyPhotos(int count)
     QStringList photos;
     for (int n = 0; n < count; ++n)
         photos.append(u"p"_qs + QString::number(n));
-    return {{ApplePerson{1, QString(), u"Anna"_qs, ApplePerson::Kind::person, false, photos, {}},
-             u"Anna"_qs, true}};
+    return {{ApplePerson{.id = 1, .displayName = u"Anna"_qs, .photos = photos}, u"Anna"_qs, true}};
 }
 
 } // namespace

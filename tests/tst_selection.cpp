@@ -13,7 +13,7 @@ namespace {
 ImporterModel::Row row(qint64 id, const QString &name, bool include, const QStringList &photos,
                        bool hidden = false)
 {
-    return {ApplePerson{id, QString(), name, ApplePerson::Kind::person, hidden, photos, {}}, name,
+    return {ApplePerson{.id = id, .displayName = name, .hidden = hidden, .photos = photos}, name,
             include};
 }
 
