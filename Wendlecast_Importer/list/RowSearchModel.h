@@ -36,11 +36,6 @@ public:
     // Ticks or unticks every row shown, and no other.
     Q_INVOKABLE void setAllIncluded(bool include);
 
-    // A text as the search compares it: accents and other marks dropped,
-    // letters without a decomposition spelt out (ß as ss, ø as o), case
-    // folded.
-    [[nodiscard]] static QString folded(const QString &text);
-
 signals:
     void rowsChanged();
     void searchChanged();
