@@ -39,6 +39,35 @@ QString photosDatabase(const QString &library)
     return appending(library, photosDatabaseInLibrary);
 }
 
+namespace {
+
+const QLatin1StringView librarySuffix{".photoslibrary"};
+
+} // namespace
+
+QString libraryAt(const QString &path)
+{
+    const QFileInfo named(path);
+    const QString absolute = QDir::cleanPath(named.absoluteFilePath());
+    // Letter case aside, as on the Macs whose file systems ignore it.
+    const QString inside = QLatin1Char('/') + photosDatabaseInLibrary;
+    if (absolute.endsWith(inside, Qt::CaseInsensitive) && absolute.size() > inside.size())
+        return absolute.chopped(inside.size());
+    return absolute;
+}
+
+bool hasLibraryName(const QString &path)
+{
+    const QString name = QFileInfo(QDir::cleanPath(path)).fileName();
+    return name.size() > librarySuffix.size() && name.endsWith(librarySuffix, Qt::CaseInsensitive);
+}
+
+QString libraryName(const QString &library)
+{
+    const QString name = QFileInfo(QDir::cleanPath(library)).fileName();
+    return hasLibraryName(library) ? name.chopped(librarySuffix.size()) : name;
+}
+
 QString iCloudDrive(const QString &home)
 {
     return appending(home, QStringLiteral("Library/Mobile Documents/com~apple~CloudDocs"));

@@ -29,6 +29,19 @@ public:
 inline constexpr QLatin1StringView photosDatabaseInLibrary{"database/Photos.sqlite"};
 [[nodiscard]] QString photosDatabase(const QString &library);
 
+// The library package a path names, made absolute: the path itself, or for
+// the database inside a package (…/database/Photos.sqlite), that package.
+// Nothing is looked up on disk.
+[[nodiscard]] QString libraryAt(const QString &path);
+
+// True when the path's last component is a library package's name, one
+// that ends in ".photoslibrary" in any letter case.
+[[nodiscard]] bool hasLibraryName(const QString &path);
+
+// A library's name as Photos shows it: its folder's name without the
+// ".photoslibrary" (Photos Library, Family Archive).
+[[nodiscard]] QString libraryName(const QString &library);
+
 // The root of iCloud Drive under a home folder, where the phone app's folder
 // lives: home + "Library/Mobile Documents/com~apple~CloudDocs".
 [[nodiscard]] QString iCloudDrive(const QString &home = homeFolder());

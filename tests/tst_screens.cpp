@@ -115,7 +115,8 @@ void TestScreens::reading()
     // The reading runs once the event loop turns; this is the first frame.
     QCOMPARE(harness.screen()->objectName(), QStringLiteral("reading"));
     QCOMPARE(AppHarness::visibleTexts(harness.window()->contentItem()),
-             (QStringList{header1, header2, QStringLiteral("Reading People & Pets…")}));
+             (QStringList{header1, header2, QStringLiteral("Library: Photos Library"),
+                          QStringLiteral("Reading People & Pets…")}));
     QCOMPARE(harness.find(QStringLiteral("busy"))->property("running").toBool(), true);
     harness.screenshot(QStringLiteral("reading"));
 }
@@ -131,7 +132,7 @@ void TestScreens::failed()
     QCOMPARE(harness.model()->stageMessage(), message);
     QCOMPARE(AppHarness::visibleTexts(harness.screen()), QStringList{message});
     QCOMPARE(AppHarness::buttons(harness.screen()),
-             QStringList{QStringLiteral("Try Again (default)")});
+             (QStringList{QStringLiteral("Try Again (default)"), QStringLiteral("Open Library…")}));
     harness.screenshot(QStringLiteral("failed"));
 
     // Return is Try Again: it reads again.

@@ -3,6 +3,7 @@
 #include "FaceImageProvider.h"
 #include "FacePicture.h"
 #include "FileSystem.h"
+#include "ImporterModel.h"
 #include "SqliteConnection.h"
 #include "WindowPalette.h"
 
@@ -65,7 +66,7 @@ void ImporterApp::installTranslations()
         QCoreApplication::installTranslator(&m_translator);
 }
 
-QQuickWindow *ImporterApp::start()
+QQuickWindow *ImporterApp::start(const std::optional<QString> &library)
 {
     if (m_window != nullptr)
         return m_window;
@@ -93,6 +94,15 @@ QQuickWindow *ImporterApp::start()
     const QList<QObject *> roots = m_engine.rootObjects();
     m_window = roots.isEmpty() ? nullptr : qobject_cast<QQuickWindow *>(roots.first());
     if (m_window != nullptr) {
+        // The model reads the library named on the command line from its
+        // first reading on, and the faces follow whichever library it reads.
+        if (auto *model = m_window->findChild<ImporterModel *>()) {
+            if (library)
+                model->setLibrary(*library);
+            m_faces->setLibrary(model->library());
+            QObject::connect(model, &ImporterModel::libraryChanged, model,
+                             [faces = m_faces, model] { faces->setLibrary(model->library()); });
+        }
         WindowPalette::followDesktop(m_window);
         fitToScreen(m_window);
         QObject::connect(m_window, &QWindow::screenChanged, m_window,

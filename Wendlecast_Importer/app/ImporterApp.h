@@ -3,7 +3,10 @@
 #include "IncubationPacer.h"
 
 #include <QQmlApplicationEngine>
+#include <QString>
 #include <QTranslator>
+
+#include <optional>
 
 class FaceImageProvider;
 class QQuickWindow;
@@ -17,9 +20,10 @@ public:
     ImporterApp &operator=(const ImporterApp &) = delete;
 
     // Installs the translations (installTranslations()) and opens the
-    // window. Returns the window, or nullptr when the QML could not be
-    // loaded (the engine has printed why).
-    QQuickWindow *start();
+    // window on `library`, the default library when none is given. Returns
+    // the window, or nullptr when the QML could not be loaded (the engine
+    // has printed why).
+    QQuickWindow *start(const std::optional<QString> &library = std::nullopt);
 
     // Installs, once, the English plural forms, the translation for the
     // default locale, if there is one, and Qt's own texts in that language,

@@ -1,6 +1,7 @@
 #include "FaceImageProvider.h"
 
 #include "FacePicture.h"
+#include "PhotoThumbnail.h"
 
 #include <QCache>
 #include <QImage>
@@ -72,11 +73,12 @@ public:
             emit done(QImage());
             return;
         }
-        const QString key = m_id + QLatin1Char('@') + QString::number(m_side);
+        // The library too: a copied library holds the same photos.
+        const QString key =
+            m_library + QLatin1Char('\n') + m_id + QLatin1Char('@') + QString::number(m_side);
         std::optional<QImage> picture = m_cache->find(key);
         if (!picture) {
-            const std::optional<QList<ApplePerson::Face>> faces = FacePicture::fromId(m_id);
-            picture = faces ? FacePicture::load(m_library, *faces, m_side) : QImage();
+            picture = load();
             m_cache->keep(key, *picture);
         }
         emit done(*picture);
@@ -86,6 +88,17 @@ signals:
     void done(const QImage &picture);
 
 private:
+    // A face, or a whole photo for the photo popup; nothing for an id
+    // neither could have made.
+    [[nodiscard]] QImage load() const
+    {
+        if (const std::optional<QList<ApplePerson::Face>> faces = FacePicture::fromId(m_id))
+            return FacePicture::load(m_library, *faces, m_side);
+        if (const std::optional<QString> photo = PhotoThumbnail::fromId(m_id))
+            return PhotoThumbnail::load(m_library, *photo, m_side);
+        return {};
+    }
+
     QString m_library;
     QString m_id;
     int m_side;
@@ -137,6 +150,18 @@ FaceImageProvider::~FaceImageProvider()
     m_pool.waitForDone();
 }
 
+void FaceImageProvider::setLibrary(const QString &library)
+{
+    const std::lock_guard lock(m_libraryMutex);
+    m_library = library;
+}
+
+QString FaceImageProvider::library() const
+{
+    const std::lock_guard lock(m_libraryMutex);
+    return m_library;
+}
+
 bool FaceImageProvider::finish(int msecs)
 {
     m_pool.clear();
@@ -154,7 +179,7 @@ QQuickImageResponse *FaceImageProvider::requestImageResponse(const QString &id,
     auto *response = new FaceResponse;
     const int asked = std::max(requestedSize.width(), requestedSize.height());
     const int side = asked > 0 ? asked : defaultSide;
-    auto *job = new FaceJob(m_library, id, side, m_cache, response->cancelFlag());
+    auto *job = new FaceJob(library(), id, side, m_cache, response->cancelFlag());
     QObject::connect(job, &FaceJob::done, response, &FaceResponse::accept, Qt::QueuedConnection);
     m_pool.start(job);
     return response;

@@ -5,6 +5,7 @@
 #include <QThreadPool>
 
 #include <memory>
+#include <mutex>
 
 // Hands the list its round face pictures ("image://faces/<id>"), decoded on
 // a few threads of its own so that neither the window nor Qt's image reader
@@ -28,12 +29,18 @@ public:
     // What the kept pictures cost now, in bytes.
     [[nodiscard]] qsizetype cachedBytes() const;
 
+    // The library the faces asked for from now on are cut from. Any thread.
+    void setLibrary(const QString &library);
+    [[nodiscard]] QString library() const;
+
     // Drops the pictures not yet begun and waits at most `msecs` for those
     // being made; false while one is still at work (a render on a disk that
     // no longer answers), which the destructor would wait for without end.
     [[nodiscard]] bool finish(int msecs);
 
 private:
+    // Asked on the engine's image thread, changed on the main thread.
+    mutable std::mutex m_libraryMutex;
     QString m_library;
     std::shared_ptr<Cache> m_cache;
     QThreadPool m_pool;

@@ -59,6 +59,7 @@ ImporterModel::ImporterModel(QObject *parent)
 ImporterModel::ImporterModel(PlatformServices services, QObject *parent)
     : QObject(parent)
     , m_services(std::move(services))
+    , m_library(FileSystem::photosLibrary())
     , m_rows(new RowListModel(this))
 {
     connect(m_rows, &QAbstractItemModel::modelReset, this, &ImporterModel::selectionChanged);
@@ -127,7 +128,7 @@ void ImporterModel::read()
     // No cancel and no wait: overlapping readings each apply their outcome,
     // so the one that ends last decides.
     watcher<ReadFlow::Outcome>(&ImporterModel::applyReading, &ReadFlow::failure)
-        ->setFuture(QtConcurrent::run(&ReadFlow::run, FileSystem::photosLibrary()));
+        ->setFuture(QtConcurrent::run(&ReadFlow::run, m_library));
 }
 
 void ImporterModel::applyReading(ReadFlow::Outcome outcome)
@@ -148,7 +149,7 @@ void ImporterModel::applyReading(ReadFlow::Outcome outcome)
 
 void ImporterModel::openDiskAccessSettings()
 {
-    const QUrl place = m_services.workspace->diskAccessSettings(FileSystem::photosLibrary());
+    const QUrl place = m_services.workspace->diskAccessSettings(m_library);
     // A folder that could not be shown is named on the screen instead; a
     // settings page has no name to give.
     const bool opened = m_services.workspace->openUrl(place);
@@ -182,7 +183,9 @@ void ImporterModel::save()
             setProgress(double(done) / double(saving->progressMaximum()));
     });
     // The worker shares the flag, so it may outlive the model.
-    saving->setFuture(SaveFlow::start(m_services.photos, std::move(chosenRows), *destination,
+    // The photos are asked about in the library they were read from.
+    saving->setFuture(SaveFlow::start(PhotosService::answeringFor(m_services.photos, m_library),
+                                      std::move(chosenRows), *destination,
                                       [alive = m_alive] { return alive->load(); }));
 }
 
@@ -219,6 +222,64 @@ void ImporterModel::showInFinder()
             if (guard && guard->m_stage == stage)
                 guard->setUnshownFolder(shown ? QString() : folder);
         });
+}
+
+QString ImporterModel::libraryName() const
+{
+    return libraryNameOf(m_library);
+}
+
+QString ImporterModel::libraryNameOf(const QString &library) const
+{
+    return FileSystem::libraryName(library);
+}
+
+void ImporterModel::openLibrary(const QString &location)
+{
+    if (m_stage.which == Stage::Case::Saving || location.isEmpty())
+        return;
+    setLibrary(location);
+    read();
+}
+
+void ImporterModel::setLibrary(const QString &location)
+{
+    const QString library = FileSystem::libraryAt(location);
+    if (m_library == library)
+        return;
+    m_library = library;
+    emit libraryChanged();
+}
+
+QString ImporterModel::chooseLibrary()
+{
+    if (!m_services.openPanel)
+        return {};
+    // Where the library in use lies is where another is likeliest to be.
+    const QString around = QFileInfo(m_library).absolutePath();
+    const std::optional<QString> chosen = m_services.openPanel->run(
+        {.startingFolder = FileSystem::isFolder(around) ? std::optional(around) : std::nullopt,
+         .message = tr("Choose a Photos library.")});
+    return chosen ? FileSystem::libraryAt(*chosen) : QString();
+}
+
+QString ImporterModel::libraryOf(const QUrl &item) const
+{
+    if (!item.isLocalFile())
+        return {};
+    const QString library = FileSystem::libraryAt(item.toLocalFile());
+    return FileSystem::hasLibraryName(library) && FileSystem::isFolder(library) ? library : QString();
+}
+
+bool ImporterModel::hasEdits() const
+{
+    // The rows as a reading makes them, compared with the rows as they are.
+    const QList<Row> &rows = rowList();
+    QList<ApplePerson> people;
+    people.reserve(rows.size());
+    for (const Row &row : rows)
+        people.append(row.person);
+    return ReadFlow::rowsFor(people) != rows;
 }
 
 void ImporterModel::setStage(const Stage &stage, bool saveFailed)

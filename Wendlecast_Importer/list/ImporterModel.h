@@ -8,6 +8,7 @@
 #include <QList>
 #include <QObject>
 #include <QString>
+#include <QUrl>
 #include <QtQml/qqmlregistration.h>
 
 #include <atomic>
@@ -43,6 +44,10 @@ class ImporterModel : public QObject {
     // tried. Empty when it could, and again once the stage changes.
     Q_PROPERTY(QString unshownFolder READ unshownFolder NOTIFY unshownFolderChanged)
     Q_PROPERTY(QString proposedFileName READ proposedFileName CONSTANT)
+    // The library package the readings read: the one in the Pictures folder
+    // until another is opened. Its name as Photos shows it (Photos Library).
+    Q_PROPERTY(QString library READ library NOTIFY libraryChanged)
+    Q_PROPERTY(QString libraryName READ libraryName NOTIFY libraryChanged)
 
     // Derived from the rows on every read, never stored.
     Q_PROPERTY(int chosenCount READ chosenCount NOTIFY selectionChanged)
@@ -90,6 +95,8 @@ public:
     [[nodiscard]] qint64 unmatched() const { return m_unmatched; }
     [[nodiscard]] QString unshownFolder() const { return m_unshownFolder; }
     [[nodiscard]] static QString proposedFileName() { return SaveFlow::proposedFileName(); }
+    [[nodiscard]] QString library() const { return m_library; }
+    [[nodiscard]] QString libraryName() const;
 
     // The included rows whose trimmed name is not empty, in row order.
     [[nodiscard]] QList<Row> chosen() const;
@@ -107,6 +114,24 @@ public:
     Q_INVOKABLE void backToList();
     Q_INVOKABLE void showInFinder();
 
+    // Reads the library at `location` (a package, or the database inside
+    // one) afresh: the rows start over once it has been read, as after Start
+    // Over. Does nothing while a save runs.
+    Q_INVOKABLE void openLibrary(const QString &location);
+    // The library the next reading reads, without reading it: how the shell
+    // hands the model the library named on the command line.
+    void setLibrary(const QString &location);
+    // Asks for a library with the platform's open panel: the package the
+    // user chose, or empty when they cancelled.
+    Q_INVOKABLE QString chooseLibrary();
+    // The library a dropped item is (a package, or the database inside one),
+    // or empty when it is none.
+    Q_INVOKABLE QString libraryOf(const QUrl &item) const;
+    // A library's name as Photos shows it.
+    Q_INVOKABLE QString libraryNameOf(const QString &library) const;
+    // True when a tick or a name differs from how the reading left it.
+    Q_INVOKABLE bool hasEdits() const;
+
 signals:
     void stageChanged();
     void progressChanged();
@@ -115,6 +140,7 @@ signals:
     void savedPhotosChanged();
     void unmatchedChanged();
     void unshownFolderChanged();
+    void libraryChanged();
     void selectionChanged();
 
 private:
@@ -137,6 +163,7 @@ private:
     void setUnshownFolder(const QString &folder);
 
     PlatformServices m_services;
+    QString m_library;
     Stage m_stage;
     bool m_saveFailed = false;
     RowListModel *m_rows = nullptr; // owned as a child

@@ -33,11 +33,39 @@ void RowSearchModel::setSearch(const QString &search)
         return;
     m_search = search;
     const QString needle = Names::searchKey(search.trimmed());
+    const bool narrowed = isNarrowed();
     if (needle != m_needle) {
         m_needle = needle;
         invalidateFilter();
     }
     emit searchChanged();
+    if (narrowed != isNarrowed())
+        emit narrowedChanged();
+}
+
+void RowSearchModel::setOrder(Order order)
+{
+    if (m_order == order)
+        return;
+    m_order = order;
+    m_collator = QCollator(QLocale());
+    // Column -1 is the rows' own order.
+    sort(-1);
+    if (m_order != Order::MostPhotos)
+        sort(0);
+    emit orderChanged();
+}
+
+void RowSearchModel::setShow(Show show)
+{
+    if (m_show == show)
+        return;
+    const bool narrowed = isNarrowed();
+    m_show = show;
+    invalidateFilter();
+    emit showChanged();
+    if (narrowed != isNarrowed())
+        emit narrowedChanged();
 }
 
 bool RowSearchModel::allIncluded() const
@@ -62,12 +90,35 @@ void RowSearchModel::setAllIncluded(bool include)
 
 bool RowSearchModel::filterAcceptsRow(int sourceRow, const QModelIndex &sourceParent) const
 {
-    if (m_needle.isEmpty() || m_rows == nullptr || sourceParent.isValid())
+    if (m_rows == nullptr || sourceParent.isValid())
         return true;
     const ImporterRow &row = m_rows->rowList().at(sourceRow);
+    const bool isPerson = row.person.kind == ApplePerson::Kind::person;
+    if ((m_show == Show::People && !isPerson) || (m_show == Show::Pets && isPerson))
+        return false;
+    if (m_needle.isEmpty())
+        return true;
     for (const QString *name : {&row.name, &row.person.fullName, &row.person.displayName}) {
         if (Names::searchKey(*name).contains(m_needle))
             return true;
     }
     return false;
+}
+
+bool RowSearchModel::lessThan(const QModelIndex &left, const QModelIndex &right) const
+{
+    const ImporterRow &a = m_rows->rowList().at(left.row());
+    const ImporterRow &b = m_rows->rowList().at(right.row());
+    if (m_order == Order::FavoritesFirst && a.person.favorite != b.person.favorite)
+        return a.person.favorite;
+    if (m_order == Order::Name) {
+        // By the name the row shows and saves; rows without one go last.
+        const QString nameA = Names::trimmedBlanksAndBreaks(a.name);
+        const QString nameB = Names::trimmedBlanksAndBreaks(b.name);
+        if (nameA.isEmpty() != nameB.isEmpty())
+            return nameB.isEmpty();
+        if (const int order = m_collator.compare(nameA, nameB); order != 0)
+            return order < 0;
+    }
+    return left.row() < right.row();
 }

@@ -40,6 +40,19 @@ Card {
             highlighted: true // the default button
             onClicked: screen.importer.read()
         }
+
+        // A library kept elsewhere, or the right one after this one failed.
+        // Nothing of the user's is lost: a failed reading shows no list.
+        StandardButton {
+            objectName: "openLibrary"
+            visible: !screen.importer.saveFailed
+            text: qsTr("Open Library…")
+            onClicked: {
+                const chosen = screen.importer.chooseLibrary()
+                if (chosen !== "")
+                    screen.importer.openLibrary(chosen)
+            }
+        }
     }
 
     Shortcut {

@@ -18,6 +18,10 @@ Item {
         objectName: "importerModel"
     }
 
+    ListChoice {
+        id: listChoice
+    }
+
     // The first reading starts once the window is up, from the event loop
     // rather than from inside the show, so the first frame is the reading
     // screen whatever the reading does.
@@ -52,6 +56,18 @@ Item {
                 Layout.fillWidth: true
                 text: qsTr("Everyone you named in Photos → People & Pets, with every photo Photos found them in. Nothing in Photos changes.")
                 wrapMode: Text.Wrap
+                font: Style.body
+                color: Style.secondary(palette)
+            }
+
+            // Which library the list is of: a name the user gave a folder,
+            // so never markup.
+            Label {
+                objectName: "libraryName"
+                Layout.fillWidth: true
+                text: qsTr("Library: %1").arg(importerModel.libraryName)
+                textFormat: Text.PlainText
+                elide: Text.ElideMiddle
                 font: Style.body
                 color: Style.secondary(palette)
             }
@@ -101,6 +117,8 @@ Item {
                 if (shown)
                     return
                 const properties = { objectName: screen[1], importer: importerModel }
+                if (screen[1] === "list")
+                    properties.choice = listChoice
                 if (screen[0] === "") {
                     front.source = ""
                 } else if (front.item === null) {
@@ -172,6 +190,92 @@ Item {
             }
 
             Component.onCompleted: showStage()
+        }
+    }
+
+    // Opening another library reads it afresh, which replaces the list and
+    // with it the user's ticks and names: they are asked first.
+    function openLibrary(library) {
+        if (importerModel.stage === ImporterModel.Saving)
+            return
+        // The stages from which the user can still go back to the list.
+        const listKept = importerModel.stage === ImporterModel.List
+                || importerModel.stage === ImporterModel.Saved
+                || (importerModel.stage === ImporterModel.Failed && importerModel.saveFailed)
+        if (listKept && importerModel.hasEdits()) {
+            openQuestion.library = library
+            openQuestion.libraryName = importerModel.libraryNameOf(library)
+            openQuestion.open()
+        } else {
+            importerModel.openLibrary(library)
+        }
+    }
+
+    function chooseLibrary() {
+        const chosen = importerModel.chooseLibrary()
+        if (chosen !== "")
+            view.openLibrary(chosen)
+    }
+
+    Shortcut {
+        sequences: ["Ctrl+O"]
+        enabled: importerModel.stage !== ImporterModel.Saving
+        onActivated: view.chooseLibrary()
+    }
+
+    OpenLibraryQuestion {
+        id: openQuestion
+        onOpenChosen: (library) => importerModel.openLibrary(library)
+    }
+
+    // A library dropped on the window opens; anything else is turned away
+    // with a word of why, and nothing is taken while a save runs.
+    DropArea {
+        id: drop
+        objectName: "libraryDrop"
+        anchors.fill: parent
+        enabled: importerModel.stage !== ImporterModel.Saving
+        keys: ["text/uri-list"]
+        onDropped: (event) => {
+            const library = event.urls.length === 1 ? importerModel.libraryOf(event.urls[0]) : ""
+            if (library === "") {
+                dropNote.show()
+                return
+            }
+            event.accept(Qt.CopyAction)
+            view.openLibrary(library)
+        }
+    }
+
+    Label {
+        id: dropNote
+        objectName: "dropNote"
+
+        function show() {
+            visible = true
+            hideNote.restart()
+        }
+
+        anchors.horizontalCenter: parent.horizontalCenter
+        anchors.bottom: parent.bottom
+        anchors.bottomMargin: 24
+        width: Math.min(implicitWidth, parent.width - 48)
+        visible: false
+        padding: 10
+        text: qsTr("Only a Photos library can be opened here: a folder whose name ends in “.photoslibrary”.")
+        wrapMode: Text.Wrap
+        font: Style.body
+        background: Rectangle {
+            color: palette.toolTipBase
+            border.color: palette.mid
+            radius: 6
+        }
+        color: palette.toolTipText
+
+        Timer {
+            id: hideNote
+            interval: 4000
+            onTriggered: dropNote.visible = false
         }
     }
 

@@ -11,6 +11,8 @@ ColumnLayout {
     id: screen
 
     required property ImporterModel importer
+    // The order and the rows to show, as the user last picked them.
+    required property ListChoice choice
     // Qt 6.4's qmllint knows no 64-bit integer type; to QML it is a number.
     readonly property real chosenPhotos: importer.chosenPhotos // qmllint disable type
 
@@ -31,6 +33,8 @@ ColumnLayout {
         id: shown
         rows: screen.importer.rows
         search: searchField.text
+        order: screen.choice.order
+        show: screen.choice.show
     }
 
     Shortcut {
@@ -41,42 +45,54 @@ ColumnLayout {
         }
     }
 
-    TextField {
-        id: searchField
-        objectName: "search"
+    RowLayout {
         Layout.fillWidth: true
         Layout.leftMargin: 16
         Layout.rightMargin: 16
         Layout.topMargin: 10
         Layout.bottomMargin: 10
-        placeholderText: qsTr("Search")
-        font: Style.body
-        Accessible.name: placeholderText
-        // Escape empties the field; an empty field lets Escape go on.
-        Keys.onEscapePressed: event => {
-            if (text.length > 0)
-                clear()
-            else
-                event.accepted = false
-        }
-        Keys.onTabPressed: event => {
-            if (!screen.focusRow(0, true))
-                selectButton.forceActiveFocus(Qt.TabFocusReason)
-        }
-        Keys.onBacktabPressed: event => (saveButton.enabled ? saveButton : selectButton).forceActiveFocus(Qt.BacktabFocusReason)
+        spacing: 8
 
-        // Fusion's field, with a frame that shows in a dark palette too and
-        // focus shown as on every other control.
-        background: Rectangle {
-            implicitWidth: 120
-            implicitHeight: 24
-            radius: 2
-            color: searchField.palette.base
-            border.color: Style.outline(searchField.palette)
-
-            FocusRing {
-                shown: searchField.activeFocus
+        TextField {
+            id: searchField
+            objectName: "search"
+            Layout.fillWidth: true
+            placeholderText: qsTr("Search")
+            font: Style.body
+            Accessible.name: placeholderText
+            // Escape empties the field; an empty field lets Escape go on.
+            Keys.onEscapePressed: event => {
+                if (text.length > 0)
+                    clear()
+                else
+                    event.accepted = false
             }
+            Keys.onTabPressed: event => viewButton.forceActiveFocus(Qt.TabFocusReason)
+            Keys.onBacktabPressed: event => (saveButton.enabled ? saveButton : selectButton).forceActiveFocus(Qt.BacktabFocusReason)
+
+            // Fusion's field, with a frame that shows in a dark palette too and
+            // focus shown as on every other control.
+            background: Rectangle {
+                implicitWidth: 120
+                implicitHeight: 24
+                radius: 2
+                color: searchField.palette.base
+                border.color: Style.outline(searchField.palette)
+
+                FocusRing {
+                    shown: searchField.activeFocus
+                }
+            }
+        }
+
+        ViewMenuButton {
+            id: viewButton
+            choice: screen.choice
+            Keys.onTabPressed: event => {
+                if (!screen.focusRow(0, true))
+                    selectButton.forceActiveFocus(Qt.TabFocusReason)
+            }
+            Keys.onBacktabPressed: event => searchField.forceActiveFocus(Qt.BacktabFocusReason)
         }
     }
 
@@ -97,7 +113,7 @@ ColumnLayout {
             anchors.fill: parent
             asynchronous: true
             Component.onCompleted: setSource("PeopleRows.qml", {
-                rows: shown, searchField: searchField, after: selectButton
+                rows: shown, before: viewButton, after: selectButton
             })
         }
 
@@ -108,8 +124,11 @@ ColumnLayout {
             objectName: "noMatch"
             anchors.centerIn: parent
             width: Math.min(implicitWidth, parent.width - 48)
-            visible: shown.searching && screen.ready && screen.rowCount === 0
-            text: qsTr("No people or pets match “%1”.").arg(ShownName.isolated(searchField.text))
+            visible: shown.narrowed && screen.ready && screen.rowCount === 0
+            text: shown.searching
+                  ? qsTr("No people or pets match “%1”.").arg(ShownName.isolated(searchField.text))
+                  : shown.show === RowSearchModel.Pets ? qsTr("There are no pets in the list.")
+                                                      : qsTr("There are no people in the list.")
             textFormat: Text.PlainText
             wrapMode: Text.Wrap
             horizontalAlignment: Text.AlignHCenter
@@ -131,8 +150,9 @@ ColumnLayout {
         StandardButton {
             id: selectButton
             objectName: "selectAll"
-            // While searching, the rows found are the ones it ticks or unticks.
-            readonly property bool allChosen: shown.searching ? shown.allIncluded
+            // While searching or showing only some, the rows shown are the
+            // ones it ticks or unticks.
+            readonly property bool allChosen: shown.narrowed ? shown.allIncluded
                                                               : screen.importer.allChosen
             text: allChosen ? unselectTitle.text : selectTitle.text
             // As wide as its longer title, so the count beside it keeps its
@@ -155,14 +175,14 @@ ColumnLayout {
             }
 
             onClicked: {
-                if (shown.searching)
+                if (shown.narrowed)
                     shown.setAllIncluded(!allChosen)
                 else
                     screen.importer.setAll(!allChosen)
             }
             Keys.onBacktabPressed: event => {
                 if (!screen.focusRow(screen.rowCount - 1, false))
-                    searchField.forceActiveFocus(Qt.BacktabFocusReason)
+                    viewButton.forceActiveFocus(Qt.BacktabFocusReason)
             }
             Keys.onTabPressed: event => {
                 if (saveButton.enabled)
@@ -195,6 +215,41 @@ ColumnLayout {
             enabled: screen.importer.chosenCount > 0
             onClicked: screen.importer.save()
             Keys.onTabPressed: event => searchField.forceActiveFocus(Qt.TabFocusReason)
+        }
+    }
+
+    // A row's photos, and the row's menu, made once for the screen.
+    PhotosPopup {
+        id: photosPopup
+        rows: screen.importer.rows
+    }
+
+    Menu {
+        id: rowMenu
+        objectName: "rowMenu"
+
+        property real person: -1
+        property string name
+        property int photoCount
+
+        MenuItem {
+            objectName: "showPhotos"
+            text: qsTr("Show Photos")
+            onTriggered: photosPopup.showPerson(rowMenu.person, rowMenu.name, rowMenu.photoCount)
+        }
+    }
+
+    Connections {
+        target: screen.rows
+        function onPhotosAsked(person, name, photoCount) {
+            photosPopup.showPerson(person, name, photoCount)
+        }
+        function onMenuAsked(row, at, person, name, photoCount) {
+            rowMenu.person = person
+            rowMenu.name = name
+            rowMenu.photoCount = photoCount
+            rowMenu.parent = row
+            rowMenu.popup(at.x, at.y)
         }
     }
 }

@@ -11,8 +11,13 @@ ListView {
     // The rows shown, and where focus goes before the first row and after
     // the last.
     required property RowSearchModel rows
-    required property TextField searchField
+    required property Item before
     required property Item after
+
+    // A row asks for its person's photos, or for its menu at a point in
+    // the row.
+    signal photosAsked(real person, string name, int photoCount)
+    signal menuAsked(Item row, point at, real person, string name, int photoCount)
 
     // Keyboard focus walks the rows in order even when the view has
     // created their delegates out of order while scrolling.
@@ -46,11 +51,14 @@ ListView {
     ScrollBar.vertical: ScrollBar {}
 
     delegate: PersonRow {
+        id: personRow
         width: list.width - list.leftMargin - list.rightMargin
         onTabbedOut: forward => {
             if (!list.focusRow(index + (forward ? 1 : -1), forward))
-                (forward ? list.after : list.searchField).forceActiveFocus(Qt.TabFocusReason)
+                (forward ? list.after : list.before).forceActiveFocus(Qt.TabFocusReason)
         }
         onActiveFocusChanged: if (activeFocus) list.currentIndex = index
+        onPhotosAsked: list.photosAsked(model.id, name, photoCount)
+        onMenuAsked: at => list.menuAsked(personRow, at, model.id, name, photoCount)
     }
 }

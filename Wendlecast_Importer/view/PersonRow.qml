@@ -30,6 +30,23 @@ Item {
     // Keyboard focus leaves the row: forward past its name field, or back
     // before its tick box.
     signal tabbedOut(bool forward)
+    // The user asks to see the person's photos: a click on the face, or
+    // Ctrl+Return. Or for the row's menu, at a point in the row: a right
+    // click, the menu key or Shift+F10.
+    signal photosAsked()
+    signal menuAsked(point at)
+
+    function handleKey(event) {
+        const enter = event.key === Qt.Key_Return || event.key === Qt.Key_Enter
+        if (enter && (event.modifiers & Qt.ControlModifier)) {
+            event.accepted = true
+            photosAsked()
+        } else if (event.key === Qt.Key_Menu
+                   || (event.key === Qt.Key_F10 && (event.modifiers & Qt.ShiftModifier))) {
+            event.accepted = true
+            menuAsked(Qt.point(nameField.x + layout.x, row.height))
+        }
+    }
 
     function focusFirst() { tick.forceActiveFocus(Qt.TabFocusReason) }
     function focusLast() { nameField.forceActiveFocus(Qt.TabFocusReason) }
@@ -40,6 +57,11 @@ Item {
     opacity: include ? 1 : 0.45
     implicitWidth: layout.implicitWidth + 2 * horizontalPadding
     implicitHeight: layout.implicitHeight + 2 * verticalPadding
+
+    TapHandler {
+        acceptedButtons: Qt.RightButton
+        onTapped: (eventPoint, button) => row.menuAsked(eventPoint.position)
+    }
 
     Rectangle {
         objectName: "rowBackground"
@@ -65,6 +87,7 @@ Item {
             onToggled: row.model.include = checked
             Accessible.name: row.name
             Keys.onBacktabPressed: event => row.tabbedOut(false)
+            Keys.onPressed: event => row.handleKey(event)
         }
 
         // The kind's slot: the person's face once its picture has come, the
@@ -89,6 +112,16 @@ Item {
             Accessible.role: Accessible.Graphic
             Accessible.name: ({ person: qsTr("Person"), cat: qsTr("Cat"), dog: qsTr("Dog") })[row.kind]
                              ?? qsTr("Other")
+
+            // A look at the person's photos, to tell namesakes apart.
+            TapHandler {
+                objectName: "faceTap"
+                onTapped: row.photosAsked()
+            }
+
+            HoverHandler {
+                cursorShape: Qt.PointingHandCursor
+            }
 
             Symbol {
                 objectName: "kindIcon"
@@ -170,6 +203,14 @@ Item {
                 // Return only ends the edit; this screen has no default button.
                 onAccepted: focus = false
                 Keys.onTabPressed: event => row.tabbedOut(true)
+                Keys.onPressed: event => row.handleKey(event)
+
+                // A right click on the name asks for the row's menu too, which
+                // the field would otherwise take for itself.
+                TapHandler {
+                    acceptedButtons: Qt.RightButton
+                    onTapped: (eventPoint, button) => row.menuAsked(nameField.mapToItem(row, eventPoint.position))
+                }
 
                 Text {
                     id: shownName

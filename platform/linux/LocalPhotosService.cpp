@@ -171,6 +171,10 @@ int LocalPhotosService::requestAuthorization()
 
 std::unique_ptr<PhotosLibrary> LocalPhotosService::sharedLibrary()
 {
-    const QString library = m_library.isEmpty() ? FileSystem::photosLibrary() : m_library;
+    return libraryAt(m_library.isEmpty() ? FileSystem::photosLibrary() : m_library);
+}
+
+std::unique_ptr<PhotosLibrary> LocalPhotosService::libraryAt(const QString &library)
+{
     return std::make_unique<LocalPhotosLibrary>(FileSystem::photosDatabase(library));
 }

@@ -46,6 +46,10 @@
         <source>Try Again</source>
         <translation>Erneut versuchen</translation>
     </message>
+    <message>
+        <source>Open Library…</source>
+        <translation>Mediathek öffnen …</translation>
+    </message>
 </context>
 <context>
     <name>Failure</name>
@@ -56,6 +60,21 @@
     <message>
         <source>unknown error</source>
         <translation>unbekannter Fehler</translation>
+    </message>
+</context>
+<context>
+    <name>FileDialogOpenPanel</name>
+    <message>
+        <source>“%1” isn&apos;t a Photos library. Choose a folder whose name ends in “.photoslibrary”.</source>
+        <translation>„%1“ ist keine Fotos-Mediathek. Wähle einen Ordner, dessen Name auf „.photoslibrary“ endet.</translation>
+    </message>
+    <message>
+        <source>Open Library</source>
+        <translation>Mediathek öffnen</translation>
+    </message>
+    <message>
+        <source>Open</source>
+        <translation>Öffnen</translation>
     </message>
 </context>
 <context>
@@ -73,6 +92,13 @@
     </message>
 </context>
 <context>
+    <name>ImporterModel</name>
+    <message>
+        <source>Choose a Photos library.</source>
+        <translation>Wähle eine Fotos-Mediathek.</translation>
+    </message>
+</context>
+<context>
     <name>ImporterView</name>
     <message>
         <source>Bring your people to Wendlecast</source>
@@ -82,12 +108,39 @@
         <source>Everyone you named in Photos → People &amp; Pets, with every photo Photos found them in. Nothing in Photos changes.</source>
         <translation>Alle, die du in Fotos → Personen &amp; Haustiere benannt hast, mit jedem Foto, auf dem Fotos sie gefunden hat. In Fotos ändert sich nichts.</translation>
     </message>
+    <message>
+        <source>Library: %1</source>
+        <translation>Mediathek: %1</translation>
+    </message>
+    <message>
+        <source>Only a Photos library can be opened here: a folder whose name ends in “.photoslibrary”.</source>
+        <translation>Hier lässt sich nur eine Fotos-Mediathek öffnen: ein Ordner, dessen Name auf „.photoslibrary“ endet.</translation>
+    </message>
 </context>
 <context>
     <name>Main</name>
     <message>
         <source>Wendlecast Importer</source>
         <translation>Wendlecast Importer</translation>
+    </message>
+</context>
+<context>
+    <name>OpenLibraryQuestion</name>
+    <message>
+        <source>Open “%1”?</source>
+        <translation>„%1“ öffnen?</translation>
+    </message>
+    <message>
+        <source>The ticks and names you changed in this list are not kept: the other library&apos;s list starts as Photos has it.</source>
+        <translation>Die Häkchen und Namen, die du in dieser Liste geändert hast, bleiben nicht erhalten: Die Liste der anderen Mediathek beginnt so, wie Fotos sie kennt.</translation>
+    </message>
+    <message>
+        <source>Open</source>
+        <translation>Öffnen</translation>
+    </message>
+    <message>
+        <source>Keep List</source>
+        <translation>Liste behalten</translation>
     </message>
 </context>
 <context>
@@ -118,6 +171,18 @@
     <message>
         <source>No people or pets match “%1”.</source>
         <translation>Keine Personen oder Tiere passen zu „%1“.</translation>
+    </message>
+    <message>
+        <source>There are no pets in the list.</source>
+        <translation>In der Liste sind keine Haustiere.</translation>
+    </message>
+    <message>
+        <source>There are no people in the list.</source>
+        <translation>In der Liste sind keine Personen.</translation>
+    </message>
+    <message>
+        <source>Show Photos</source>
+        <translation>Fotos zeigen</translation>
     </message>
 </context>
 <context>
@@ -175,6 +240,35 @@
     <message>
         <source>This library was made by an older version of Photos. Open it once in Photos on a Mac with macOS 10.15 or later, then try again.</source>
         <translation>Diese Mediathek wurde mit einer älteren Version von Fotos erstellt. Öffne sie einmal in Fotos auf einem Mac mit macOS 10.15 oder neuer und versuche es dann erneut.</translation>
+    </message>
+</context>
+<context>
+    <name>PhotosPopup</name>
+    <message numerus="yes">
+        <source>%1 of %Ln photo(s)</source>
+        <translation>
+            <numerusform>%1 von %Ln Foto</numerusform>
+            <numerusform>%1 von %Ln Fotos</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%Ln photo(s)</source>
+        <translation>
+            <numerusform>%Ln Foto</numerusform>
+            <numerusform>%Ln Fotos</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>%1, photo %2, no preview</source>
+        <translation>%1, Foto %2, keine Vorschau</translation>
+    </message>
+    <message>
+        <source>%1, photo %2</source>
+        <translation>%1, Foto %2</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Schließen</translation>
     </message>
 </context>
 <context>
@@ -330,6 +424,37 @@
     <message>
         <source>The Photos library couldn&apos;t be read (%1).</source>
         <translation>Die Fotos-Mediathek konnte nicht gelesen werden (%1).</translation>
+    </message>
+</context>
+<context>
+    <name>ViewMenuButton</name>
+    <message>
+        <source>Most photos</source>
+        <translation>Meiste Fotos</translation>
+    </message>
+    <message>
+        <source>Name</source>
+        <translation>Name</translation>
+    </message>
+    <message>
+        <source>Favourites first</source>
+        <translation>Favoriten zuerst</translation>
+    </message>
+    <message>
+        <source>Everyone</source>
+        <translation>Alle</translation>
+    </message>
+    <message>
+        <source>People</source>
+        <translation>Personen</translation>
+    </message>
+    <message>
+        <source>Pets</source>
+        <translation>Haustiere</translation>
+    </message>
+    <message>
+        <source>Order and show: %1</source>
+        <translation>Ordnen und zeigen: %1</translation>
     </message>
 </context>
 <context>
