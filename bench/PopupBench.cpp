@@ -9,6 +9,7 @@
 #include "FileSystem.h"
 #include "ImporterApp.h"
 #include "ImporterModel.h"
+#include "ImporterRow.h"
 #include "LocalPhotosService.h"
 #include "PlatformServices.h"
 #include "SyntheticLibrary.h"
@@ -134,7 +135,7 @@ int measure(const QString &home, int runs)
             300000))
         return 4;
     spinFor(1000);
-    const QList<ImporterModel::Row> &rows = model->rowList();
+    const QList<ImporterRow> &rows = model->rowList();
     const int last = int(rows.size()) - 1;
     for (const int row : {0, last}) {
         Figures figures;

@@ -4,6 +4,7 @@
 #include "FakeWorkspace.h"
 #include "FileSystem.h"
 #include "ImporterModel.h"
+#include "ImporterRow.h"
 #include "LibraryFixture.h"
 #include "RowListModel.h"
 
@@ -42,7 +43,7 @@ QJsonObject readJson(const QString &path)
     return QJsonDocument::fromJson(file.readAll()).object();
 }
 
-QList<ImporterModel::Row> manyPhotos(int count)
+QList<ImporterRow> manyPhotos(int count)
 {
     QStringList photos;
     for (int n = 0; n < count; ++n)
@@ -426,7 +427,7 @@ void TestSave::backToListKeepsEdits()
     readLibrary();
     m_model->rows()->setName(0, u"Mum"_qs);
     m_model->rows()->setInclude(1, false);
-    const QList<ImporterModel::Row> edited = m_model->rowList();
+    const QList<ImporterRow> edited = m_model->rowList();
     m_panel->answer = m_home->filePath(u"missing/out.json"_qs);
     m_model->save();
     QTRY_COMPARE(m_model->stage(), Case::Failed);
