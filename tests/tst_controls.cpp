@@ -426,6 +426,10 @@ void TestControls::everyControlStandsOut()
         if (control->inherits("QQuickTextField")
             && control->property("background").value<QQuickItem *>() == nullptr)
             continue;
+        // A disabled control (Undo with nothing to undo) is drawn faint on
+        // purpose, as the contrast rule allows for what cannot be used.
+        if (!control->isEnabled())
+            continue;
         QQuickItem *drawn = control->inherits("QQuickCheckBox")
                                 ? control->property("indicator").value<QQuickItem *>()
                                 : control;

@@ -97,6 +97,7 @@ private slots:
     void savedButtons();
     void sampleFacesCentred_data();
     void sampleFacesCentred();
+    void listCurrentRow();
 
 private:
     // The sample library, made once for every row that shows it.
@@ -348,11 +349,7 @@ void TestScreens::savedButtons()
     QVERIFY(saveEveryone(harness));
     const QString savedTo = harness.model()->savedTo();
 
-    // No default button: Return does nothing, wherever the focus is.
-    QTest::keyClick(harness.window(), Qt::Key_Return);
-    QTest::keyClick(harness.window(), Qt::Key_Tab);
-    QVERIFY(harness.window()->activeFocusItem());
-    QCOMPARE(harness.window()->activeFocusItem()->objectName(), QStringLiteral("showInFinder"));
+    // No default button: with no button focused, Return does nothing.
     QTest::keyClick(harness.window(), Qt::Key_Return);
     QTest::qWait(100);
     QCOMPARE(harness.stage(), Case::Saved);
@@ -360,6 +357,16 @@ void TestScreens::savedButtons()
 
     harness.click(harness.find(QStringLiteral("showInFinder"), harness.screen()));
     QCOMPARE(harness.workspace->revealed, QStringList{savedTo});
+    QCOMPARE(harness.stage(), Case::Saved);
+
+    // The focused button, though, Return presses as Space does.
+    QTest::keyClick(harness.window(), Qt::Key_Tab);
+    QVERIFY(harness.window()->activeFocusItem());
+    QCOMPARE(harness.window()->activeFocusItem()->objectName(), QStringLiteral("startOver"));
+    QTest::keyClick(harness.window(), Qt::Key_Backtab, Qt::ShiftModifier);
+    QCOMPARE(harness.window()->activeFocusItem()->objectName(), QStringLiteral("showInFinder"));
+    QTest::keyClick(harness.window(), Qt::Key_Return);
+    QCOMPARE(harness.workspace->revealed, (QStringList{savedTo, savedTo}));
     QCOMPARE(harness.stage(), Case::Saved);
 
     // Start Over reads again, and the list comes back fresh.
@@ -433,5 +440,37 @@ void TestScreens::sampleFacesCentred()
     harness.screenshot(LookRows::shotName(u"list-faces-sample"_qs, locale, dark));
 #endif
 }
+// The list as a keyboard user sees it, a few rows down: the current row
+// marked, and another lit under the pointer.
+void TestScreens::listCurrentRow()
+{
+    AppHarness harness;
+    LibraryFixture library(harness.libraryPath());
+    for (const QString &name : {u"Anna"_qs, u"Max"_qs, u"Zoë"_qs, u"Søren"_qs, u"Ida"_qs})
+        library.personWithPhotos(name, 6 - int(name.size()), name.toLower());
+    const qint64 mia = library.person(u"Mia"_qs, u"Mia"_qs, 4, -1); // a cat shown less
+    library.face(mia, library.asset(u"c-1"_qs));
+    library.close();
+    QVERIFY(harness.start());
+    QVERIFY(harness.waitForStage(Case::List));
+    QQuickWindow *window = harness.window();
+
+    QTest::keyClick(window, Qt::Key_Tab); // the search field
+    QTest::keyClick(window, Qt::Key_Tab); // the order and show menu
+    QTest::keyClick(window, Qt::Key_Tab); // the list
+    QTest::keyClick(window, Qt::Key_Down);
+    QTest::keyClick(window, Qt::Key_Down);
+    QQuickItem *list = harness.find(QStringLiteral("rows"));
+    QVERIFY(list->hasActiveFocus());
+    for (int row = 0; row < 6; ++row) {
+        QQuickItem *mark = harness.find(QStringLiteral("currentMark"), harness.listRow(row));
+        QCOMPARE(mark->isVisible(), row == 2);
+    }
+    QQuickItem *hovered = harness.listRow(4);
+    QTest::mouseMove(window, hovered->mapToScene(QPointF(hovered->width() - 40, 10)).toPoint());
+    QTest::qWait(100);
+    harness.screenshot(QStringLiteral("list-current-row"));
+}
+
 QTEST_MAIN(TestScreens)
 #include "tst_screens.moc"

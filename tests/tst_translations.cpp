@@ -261,6 +261,7 @@ void TestTranslations::screens_data()
                                                           u"2 ausgewählt · 1\u00A0236 Fotos"_qs,
                                                           u"Meiste Fotos"_qs,
                                                           u"Alle abwählen"_qs,
+                                                          u"Rückgängig [disabled]"_qs,
                                                           u"Für iPhone sichern …"_qs};
     QTest::newRow("German: saving")
         << u"de_DE"_qs << Case::Saving
@@ -282,7 +283,7 @@ void TestTranslations::screens_data()
         << QStringList{u"Search"_qs,          u"1,234 photos"_qs,
                        u"2 photos"_qs,        u"2 chosen · 1,236 photos"_qs,
                        u"Most photos"_qs,     u"Unselect All"_qs,
-                       u"Save for iPhone…"_qs};
+                       u"Undo [disabled]"_qs, u"Save for iPhone…"_qs};
     QTest::newRow("English: saved")
         << u"en_US"_qs << Case::Saved
         << QStringList{u"Saved for your iPhone"_qs,

@@ -54,6 +54,7 @@ ImporterModel::ImporterModel(PlatformServices services, QObject *parent)
 {
     connect(m_rows, &QAbstractItemModel::modelReset, this, &ImporterModel::selectionChanged);
     connect(m_rows, &QAbstractItemModel::dataChanged, this, &ImporterModel::selectionChanged);
+    connect(m_rows, &RowListModel::historyChanged, this, &ImporterModel::canUndoChanged);
 }
 
 ImporterModel::~ImporterModel()
@@ -105,6 +106,21 @@ bool ImporterModel::allChosen() const
 void ImporterModel::setAll(bool include)
 {
     m_rows->setAllIncluded(include);
+}
+
+bool ImporterModel::canUndo() const
+{
+    return m_rows->canUndo();
+}
+
+int ImporterModel::undo()
+{
+    return m_rows->undo();
+}
+
+void ImporterModel::endRename()
+{
+    m_rows->endRename();
 }
 
 void ImporterModel::read()

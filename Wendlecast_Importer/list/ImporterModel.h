@@ -54,6 +54,8 @@ class ImporterModel : public QObject {
     Q_PROPERTY(int chosenCount READ chosenCount NOTIFY selectionChanged)
     Q_PROPERTY(qint64 chosenPhotos READ chosenPhotos NOTIFY selectionChanged)
     Q_PROPERTY(bool allChosen READ allChosen NOTIFY selectionChanged)
+    // Whether undo() has an edit of the rows to take back.
+    Q_PROPERTY(bool canUndo READ canUndo NOTIFY canUndoChanged)
 
 public:
     // Declared in this order. Capitalised, since QML reaches only the enum
@@ -110,6 +112,13 @@ public:
     Q_INVOKABLE void read();
     Q_INVOKABLE void openDiskAccessSettings();
     Q_INVOKABLE void setAll(bool include);
+    [[nodiscard]] bool canUndo() const;
+    // Takes back the last tick, Select All or Unselect All, or rename, and
+    // returns the first row it wrote, or -1 when there was nothing to undo.
+    Q_INVOKABLE int undo();
+    // The name being typed is complete: undo() takes it back on its own,
+    // apart from the next rename of the same row.
+    Q_INVOKABLE void endRename();
     Q_INVOKABLE void save();
     // From a failed save, back to the rows as the user left them.
     Q_INVOKABLE void backToList();
@@ -143,6 +152,7 @@ signals:
     void unshownFolderChanged();
     void libraryChanged();
     void selectionChanged();
+    void canUndoChanged();
 
 private:
     void applyReading(ReadFlow::Outcome outcome);

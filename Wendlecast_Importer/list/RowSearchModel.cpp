@@ -88,6 +88,21 @@ void RowSearchModel::setAllIncluded(bool include)
     m_rows->setIncluded(shown, include);
 }
 
+int RowSearchModel::sourceRow(int shownRow) const
+{
+    if (shownRow < 0 || shownRow >= rowCount())
+        return -1;
+    return mapToSource(index(shownRow, 0)).row();
+}
+
+int RowSearchModel::shownRow(int sourceRow) const
+{
+    if (m_rows == nullptr || sourceRow < 0 || sourceRow >= m_rows->rowCount())
+        return -1;
+    const QModelIndex shown = mapFromSource(m_rows->index(sourceRow));
+    return shown.isValid() ? shown.row() : -1;
+}
+
 bool RowSearchModel::filterAcceptsRow(int sourceRow, const QModelIndex &sourceParent) const
 {
     if (m_rows == nullptr || sourceParent.isValid())
@@ -107,6 +122,8 @@ bool RowSearchModel::filterAcceptsRow(int sourceRow, const QModelIndex &sourcePa
 
 bool RowSearchModel::lessThan(const QModelIndex &left, const QModelIndex &right) const
 {
+    if (m_rows == nullptr)
+        return left.row() < right.row();
     const ImporterRow &a = m_rows->rowList().at(left.row());
     const ImporterRow &b = m_rows->rowList().at(right.row());
     if (m_order == Order::FavoritesFirst && a.person.favorite != b.person.favorite)

@@ -55,6 +55,11 @@ public:
     // Ticks or unticks every row shown, and no other.
     Q_INVOKABLE void setAllIncluded(bool include);
 
+    // A row shown as the number of the row in the rows themselves, and the
+    // other way round; -1 for a row that is not there, or not shown.
+    [[nodiscard]] Q_INVOKABLE int sourceRow(int shownRow) const;
+    [[nodiscard]] Q_INVOKABLE int shownRow(int sourceRow) const;
+
 signals:
     void rowsChanged();
     void searchChanged();

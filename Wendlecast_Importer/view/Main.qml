@@ -22,4 +22,11 @@ ApplicationWindow {
     ImporterView {
         anchors.fill: parent
     }
+
+    // Quitting goes the way the window's close button goes, so that whatever
+    // closing asks first (a save still running) is asked here too.
+    Shortcut {
+        sequences: ["Ctrl+Q", "Ctrl+W"]
+        onActivated: window.close()
+    }
 }

@@ -5,7 +5,9 @@ import Wendlecast.Core
 
 // One person or pet in the list: tick box, kind, editable name with its
 // note, photo count. Edits go straight into the model's row; the row is
-// dimmed while unticked but stays fully usable.
+// dimmed while unticked but stays fully usable. A click anywhere on the row
+// but its name ticks it; the name shows a frame under the pointer, the sign
+// that a click there renames.
 //
 // A plain item rather than a Control: with a screen reader listening, Qt
 // 6.4 crashes taking apart a list whose rows are Controls (the view deletes
@@ -24,12 +26,23 @@ Item {
     required property string face
     required property bool favorite
 
+    // Whether the row is the list's current row while the list has focus.
+    property bool marked: false
+    // The name when its editing began, which Escape brings back.
+    property string nameBefore: ""
+
     readonly property url kindSymbol: ({ person: "icons/person.svg", cat: "icons/cat.svg", dog: "icons/dog.svg" })[kind]
                                       ?? "icons/pawprint.svg"
+    readonly property bool editing: nameField.activeFocus
 
-    // Keyboard focus leaves the row: forward past its name field, or back
-    // before its tick box.
-    signal tabbedOut(bool forward)
+    // The row was clicked or ticked: it becomes current, with the list focused.
+    signal chosen()
+    // Its name field took focus.
+    signal editStarted()
+    // Tab or Shift+Tab in the name field: focus leaves the list.
+    signal leaving(bool forward)
+    signal undoRequested()
+    signal renameEnded()
     // The user asks to see the person's photos: a click on the face, or
     // Ctrl+Return. Or for the row's menu, at a point in the row: a right
     // click, the menu key or Shift+F10.
@@ -48,8 +61,27 @@ Item {
         }
     }
 
-    function focusFirst() { tick.forceActiveFocus(Qt.TabFocusReason) }
-    function focusLast() { nameField.forceActiveFocus(Qt.TabFocusReason) }
+    function toggle() { row.model.include = !row.include }
+
+    // The row becomes the current one, with the focus on it.
+    function choose() {
+        row.chosen()
+        row.forceActiveFocus(Qt.MouseFocusReason)
+    }
+
+    // Return in the name field: back to the row with the name kept, or,
+    // with Ctrl, a look at the person's photos.
+    function endRename(event) {
+        if (event.modifiers & Qt.ControlModifier)
+            row.photosAsked()
+        else
+            row.forceActiveFocus(Qt.OtherFocusReason)
+    }
+
+    function rename() {
+        nameField.forceActiveFocus(Qt.OtherFocusReason)
+        nameField.selectAll()
+    }
 
     readonly property int verticalPadding: 3
     readonly property int horizontalPadding: 8
@@ -58,6 +90,17 @@ Item {
     implicitWidth: layout.implicitWidth + 2 * horizontalPadding
     implicitHeight: layout.implicitHeight + 2 * verticalPadding
 
+    // Under everything else in the row: the tick box and the name take
+    // their own clicks, and a click anywhere else comes here.
+    MouseArea {
+        objectName: "rowArea"
+        anchors.fill: parent
+        onClicked: {
+            row.toggle()
+            row.choose()
+        }
+    }
+
     TapHandler {
         acceptedButtons: Qt.RightButton
         onTapped: (eventPoint, button) => row.menuAsked(eventPoint.position)
@@ -65,9 +108,22 @@ Item {
 
     Rectangle {
         objectName: "rowBackground"
+        readonly property color rest: row.index % 2 === 0 ? row.palette.base : row.palette.alternateBase
         anchors.fill: parent
         radius: 4
-        color: row.index % 2 === 0 ? row.palette.base : row.palette.alternateBase
+        color: rowHover.hovered ? Style.mix(rest, row.palette.highlight, 0.12) : rest
+
+        FocusRing {
+            objectName: "currentMark"
+            anchors.margins: 1
+            controlRadius: 3
+            shown: row.marked
+            dimmed: !row.include
+        }
+    }
+
+    HoverHandler {
+        id: rowHover
     }
 
     RowLayout {
@@ -84,10 +140,15 @@ Item {
             objectName: "tick"
             dimmed: !row.include
             checked: row.include
-            onToggled: row.model.include = checked
+            // The list is the one stop of the Tab chain; a click on the box
+            // makes its row current instead.
+            focusPolicy: Qt.NoFocus
+            activeFocusOnTab: false
+            onToggled: {
+                row.model.include = checked
+                row.choose()
+            }
             Accessible.name: row.name
-            Keys.onBacktabPressed: event => row.tabbedOut(false)
-            Keys.onPressed: event => row.handleKey(event)
         }
 
         // The kind's slot: the person's face once its picture has come, the
@@ -113,9 +174,11 @@ Item {
             Accessible.name: ({ person: qsTr("Person"), cat: qsTr("Cat"), dog: qsTr("Dog") })[row.kind]
                              ?? qsTr("Other")
 
-            // A look at the person's photos, to tell namesakes apart.
+            // A look at the person's photos, to tell namesakes apart. The tap
+            // is the face's alone: the click does not tick the row as well.
             TapHandler {
                 objectName: "faceTap"
+                gesturePolicy: TapHandler.WithinBounds
                 onTapped: row.photosAsked()
             }
 
@@ -180,6 +243,11 @@ Item {
                 id: nameField
                 objectName: "nameField"
                 Layout.fillWidth: true
+                activeFocusOnTab: false
+                // Clicks and the pointer reach the field only over the name
+                // itself, so that a click beside it ticks the row like a
+                // click anywhere else on it; being edited, the whole field.
+                containmentMask: activeFocus ? null : nameExtent
                 // Line breaks and invisible characters show as marks: the
                 // field shows every character that goes to the phone.
                 text: ShownName.marked(row.name)
@@ -187,7 +255,8 @@ Item {
                 font: Style.bodyMedium
                 background: null
                 leftPadding: 0
-                rightPadding: 0
+                // Room for the cursor after the last letter.
+                rightPadding: 2
                 topPadding: 2
                 bottomPadding: 2
                 // Names keep to the column's leading edge in every script,
@@ -200,10 +269,46 @@ Item {
                 // Every keystroke reaches the model at once. The model answers
                 // with a change of this one row, so focus and cursor stay.
                 onTextEdited: row.model.name = ShownName.edited(row.name, text)
-                // Return only ends the edit; this screen has no default button.
-                onAccepted: focus = false
-                Keys.onTabPressed: event => row.tabbedOut(true)
-                Keys.onPressed: event => row.handleKey(event)
+                onActiveFocusChanged: {
+                    if (activeFocus) {
+                        row.nameBefore = row.name
+                        row.editStarted()
+                        return
+                    }
+                    // The list, once focused again, comes back to the row
+                    // rather than to editing its name; from a popup over the
+                    // list, though, focus comes back to where it was.
+                    if (focus && focusReason !== Qt.PopupFocusReason)
+                        row.focus = true
+                    row.renameEnded()
+                }
+                // Return keeps the name and goes back to the row; this
+                // screen has no default button. Escape brings back the name
+                // the editing began with.
+                Keys.onReturnPressed: event => row.endRename(event)
+                Keys.onEnterPressed: event => row.endRename(event)
+                Keys.onEscapePressed: {
+                    if (row.name !== row.nameBefore)
+                        row.model.name = row.nameBefore
+                    row.forceActiveFocus(Qt.OtherFocusReason)
+                }
+                Keys.onTabPressed: {
+                    row.focus = true
+                    row.leaving(true)
+                }
+                Keys.onBacktabPressed: {
+                    row.focus = true
+                    row.leaving(false)
+                }
+                // The field's own undo would part its text from the row's name.
+                Keys.onPressed: event => {
+                    if (event.matches(StandardKey.Undo)) {
+                        row.undoRequested()
+                        event.accepted = true
+                        return
+                    }
+                    row.handleKey(event)
+                }
 
                 // A right click on the name asks for the row's menu too, which
                 // the field would otherwise take for itself.
@@ -231,6 +336,28 @@ Item {
 
                 HoverHandler {
                     id: hover
+                }
+
+                // The part of the field the name, or its placeholder, covers.
+                Item {
+                    id: nameExtent
+                    height: nameField.height
+                    width: Math.min(nameField.width,
+                                    Math.max(nameField.contentWidth + nameField.leftPadding
+                                             + nameField.rightPadding, nameField.implicitWidth))
+                }
+
+                // The sign that the name can be renamed.
+                Rectangle {
+                    objectName: "nameHoverFrame"
+                    anchors.fill: nameExtent
+                    anchors.leftMargin: -4
+                    anchors.rightMargin: -4
+                    radius: 3
+                    color: "transparent"
+                    border.width: 1
+                    border.color: Style.outline(nameField.palette)
+                    visible: hover.hovered && !nameField.activeFocus
                 }
 
                 // Made only for a name that does not fit: a tip is a popup of

@@ -273,6 +273,9 @@ void AppHarness::setPalette(const QPalette &palette) const
 
 void AppHarness::click(QQuickItem *item) const
 {
+    // An item that takes clicks on part of itself only is clicked there.
+    if (auto *mask = qobject_cast<QQuickItem *>(item->containmentMask()))
+        item = mask;
     const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
     QTest::mouseClick(window(), Qt::LeftButton, Qt::NoModifier, centre.toPoint());
 }
@@ -281,5 +284,7 @@ void AppHarness::screenshot(const QString &name) const
 {
     const QString folder = QStringLiteral(WENDLECAST_SCREENSHOTS);
     QDir().mkpath(folder);
-    window()->grabWindow().save(folder + QLatin1Char('/') + name + QStringLiteral(".png"));
+    // A run on another desktop ("-kde-dark") keeps its screenshots apart.
+    const QString suffix = qEnvironmentVariable("WENDLECAST_SCREENSHOT_SUFFIX");
+    window()->grabWindow().save(folder + QLatin1Char('/') + name + suffix + QStringLiteral(".png"));
 }

@@ -173,6 +173,19 @@
         <translation>Keine Personen oder Tiere passen zu „%1“.</translation>
     </message>
     <message>
+        <source>%1 (%2)</source>
+        <comment>a control&apos;s title and its shortcut</comment>
+        <translation>%1 (%2)</translation>
+    </message>
+    <message>
+        <source>Undo</source>
+        <translation>Rückgängig</translation>
+    </message>
+    <message>
+        <source>Undo the last change</source>
+        <translation>Letzte Änderung rückgängig machen</translation>
+    </message>
+    <message>
         <source>There are no pets in the list.</source>
         <translation>In der Liste sind keine Haustiere.</translation>
     </message>
