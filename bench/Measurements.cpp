@@ -28,6 +28,7 @@
 #include <QFileInfo>
 #include <QSet>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <algorithm>
 #include <functional>
@@ -209,6 +210,12 @@ QList<ApplePerson> reading(const QString &library, const Options &options, Figur
     // A page cache that holds the whole file: the best any cache setting gives.
     const qint64 wholeFileKiB = figures.databaseBytes / 1024 + 1024;
     std::vector<double> reader, floor, cachedFloor, scans, readerCold, floorCold, scansCold;
+    std::vector<double> one, oneCold, four, fourCold;
+    const auto onThreads = [&](int threads) {
+        return PhotosDatabase::numberedPeople(library, threads).people;
+    };
+    figures.threads = std::max(1, QThread::idealThreadCount() - 1); // as the reader picks
+    figures.threadsAgree = onThreads(1) == people && onThreads(4) == people;
     std::vector<QList<ApplePerson>> kept; // freed after the runs, not inside one
     // Interleaved run by run, so that a change in the machine's load moves
     // every figure alike and the ratios hold.
@@ -223,6 +230,10 @@ QList<ApplePerson> reading(const QString &library, const Options &options, Figur
         scansCold.push_back(cold(database, figures, [&] { (void)scanTables(database); }));
         readerCold.push_back(
             cold(database, figures, [&] { kept.push_back(PhotosDatabase::people(library)); }));
+        one.push_back(Stopwatch::once([&] { kept.push_back(onThreads(1)); }));
+        four.push_back(Stopwatch::once([&] { kept.push_back(onThreads(4)); }));
+        oneCold.push_back(cold(database, figures, [&] { kept.push_back(onThreads(1)); }));
+        fourCold.push_back(cold(database, figures, [&] { kept.push_back(onThreads(4)); }));
     }
     figures.peopleMs = Stopwatch::median(reader);
     figures.peopleFloorMs = Stopwatch::median(floor);
@@ -231,6 +242,10 @@ QList<ApplePerson> reading(const QString &library, const Options &options, Figur
     figures.peopleFloorColdMs = Stopwatch::median(floorCold);
     figures.scanFloorMs = Stopwatch::median(scans);
     figures.scanFloorColdMs = Stopwatch::median(scansCold);
+    figures.peopleOneThreadMs = Stopwatch::median(one);
+    figures.peopleOneThreadColdMs = Stopwatch::median(oneCold);
+    figures.peopleFourThreadsMs = Stopwatch::median(four);
+    figures.peopleFourThreadsColdMs = Stopwatch::median(fourCold);
     kept.clear();
     figures.people = people.size();
     for (const ApplePerson &person : people) {

@@ -2,6 +2,7 @@
 
 #include "AnsweringSavePanel.h"
 #include "BenchLibraries.h"
+#include "FindItem.h"
 #include "QuietWorkspace.h"
 #include "SpinUntil.h"
 #include "Stopwatch.h"
@@ -37,17 +38,6 @@ using Clock = Stopwatch::Clock;
 double msBetween(Clock::time_point from, Clock::time_point to)
 {
     return std::chrono::duration<double, std::milli>(to - from).count();
-}
-
-QQuickItem *findItem(QQuickItem *root, const QString &name)
-{
-    if (root == nullptr || root->objectName() == name)
-        return root;
-    for (QQuickItem *child : root->childItems()) {
-        if (QQuickItem *found = findItem(child, name))
-            return found;
-    }
-    return nullptr;
 }
 
 void spinFor(int ms)

@@ -2,6 +2,7 @@
 #include "FakeSavePanel.h"
 #include "FakeWorkspace.h"
 #include "FileSystem.h"
+#include "FirstReading.h"
 #include "ImporterModel.h"
 #include "ImporterRow.h"
 #include "LibraryFixture.h"
@@ -46,6 +47,8 @@ private slots:
     void qmlProperties();
     void qmlOperations();
     void readsIntoList();
+    void firstReadTakesOverTheReadingBegun();
+    void readingBegunElsewhereIsNotTaken();
     void failures_data();
     void failures();
     void failureKeepsEarlierRows_data();
@@ -181,6 +184,42 @@ void TestImporterModel::readsIntoList()
     QCOMPARE(m_model->rowList().at(1).include, false);
     QCOMPARE(m_model->chosenCount(), 2);
     QCOMPARE(m_model->chosenPhotos(), 4);
+}
+
+// The reading begun as the program starts is the first read()'s: the library
+// as it was then, not read again. The next read() reads afresh.
+void TestImporterModel::firstReadTakesOverTheReadingBegun()
+{
+    LibraryFixture fixture(library());
+    fixture.personWithPhotos(u"Anna"_qs, 2, u"a"_qs);
+    FirstReading::start(library());
+    QThreadPool::globalInstance()->waitForDone();
+    fixture.personWithPhotos(u"Ben"_qs, 1, u"b"_qs);
+
+    m_model->read();
+    QCOMPARE(m_model->stage(), Case::Reading);
+    QTRY_COMPARE(m_model->stage(), Case::List);
+    QCOMPARE(names(*m_model), QStringList{u"Anna"_qs});
+
+    m_model->read();
+    QTRY_COMPARE(m_model->stage(), Case::List);
+    QTRY_COMPARE(names(*m_model), (QStringList{u"Anna"_qs, u"Ben"_qs}));
+}
+
+// Begun for another library, it is not taken: the model reads its own.
+void TestImporterModel::readingBegunElsewhereIsNotTaken()
+{
+    makeLibrary();
+    QTemporaryDir elsewhere;
+    LibraryFixture other(LibraryFixture::defaultLibrary(elsewhere.path()));
+    other.personWithPhotos(u"Ben"_qs, 1, u"b"_qs);
+    FirstReading::start(other.libraryPath());
+
+    m_model->read();
+    QTRY_COMPARE(m_model->stage(), Case::List);
+    QCOMPARE(names(*m_model), (QStringList{u"Anna"_qs, u"Rex"_qs, u"Bo"_qs}));
+    QVERIFY(FirstReading::take(other.libraryPath()).has_value());
+    QThreadPool::globalInstance()->waitForDone();
 }
 
 void TestImporterModel::failures_data()

@@ -1,6 +1,7 @@
 #include "ImporterModel.h"
 
 #include "FileSystem.h"
+#include "FirstReading.h"
 #include "ReadFlow.h"
 #include "RowListModel.h"
 
@@ -128,8 +129,10 @@ void ImporterModel::read()
     setStage(Stage{Stage::Case::Reading, {}});
     // No cancel and no wait: overlapping readings each apply their outcome,
     // so the one that ends last decides.
+    // The first reading of the program began when it started.
+    std::optional<QFuture<ReadFlow::Outcome>> begun = FirstReading::take(m_library);
     watcher<ReadFlow::Outcome>(&ImporterModel::applyReading, &ReadFlow::failure)
-        ->setFuture(QtConcurrent::run(&ReadFlow::run, m_library));
+        ->setFuture(begun ? std::move(*begun) : QtConcurrent::run(&ReadFlow::run, m_library));
 }
 
 void ImporterModel::applyReading(ReadFlow::Outcome outcome)
