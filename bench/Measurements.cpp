@@ -11,6 +11,7 @@
 #include "CloudIdentity.h"
 #include "ExportTables.h"
 #include "FileSystem.h"
+#include "ImporterRow.h"
 #include "LocalPhotosService.h"
 #include "NumberedRows.h"
 #include "OneQueryReader.h"
@@ -78,10 +79,10 @@ bool agrees(const QList<ApplePerson> &people, const SyntheticLibrary::Summary &s
 // Rows from the fewest photos up until `target` distinct photos with a cloud
 // identifier are in: an export of many names, as a user who ticks most of
 // a library makes.
-QList<ImporterModel::Row> rowsForPhotos(const QList<ImporterModel::Row> &rows,
-                                        const QHash<QString, QString> &cloud, qint64 target)
+QList<ImporterRow> rowsForPhotos(const QList<ImporterRow> &rows,
+                                 const QHash<QString, QString> &cloud, qint64 target)
 {
-    QList<ImporterModel::Row> picked;
+    QList<ImporterRow> picked;
     TextSet seen;
     for (auto it = rows.crbegin(); it != rows.crend() && seen.size() < target; ++it) {
         picked.prepend(*it);
@@ -111,7 +112,7 @@ struct TablesInput {
     QList<qsizetype> places;
     ChosenPhotos photos;
 
-    TablesInput(const QList<ImporterModel::Row> &all, const QHash<QString, QString> &cloud)
+    TablesInput(const QList<ImporterRow> &all, const QHash<QString, QString> &cloud)
         : rows(NumberedRows::from(all))
         , places(everyPlace(rows))
         , photos(rows, places)
@@ -171,7 +172,7 @@ double selectionChange(ImporterModel &model, const std::function<void()> &change
 void selectionChanges(ImporterModel &model, const Options &options, Figures &figures)
 {
     RowListModel &list = *model.rows();
-    const QList<ImporterModel::Row> &rows = model.rowList();
+    const QList<ImporterRow> &rows = model.rowList();
     if (rows.isEmpty())
         return;
     // The row with the most photos: the dearest tick.
@@ -285,7 +286,7 @@ Chosen model(const QList<ApplePerson> &people, const Options &options, Figures &
 {
     const int quick = options.runs * 3;
     figures.rowsForMs = Stopwatch::medianKeeping(quick, [&] { return ReadFlow::rowsFor(people); });
-    const QList<ImporterModel::Row> rows = ReadFlow::rowsFor(people);
+    const QList<ImporterRow> rows = ReadFlow::rowsFor(people);
     ImporterModel model(PlatformServices{});
     figures.setRowsMs = Stopwatch::median(quick, [&] { model.rows()->setRows(rows); });
     // What the main thread does with a reading: the rows come numbered from
@@ -366,7 +367,7 @@ void exportFile(const Chosen &chosen, const QHash<QString, QString> &cloud, cons
     // The name tables and the file for a fixed number of photos.
     const int quick = options.runs * 3;
     const qint64 target = std::max<qint64>(1, qint64(100'000 * options.currentScale));
-    QList<ImporterModel::Row> all;
+    QList<ImporterRow> all;
     for (const qsizetype place : chosen.places)
         all.append(chosen.rows.rows.at(place));
     const TablesInput input(rowsForPhotos(all, cloud, target), cloud);

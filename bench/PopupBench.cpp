@@ -10,6 +10,7 @@
 #include "FileSystem.h"
 #include "ImporterApp.h"
 #include "ImporterModel.h"
+#include "ImporterRow.h"
 #include "LocalPhotosService.h"
 #include "PlatformServices.h"
 #include "SyntheticLibrary.h"
@@ -117,7 +118,7 @@ int measure(const QString &home, int runs)
     // Wakes the waits below even when nothing else happens.
     QTimer ticker;
     ticker.start(20);
-    const QList<ImporterModel::Row> &rows = model->rowList();
+    const QList<ImporterRow> &rows = model->rowList();
     const int last = int(rows.size()) - 1;
     for (const int row : {0, last}) {
         std::fprintf(stderr, "importer_bench: the popup of row %d…\n", row + 1);

@@ -4,6 +4,7 @@
 #include "FileSystem.h"
 #include "FirstReading.h"
 #include "ImporterModel.h"
+#include "ImporterRow.h"
 #include "LibraryFixture.h"
 #include "RowListModel.h"
 
@@ -28,7 +29,7 @@ const QString noOneNamed =
 QStringList names(const ImporterModel &model)
 {
     QStringList result;
-    for (const ImporterModel::Row &row : model.rowList())
+    for (const ImporterRow &row : model.rowList())
         result.append(row.name);
     return result;
 }
@@ -284,7 +285,7 @@ void TestImporterModel::failureKeepsEarlierRows()
     makeLibrary();
     m_model->read();
     QTRY_COMPARE(m_model->stage(), Case::List);
-    const QList<ImporterModel::Row> before = m_model->rowList();
+    const QList<ImporterRow> before = m_model->rowList();
 
     if (removed.isEmpty())
         QVERIFY(QDir(library()).removeRecursively());
@@ -305,7 +306,7 @@ void TestImporterModel::startOverReplacesEditedRows()
     makeLibrary();
     m_model->read();
     QTRY_COMPARE(m_model->stage(), Case::List);
-    const QList<ImporterModel::Row> fresh = m_model->rowList();
+    const QList<ImporterRow> fresh = m_model->rowList();
     m_model->rows()->setName(0, u"Mum"_qs);
     m_model->rows()->setInclude(2, false);
 

@@ -4,6 +4,7 @@
 #include "FakeWorkspace.h"
 #include "FileSystem.h"
 #include "ImporterModel.h"
+#include "ImporterRow.h"
 #include "LibraryFixture.h"
 #include "RowListModel.h"
 
@@ -46,13 +47,12 @@ QJsonObject readJson(const QString &path)
     return QJsonDocument::fromJson(file.readAll()).object();
 }
 
-QList<ImporterModel::Row> manyPhotos(int count)
+QList<ImporterRow> manyPhotos(int count)
 {
     QStringList photos;
     for (int n = 0; n < count; ++n)
         photos.append(u"p"_qs + QString::number(n));
-    return {{ApplePerson{1, QString(), u"Anna"_qs, ApplePerson::Kind::person, false, photos, {}},
-             u"Anna"_qs, true}};
+    return {{ApplePerson{.id = 1, .displayName = u"Anna"_qs, .photos = photos}, u"Anna"_qs, true}};
 }
 
 } // namespace
@@ -463,7 +463,7 @@ void TestSave::backToListKeepsEdits()
     readLibrary();
     m_model->rows()->setName(0, u"Mum"_qs);
     m_model->rows()->setInclude(1, false);
-    const QList<ImporterModel::Row> edited = m_model->rowList();
+    const QList<ImporterRow> edited = m_model->rowList();
     m_panel->answer = m_home->filePath(u"missing/out.json"_qs);
     m_model->save();
     QTRY_COMPARE(m_model->stage(), Case::SaveFailed);

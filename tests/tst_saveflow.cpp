@@ -15,7 +15,7 @@ using Progress = QList<std::pair<qsizetype, qsizetype>>;
 
 ImporterRow row(qint64 id, const QString &name, ApplePerson::Kind kind, const QStringList &photos)
 {
-    return {ApplePerson{id, QString(), name, kind, false, photos, {}}, name, true};
+    return {ApplePerson{.id = id, .displayName = name, .kind = kind, .photos = photos}, name, true};
 }
 
 // Anna and Bella share "g"; "a2" has no cloud identifier.

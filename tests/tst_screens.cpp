@@ -1,5 +1,6 @@
 #include "AppHarness.h"
 #include "ImporterModel.h"
+#include "ImporterRow.h"
 #include "LibraryFixture.h"
 #include "LookRows.h"
 #include "RowListModel.h"
@@ -190,7 +191,7 @@ void TestScreens::failedSave()
     QVERIFY(harness.waitForStage(Case::List));
     harness.model()->rows()->setName(0, QStringLiteral("Mum"));
     harness.model()->rows()->setInclude(1, false);
-    const QList<ImporterModel::Row> edited = harness.model()->rowList();
+    const QList<ImporterRow> edited = harness.model()->rowList();
     harness.click(harness.find(QStringLiteral("save")));
     QVERIFY(harness.waitForStage(Case::SaveFailed));
 

@@ -137,7 +137,8 @@ QString failureText(Failing failing, const QString &home)
     const QString library = FileSystem::photosLibrary(home);
     const QString destination = home + u"/missing/out.json"_qs;
     const NumberedRows anna = NumberedRows::from(
-        {{ApplePerson{1, u"Anna"_qs, u"Anna"_qs, ApplePerson::Kind::person, false, {u"a-1"_qs}, {}},
+        {{ApplePerson{
+              .id = 1, .fullName = u"Anna"_qs, .displayName = u"Anna"_qs, .photos = {u"a-1"_qs}},
           u"Anna"_qs, true}});
     FakePhotosService photos;
     WriteGate wanted;

@@ -2,6 +2,7 @@
 #include "FakeSavePanel.h"
 #include "FakeWorkspace.h"
 #include "ImporterModel.h"
+#include "ImporterRow.h"
 #include "RowHistory.h"
 #include "RowListModel.h"
 #include "RowSearchModel.h"
@@ -15,16 +16,16 @@
 // a rename with all its keystrokes.
 namespace {
 
-ImporterModel::Row row(qint64 id, const QString &name, bool include)
+ImporterRow row(qint64 id, const QString &name, bool include)
 {
-    return {ApplePerson{id, name, name, ApplePerson::Kind::person, false, {}, {}}, name, include};
+    return {ApplePerson{.id = id, .fullName = name, .displayName = name}, name, include};
 }
 
 // "Anna+ Max- Zoë+": each row's name and tick.
 QString rowsOf(const ImporterModel &model)
 {
     QStringList parts;
-    for (const ImporterModel::Row &r : model.rowList())
+    for (const ImporterRow &r : model.rowList())
         parts << r.name + (r.include ? u'+' : u'-');
     return parts.join(u' ');
 }

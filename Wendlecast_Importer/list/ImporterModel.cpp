@@ -65,15 +65,15 @@ ImporterModel::~ImporterModel()
     stopSaving();
 }
 
-const QList<ImporterModel::Row> &ImporterModel::rowList() const
+const QList<ImporterRow> &ImporterModel::rowList() const
 {
     return m_rows->rowList();
 }
 
-QList<ImporterModel::Row> ImporterModel::chosen() const
+QList<ImporterRow> ImporterModel::chosen() const
 {
-    QList<Row> result;
-    const QList<Row> &all = rowList();
+    QList<ImporterRow> result;
+    const QList<ImporterRow> &all = rowList();
     for (qsizetype i = 0; i < all.size(); ++i) {
         if (m_rows->isChosen(i))
             result.append(all.at(i));
@@ -301,10 +301,10 @@ QString ImporterModel::libraryOf(const QUrl &item) const
 bool ImporterModel::hasEdits() const
 {
     // The rows as a reading makes them, compared with the rows as they are.
-    const QList<Row> &rows = rowList();
+    const QList<ImporterRow> &rows = rowList();
     QList<ApplePerson> people;
     people.reserve(rows.size());
-    for (const Row &row : rows)
+    for (const ImporterRow &row : rows)
         people.append(row.person);
     return ReadFlow::rowsFor(people) != rows;
 }

@@ -84,8 +84,6 @@ public:
         friend bool operator==(const Stage &, const Stage &) = default;
     };
 
-    using Row = ImporterRow;
-
     // Takes the platform services installed in PlatformServices.
     explicit ImporterModel(QObject *parent = nullptr);
     explicit ImporterModel(PlatformServices services, QObject *parent = nullptr);
@@ -95,7 +93,7 @@ public:
     [[nodiscard]] QString stageMessage() const { return m_stage.message; }
     [[nodiscard]] Stage currentStage() const { return m_stage; }
     [[nodiscard]] RowListModel *rows() const { return m_rows; }
-    [[nodiscard]] const QList<Row> &rowList() const;
+    [[nodiscard]] const QList<ImporterRow> &rowList() const;
     [[nodiscard]] double progress() const { return m_progress; }
     // The written file's path; empty until a save succeeds.
     [[nodiscard]] QString savedTo() const { return m_savedTo.value_or(QString()); }
@@ -111,7 +109,7 @@ public:
     [[nodiscard]] QString libraryName() const;
 
     // The included rows whose trimmed name is not empty, in row order.
-    [[nodiscard]] QList<Row> chosen() const;
+    [[nodiscard]] QList<ImporterRow> chosen() const;
     // The places of those rows in rowList().
     [[nodiscard]] QList<qsizetype> chosenPlaces() const;
     [[nodiscard]] int chosenCount() const;

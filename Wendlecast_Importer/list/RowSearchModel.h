@@ -60,11 +60,6 @@ public:
     [[nodiscard]] Q_INVOKABLE int sourceRow(int shownRow) const;
     [[nodiscard]] Q_INVOKABLE int shownRow(int sourceRow) const;
 
-    // A text as the search compares it: accents and other marks dropped,
-    // letters without a decomposition spelt out (ß as ss, ø as o), case
-    // folded.
-    [[nodiscard]] static QString folded(const QString &text);
-
 signals:
     void rowsChanged();
     void searchChanged();

@@ -1,6 +1,7 @@
 #include "AppHarness.h"
 
 #include "ImporterModel.h"
+#include "ImporterRow.h"
 #include "LibraryFixture.h"
 #include "PlatformServices.h"
 #include "RowListModel.h"
@@ -189,7 +190,7 @@ QQuickItem *AppHarness::find(const QString &name, QQuickItem *root) const
 
 int AppHarness::rowNamed(const QString &name) const
 {
-    const QList<ImporterModel::Row> &rows = model()->rowList();
+    const QList<ImporterRow> &rows = model()->rowList();
     for (qsizetype i = 0; i < rows.size(); ++i) {
         if (rows.at(i).name == name)
             return int(i);
