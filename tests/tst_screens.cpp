@@ -240,7 +240,7 @@ void TestScreens::failedSaveTakesOneAnswer()
     QVERIFY(harness.waitForStage(Case::List));
     harness.model()->rows()->setName(0, QStringLiteral("Mum"));
     harness.model()->rows()->setInclude(1, false);
-    const QList<ImporterModel::Row> edited = harness.model()->rowList();
+    const QList<ImporterRow> edited = harness.model()->rowList();
     harness.click(harness.find(QStringLiteral("save")));
     QVERIFY(harness.waitForStage(Case::SaveFailed));
 
@@ -475,7 +475,7 @@ void TestScreens::backToListFromSaved()
     QVERIFY(harness.waitForStage(Case::List));
     harness.model()->rows()->setName(0, QStringLiteral("Mum"));
     harness.model()->rows()->setInclude(1, false);
-    const QList<ImporterModel::Row> edited = harness.model()->rowList();
+    const QList<ImporterRow> edited = harness.model()->rowList();
     QVERIFY(saveEveryone(harness));
 
     harness.stagesSeen.clear();
