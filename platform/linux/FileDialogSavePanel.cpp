@@ -1,57 +1,19 @@
 #include "FileDialogSavePanel.h"
 
-#include "FileSystem.h"
+#include "FileDialogParts.h"
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QGridLayout>
 #include <QHeaderView>
-#include <QLabel>
-#include <QLayoutItem>
 #include <QLineEdit>
-#include <QList>
 #include <QScreen>
-#include <QSettings>
 #include <QStringList>
 #include <QTreeView>
-#include <QUrl>
 
 #include <utility>
 
 namespace {
-
-struct GridPlace {
-    QLayoutItem *item;
-    int row, column, rowSpan, columnSpan;
-};
-
-// QFileDialog has no message of its own. Its Qt-drawn form is a grid, so the
-// message goes into a new first row that spans it, above the folder and the
-// file list, by moving every existing cell one row down.
-void showMessageOnTop(QFileDialog &dialog, const QString &message)
-{
-    auto *grid = qobject_cast<QGridLayout *>(dialog.layout());
-    if (grid == nullptr || message.isEmpty())
-        return;
-
-    auto *label = new QLabel(message, &dialog);
-    label->setObjectName(QStringLiteral("message"));
-    label->setTextFormat(Qt::PlainText);
-    label->setWordWrap(true);
-
-    QList<GridPlace> places;
-    while (grid->count() > 0) {
-        GridPlace place{};
-        grid->getItemPosition(0, &place.row, &place.column, &place.rowSpan, &place.columnSpan);
-        place.item = grid->takeAt(0);
-        places.append(place);
-    }
-    grid->addWidget(label, 0, 0, 1, -1);
-    for (const GridPlace &place : places)
-        grid->addItem(place.item, place.row + 1, place.column, place.rowSpan, place.columnSpan);
-}
 
 const QString extension = QStringLiteral(".json");
 
@@ -106,36 +68,6 @@ private:
     QString m_proposedName;
 };
 
-// Qt's file dialog keeps its history, sidebar and columns in the user's
-// QtProject settings file, the same for every Qt program. This program keeps
-// nothing between launches, so that file goes where no file can be: the
-// dialog then reads nothing and its writes fail unseen. Affects every
-// QSettings of the user scope, of which the program has no other.
-void keepQtSettingsOffDisk()
-{
-    static const bool redirected = [] {
-        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope,
-                           QStringLiteral("/dev/null/settings"));
-        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope,
-                           QStringLiteral("/dev/null/settings"));
-        return true;
-    }();
-    Q_UNUSED(redirected);
-}
-
-// The places a user saves to, those that are there.
-QList<QUrl> sidebarPlaces()
-{
-    QList<QUrl> places;
-    for (const QString &folder : {FileSystem::homeFolder(), FileSystem::documentsFolder(),
-                                  FileSystem::desktopFolder(), FileSystem::iCloudDrive()}) {
-        const QUrl place = QUrl::fromLocalFile(QDir::cleanPath(folder));
-        if (!folder.isEmpty() && FileSystem::isFolder(folder) && !places.contains(place))
-            places.append(place);
-    }
-    return places;
-}
-
 // The name, size, type and date of a file shown whole: the columns after the
 // name fit their contents, the name takes the rest, and the dialog opens wide
 // enough for all of them where the screen allows.
@@ -158,7 +90,7 @@ void showColumnsWhole(QFileDialog &dialog)
 
 std::optional<QString> FileDialogSavePanel::run(const Settings &settings)
 {
-    keepQtSettingsOffDisk();
+    FileDialogParts::keepQtSettingsOffDisk();
     JsonSaveDialog dialog(settings.proposedName);
     // The desktop's own dialogs, reached through the platform theme or a
     // portal, cannot show a message; Qt's can.
@@ -172,11 +104,11 @@ std::optional<QString> FileDialogSavePanel::run(const Settings &settings)
     // view and its columns.
     if (!m_state.isEmpty())
         dialog.restoreState(m_state);
-    dialog.setSidebarUrls(sidebarPlaces());
+    dialog.setSidebarUrls(FileDialogParts::sidebarPlaces());
     if (settings.startingFolder)
         dialog.setDirectory(*settings.startingFolder);
     dialog.selectFile(settings.proposedName);
-    showMessageOnTop(dialog, settings.message);
+    FileDialogParts::showMessageOnTop(dialog, settings.message);
     showColumnsWhole(dialog);
 
     const int answer = dialog.exec();
