@@ -100,7 +100,9 @@ Figures measureLibrary(const QString &kind, double scale, const Options &options
 
     if (options.saveOnly) {
         const QList<ApplePerson> people = PhotosDatabase::people(library.path);
+        // A save-only run reads once and compares nothing.
         figures.readerAgrees = true;
+        figures.threadsAgree = true;
         figures.databaseBytes = QFileInfo(SyntheticLibrary::databasePath(library.path)).size();
         figures.people = people.size();
         const Measurements::Chosen chosen = Measurements::model(people, current, figures);
