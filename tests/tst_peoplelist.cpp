@@ -1,4 +1,5 @@
 #include "AppHarness.h"
+#include "ChosenPhotoTally.h"
 #include "ImporterModel.h"
 #include "LibraryFixture.h"
 #include "RowListModel.h"
@@ -90,6 +91,7 @@ private slots:
     void returnOnlyEndsTheEdit();
     void saveButtonOpensThePanel();
     void namesAndNotesArePlainText();
+    void tickingAPersonWithManyPhotos();
     void countsInTheLocaleFormat();
     void tabWalksEveryControlInOrder();
 };
@@ -371,6 +373,42 @@ void TestPeopleList::namesAndNotesArePlainText()
     const QFontMetricsF metrics(note->property("font").value<QFont>());
     QVERIFY(qAbs(note->property("contentWidth").toReal() - metrics.horizontalAdvance(expected))
             < 2);
+}
+
+void TestPeopleList::tickingAPersonWithManyPhotos()
+{
+    // More photos than one change counts on the main thread: the count
+    // follows a moment later, the chosen rows at once.
+    AppHarness harness;
+    LibraryFixture library(harness.libraryPath());
+    library.exec("BEGIN");
+    const int many = int(ChosenPhotoTally::mainThreadReferences) + 100;
+    library.personWithPhotos(QStringLiteral("Many"), many, QStringLiteral("many"));
+    const qint64 few = library.personWithPhotos(QStringLiteral("Few"), 2, QStringLiteral("few"));
+    library.face(few, 1); // one of Many's photos
+    library.exec("COMMIT");
+    library.close();
+    QVERIFY(harness.start());
+    QVERIFY(harness.waitForStage(Case::List, 60000));
+    QQuickItem *count = harness.find(QStringLiteral("countLine"));
+    const QString both = QStringLiteral("2 chosen · %1 photos").arg(QLocale().toString(many + 2));
+    QCOMPARE(AppHarness::visibleTexts(count), QStringList{both});
+
+    const int row = harness.rowNamed(QStringLiteral("Many"));
+    harness.click(harness.find(QStringLiteral("tick"), harness.listRow(row)));
+    QCOMPARE(harness.model()->rowList().at(row).include, false);
+    QVERIFY(AppHarness::visibleTexts(count).value(0).startsWith(QStringLiteral("1 chosen · ")));
+    QTRY_COMPARE(AppHarness::visibleTexts(count),
+                 QStringList{QStringLiteral("1 chosen · 3 photos")});
+
+    // Ticked, unticked and ticked again in a row: the count settles on the last.
+    QVERIFY(harness.find(QStringLiteral("rows"))->hasActiveFocus());
+    QTest::keyClick(harness.window(), Qt::Key_Space);
+    QTest::keyClick(harness.window(), Qt::Key_Space);
+    QCOMPARE(harness.model()->rowList().at(row).include, false);
+    QTest::keyClick(harness.window(), Qt::Key_Space);
+    QCOMPARE(harness.model()->rowList().at(row).include, true);
+    QTRY_COMPARE(AppHarness::visibleTexts(count), QStringList{both});
 }
 
 void TestPeopleList::countsInTheLocaleFormat()

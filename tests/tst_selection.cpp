@@ -1,3 +1,4 @@
+#include "ChosenPhotoTally.h"
 #include "FakePhotosService.h"
 #include "FakeSavePanel.h"
 #include "FakeWorkspace.h"
@@ -62,6 +63,7 @@ private slots:
     void sharedPhotosCountOnce();
     void setAllTicksHiddenToo();
     void editsChangeTheSelection();
+    void countsFollowEveryChange_data();
     void countsFollowEveryChange();
 
 private:
@@ -156,11 +158,23 @@ void TestSelection::editsChangeTheSelection()
     QCOMPARE(m_model->chosenCount(), 0);
 }
 
+void TestSelection::countsFollowEveryChange_data()
+{
+    QTest::addColumn<int>("bigPhotos");
+    // Every change counted at once on the main thread.
+    QTest::newRow("small rows") << 0;
+    // Two rows with more photos than the main thread walks for one change,
+    // sharing half of them: their ticks are counted on the worker.
+    QTest::newRow("rows counted off the main thread")
+        << int(ChosenPhotoTally::mainThreadReferences + 1000);
+}
+
 void TestSelection::countsFollowEveryChange()
 {
     // Twelve rows over twenty photos, most shared by several rows, one row
     // listing a photo twice, two starting unticked; then many changes of
     // every kind the list makes, each followed by the counts.
+    QFETCH(int, bigPhotos);
     QList<ImporterRow> rows;
     for (int r = 0; r < 12; ++r) {
         QStringList photos;
@@ -168,16 +182,25 @@ void TestSelection::countsFollowEveryChange()
             photos << u"p"_qs + QString::number((p * 7) % 20);
         if (r == 4)
             photos << photos.first();
+        if (bigPhotos > 0 && (r == 3 || r == 8)) {
+            for (int p = 0; p < bigPhotos; ++p)
+                photos << u"big"_qs + QString::number(p + (r == 8 ? bigPhotos / 2 : 0));
+        }
         rows << row(r + 1, r == 9 ? u" "_qs : u"Name "_qs + QString::number(r % 4), r % 6 != 5,
                     photos);
     }
     RowListModel &list = *m_model->rows();
     list.setRows(rows);
+    QSignalSpy selection(m_model.get(), &ImporterModel::selectionChanged);
     quint32 seed = 7;
     const auto next = [&](quint32 below) {
         seed = seed * 1664525u + 1013904223u;
         return int((seed >> 8) % below);
     };
+    // Every count a selection made so far had: what the list may show while
+    // a count is under way, never a count of no selection.
+    QSet<qint64> made{recount(list.rowList()).photos};
+    int unsettled = 0;
     for (int step = 0; step < 400; ++step) {
         const int r = next(12);
         switch (next(6)) {
@@ -199,11 +222,26 @@ void TestSelection::countsFollowEveryChange()
             break;
         }
         const Recounted expected = recount(list.rowList());
+        made.insert(expected.photos);
         QCOMPARE(m_model->chosenCount(), expected.rows);
-        QCOMPARE(m_model->chosenPhotos(), expected.photos);
         QCOMPARE(m_model->allChosen(), expected.all);
         QCOMPARE(m_model->chosen().size(), expected.rows);
+        if (!list.chosenPhotoCountSettled()) {
+            ++unsettled;
+            QVERIFY(made.contains(m_model->chosenPhotos()));
+            // Now and then the next changes come while the worker counts.
+            if (unsettled % 2 != 0)
+                continue;
+            selection.clear();
+            QTRY_VERIFY(list.chosenPhotoCountSettled());
+            QVERIFY(!selection.isEmpty()); // the count line is told
+        }
+        QCOMPARE(m_model->chosenPhotos(), expected.photos);
     }
+    QTRY_VERIFY(list.chosenPhotoCountSettled());
+    QCOMPARE(m_model->chosenPhotos(), recount(list.rowList()).photos);
+    // Small rows never wait for the worker; big ones do.
+    QCOMPARE(unsettled > 0, bigPhotos > 0);
 }
 
 QTEST_GUILESS_MAIN(TestSelection)

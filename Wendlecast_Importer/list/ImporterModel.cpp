@@ -85,6 +85,7 @@ ImporterModel::ImporterModel(PlatformServices services, QObject *parent)
 {
     connect(m_rows, &QAbstractItemModel::modelReset, this, &ImporterModel::selectionChanged);
     connect(m_rows, &QAbstractItemModel::dataChanged, this, &ImporterModel::selectionChanged);
+    connect(m_rows, &RowListModel::chosenPhotoCountChanged, this, &ImporterModel::selectionChanged);
     connect(m_rows, &RowListModel::historyChanged, this, &ImporterModel::canUndoChanged);
 }
 

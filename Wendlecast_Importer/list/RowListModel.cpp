@@ -13,6 +13,8 @@
 RowListModel::RowListModel(QObject *parent)
     : QAbstractListModel(parent)
 {
+    connect(&m_chosenPhotos, &ChosenPhotoTally::photosCounted, this,
+            &RowListModel::chosenPhotoCountChanged);
 }
 
 template <typename Edit> void RowListModel::changingHistory(Edit edit)
@@ -111,8 +113,9 @@ NumberedRows RowListModel::setNumberedRows(NumberedRows rows)
     beginResetModel();
     std::swap(m_table, rows);
     m_sharedNames.count(m_table.rows);
-    m_chosenPhotos.reset(m_table.photoReferences);
+    m_chosenPhotos.reset(m_table);
     recountChosenPhotos();
+    m_chosenPhotos.apply();
     changingHistory([this] { m_history.clear(); });
     endResetModel();
     return rows;
@@ -130,18 +133,18 @@ void RowListModel::recountChosenPhotos()
         if (m_sharedNames.isChosen(i) == fromAll)
             continue;
         if (fromAll)
-            m_chosenPhotos.unchoose(m_table.keysOf(i));
+            m_chosenPhotos.unchoose(i);
         else
-            m_chosenPhotos.choose(m_table.keysOf(i));
+            m_chosenPhotos.choose(i);
     }
 }
 
 void RowListModel::followChoice(qsizetype row)
 {
     if (m_sharedNames.isChosen(row))
-        m_chosenPhotos.choose(m_table.keysOf(row));
+        m_chosenPhotos.choose(row);
     else
-        m_chosenPhotos.unchoose(m_table.keysOf(row));
+        m_chosenPhotos.unchoose(row);
 }
 
 void RowListModel::setName(int row, const QString &name)
@@ -154,6 +157,7 @@ void RowListModel::setName(int row, const QString &name)
     m_table.rows[row].name = name;
     if (m_sharedNames.rename(row, m_table.rows.at(row)))
         followChoice(row);
+    m_chosenPhotos.apply();
     const QModelIndex changed = index(row);
     // The note compares the name with the one in Photos, so it follows.
     emit dataChanged(changed, changed, {NameRole, NoteRole});
@@ -175,6 +179,7 @@ void RowListModel::setInclude(int row, bool include)
     const bool changedChoice = m_sharedNames.setIncluded(row, include);
     if (changedChoice)
         followChoice(row);
+    m_chosenPhotos.apply();
     const QModelIndex changed = index(row);
     // Joining or leaving a name that other chosen rows have changes their
     // notes and this row's own.
@@ -230,6 +235,7 @@ void RowListModel::setIncluded(const QList<int> &rows, bool include)
         for (const qsizetype i : changedChoice)
             followChoice(i);
     }
+    m_chosenPhotos.apply();
     if (!sharedBefore && !m_sharedNames.anyShared()) {
         emit dataChanged(index(int(first)), index(int(last)), {IncludeRole});
         return;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ChosenPhotoCount.h"
+#include "ChosenPhotoTally.h"
 #include "ImporterRow.h"
 #include "NumberedRows.h"
 #include "RowHistory.h"
@@ -63,8 +63,11 @@ public:
     [[nodiscard]] bool isChosen(qsizetype row) const { return m_sharedNames.isChosen(row); }
     [[nodiscard]] qsizetype chosenCount() const { return m_sharedNames.chosenRows(); }
     [[nodiscard]] qsizetype includedCount() const { return m_sharedNames.includedRows(); }
-    // The distinct photos of the chosen rows.
+    // The distinct photos of the chosen rows. A change that walks many photos
+    // is counted on a worker: until chosenPhotoCountSettled(), the count
+    // before it, and chosenPhotoCountChanged() once counted.
     [[nodiscard]] qint64 chosenPhotoCount() const { return m_chosenPhotos.photos(); }
+    [[nodiscard]] bool chosenPhotoCountSettled() const { return m_chosenPhotos.isSettled(); }
 
     // Every edit above can be taken back, the last first; a new set of rows
     // forgets them. undo() returns the first row it wrote, or -1 when there
@@ -77,6 +80,8 @@ public:
 signals:
     // canUndo() may have changed.
     void historyChanged();
+    // chosenPhotoCount() may have changed after a count off the main thread.
+    void chosenPhotoCountChanged();
 
 private:
     // True for an index of one of this list's rows. The root, which views
@@ -87,7 +92,8 @@ private:
     // Tells the chosen rows whose trimmed name has the number `name` (see
     // SharedNames), but `except`, that their notes may have changed.
     void announceNotesOfRowsNamed(qint32 name, int except);
-    // The chosen photos once a row joined or left the chosen rows.
+    // The chosen photos once a row joined or left the chosen rows; counted
+    // with the edit's other changes by the tally's apply().
     void followChoice(qsizetype row);
     // The chosen photos counted afresh from the rows chosen now, starting
     // from all or none, whichever leaves fewer rows to count.
@@ -98,7 +104,7 @@ private:
 
     NumberedRows m_table;
     SharedNames m_sharedNames;
-    ChosenPhotoCount m_chosenPhotos;
+    ChosenPhotoTally m_chosenPhotos;
     RowHistory m_history;
     // Off while an undo writes the rows, which is no step of its own.
     bool m_recording = true;
