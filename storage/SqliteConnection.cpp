@@ -167,3 +167,9 @@ bool SqliteConnection::step(const SqliteStatement &statement) const
         throw SqliteError(errorMessage());
     return stepped == SQLITE_ROW;
 }
+
+qint64 SqliteConnection::dataVersion() const
+{
+    const SqliteStatement version = prepared("PRAGMA data_version");
+    return step(version) ? sqlite3_column_int64(version.get(), 0) : 0;
+}

@@ -71,6 +71,11 @@ public:
     // error throws SqliteError.
     [[nodiscard]] bool step(const SqliteStatement &statement) const;
 
+    // Changes whenever another connection has committed since this one last
+    // looked; read outside any transaction of this connection. Throws
+    // SqliteError.
+    [[nodiscard]] qint64 dataVersion() const;
+
     // The engine's message for the last failure on this connection; a value
     // over the cap is named as such.
     [[nodiscard]] QString errorMessage() const;
