@@ -68,6 +68,8 @@ Options Options::parse(const QStringList &arguments)
             options.library = arguments.at(++i);
         } else if (argument == QLatin1String("--keep")) {
             options.keep = arguments.at(++i);
+        } else if (argument == QLatin1String("--save-copy")) {
+            options.saveCopy = arguments.at(++i);
         } else if (argument == QLatin1String("--baseline")) {
             options.baseline = arguments.at(++i);
         } else if (argument == QLatin1String("--peak-window")) {

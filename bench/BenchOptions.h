@@ -11,6 +11,9 @@ struct Options {
     quint64 seed = 1;
     QString library; // an existing library to read instead of a generated one
     QString keep;    // generate the library here and leave it
+    // Where a save-only run leaves a copy of the file its saves wrote, so
+    // that the files of two builds can be compared.
+    QString saveCopy;
     // An importer_bench built from earlier code: its --peak-run reads the
     // same library, for the memory figure's "before".
     QString baseline;
@@ -47,6 +50,7 @@ struct Options {
         "            every index and wide rows, and/or the narrow schema (reading only)\n"
         "  --json    print every figure as one JSON object on stdout (tables go to stderr)\n"
         "  --keep PATH  generate the library at PATH (a new folder) and leave it there\n"
+        "  --save-copy PATH  with --save-only, copy the file the save wrote to PATH\n"
         "  --baseline BIN  an importer_bench built from earlier code; the memory figure\n"
         "            runs its --peak-run on the same library, beside this build's\n"
         "  --peak-run PATH  read PATH once; print the result's heap bytes and the peak\n"

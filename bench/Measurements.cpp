@@ -26,6 +26,7 @@
 #include "WendlecastFile.h"
 #include "WriteGate.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QSet>
 #include <QTemporaryDir>
@@ -432,6 +433,12 @@ void save(const QString &library, const Chosen &chosen, const Options &options, 
         figures.saveFileBytes = bytes.size();
         writeStage.push_back(
             Stopwatch::once([&] { FileSystem::writeAtomically(destination, bytes); }));
+    }
+    if (!options.saveCopy.isEmpty()) {
+        QFile::remove(options.saveCopy);
+        if (!QFile::copy(destination, options.saveCopy))
+            throw std::runtime_error("cannot copy the saved file to "
+                                     + options.saveCopy.toStdString());
     }
     figures.saveWarmMs = Stopwatch::median(warm);
     figures.saveColdMs = Stopwatch::median(coldRuns);
