@@ -269,6 +269,8 @@ void printModel(const Figures &f, const Table &table)
     };
     change("one tick (the row with " + grouped(f.tickRowPhotos) + " photos)", f.tickMs);
     table.row("one tick, the slowest of the runs", ms(f.tickWorstMs));
+    table.row("one tick, until its photo count has settled (a large row counts on a worker)",
+              ms(f.tickSettledMs));
     change("Select All", f.selectAllMs);
     change("Unselect All", f.unselectAllMs);
     change("one keystroke of a rename", f.keystrokeMs);
@@ -538,6 +540,7 @@ const TimeKey fullRunTimes[] = {
     {"peak_above_idle_mib", &Figures::peakAboveIdleMiB},
     {"tick_ms", &Figures::tickMs},
     {"tick_worst_ms", &Figures::tickWorstMs},
+    {"tick_settled_ms", &Figures::tickSettledMs},
     {"select_all_ms", &Figures::selectAllMs},
     {"unselect_all_ms", &Figures::unselectAllMs},
     {"keystroke_ms", &Figures::keystrokeMs},

@@ -68,6 +68,8 @@ struct Figures {
     qint64 tickRowPhotos = 0;
     double tickMs = 0;
     double tickWorstMs = 0;
+    // From a tick to its photo count settled, which a large row counts on a worker.
+    double tickSettledMs = 0;
     double selectAllMs = 0;
     double unselectAllMs = 0;
     double keystrokeMs = 0;

@@ -5,6 +5,7 @@
 #include "InListPhotosService.h"
 #include "OsCache.h"
 #include "RawFloors.h"
+#include "SpinUntil.h"
 #include "Stopwatch.h"
 
 #include "ChosenPhotos.h"
@@ -26,6 +27,7 @@
 #include "WendlecastFile.h"
 #include "WriteGate.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QSet>
@@ -159,15 +161,26 @@ double cold(const QString &database, Figures &figures, const std::function<void(
 }
 
 // A change of the selection as the list makes it, and the three counts the
-// list reads after it, which is what one change costs the main thread.
-double selectionChange(ImporterModel &model, const std::function<void()> &change)
+// list reads after it, which is what one change costs the main thread. Then,
+// untimed there, the events run until the photo count has settled (a large
+// change is counted on a worker), and how long that took goes to `settled`.
+double selectionChange(ImporterModel &model, const std::function<void()> &change,
+                       std::vector<double> *settled = nullptr)
 {
-    return Stopwatch::once([&] {
+    QElapsedTimer since;
+    since.start();
+    const double ms = Stopwatch::once([&] {
         change();
         volatile qint64 seen = model.chosenCount() + model.chosenPhotos()
                                + (model.allChosen() ? 1 : 0);
         (void)seen;
     });
+    const RowListModel &list = *model.rows();
+    if (!spinUntil([&] { return list.chosenPhotoCountSettled(); }, 60000))
+        throw std::runtime_error("the photo count never settled");
+    if (settled)
+        settled->push_back(double(since.nsecsElapsed()) / 1e6);
+    return ms;
 }
 
 void selectionChanges(ImporterModel &model, const Options &options, Figures &figures)
@@ -184,10 +197,12 @@ void selectionChanges(ImporterModel &model, const Options &options, Figures &fig
     const int row = int(largest - rows.cbegin());
     figures.tickRowPhotos = largest->person.photos.size();
     const QString name = largest->name;
-    std::vector<double> ticks, selectAll, unselectAll, keystrokes;
+    std::vector<double> ticks, tickSettled, selectAll, unselectAll, keystrokes;
     for (int run = 0; run < options.runs * 3; ++run) {
-        ticks.push_back(selectionChange(model, [&] { list.setInclude(row, false); }));
-        ticks.push_back(selectionChange(model, [&] { list.setInclude(row, true); }));
+        ticks.push_back(selectionChange(
+            model, [&] { list.setInclude(row, false); }, &tickSettled));
+        ticks.push_back(selectionChange(
+            model, [&] { list.setInclude(row, true); }, &tickSettled));
         unselectAll.push_back(selectionChange(model, [&] { model.setAll(false); }));
         selectAll.push_back(selectionChange(model, [&] { model.setAll(true); }));
         keystrokes.push_back(selectionChange(model, [&] { list.setName(row, name + u'x'); }));
@@ -195,6 +210,7 @@ void selectionChanges(ImporterModel &model, const Options &options, Figures &fig
     }
     figures.tickMs = Stopwatch::median(ticks);
     figures.tickWorstMs = *std::max_element(ticks.cbegin(), ticks.cend());
+    figures.tickSettledMs = Stopwatch::median(tickSettled);
     figures.selectAllMs = Stopwatch::median(selectAll);
     figures.unselectAllMs = Stopwatch::median(unselectAll);
     figures.keystrokeMs = Stopwatch::median(keystrokes);

@@ -88,6 +88,7 @@ private:
     // The same photos among many others, indexed as Photos indexes them, so
     // that a mapping of a few looks each one up.
     std::unique_ptr<LibraryFixture> m_largeLibrary;
+    std::unique_ptr<LibraryFixture> m_rangedLibrary;
     QByteArray m_home;
 };
 
@@ -102,19 +103,30 @@ void TestLocalPhotosService::initTestCase()
     indexed.indexes = true;
     m_largeLibrary = std::make_unique<LibraryFixture>(
         m_dir.filePath(u"Large ?#% Library.photoslibrary"_qs), indexed);
-    for (LibraryFixture *library : {m_library.get(), m_largeLibrary.get()}) {
+    // Small enough that asking about two photos reads all of it, but with
+    // more rows than the machine has threads, so that it is read in ranges;
+    // four other photos after each, so that the rows of one identifier lie
+    // in different ranges.
+    m_rangedLibrary = std::make_unique<LibraryFixture>(
+        m_dir.filePath(u"Ranged ?#% Library.photoslibrary"_qs));
+    for (LibraryFixture *library : {m_library.get(), m_rangedLibrary.get(), m_largeLibrary.get()}) {
+        auto asset = [&, others = 0](const QString &uuid, const QVariant &cloud) mutable {
+            library->asset(uuid, cloud);
+            for (int n = 0; library == m_rangedLibrary.get() && n < 4; ++n, ++others)
+                library->asset(u"between-"_qs + QString::number(others), u"cloud-between"_qs);
+        };
         library->exec("BEGIN");
-        library->asset(u"A"_qs, u"cloud-A"_qs);
-        library->asset(u"N"_qs, QVariant());
-        library->asset(u"E"_qs, u""_qs);
-        library->asset(u"J\u00F6rg"_qs, u"cloud-\u00F6"_qs);
-        library->asset(u"x"_qs, u"cloud-x"_qs);
-        library->asset(u"it's"_qs, u"cloud-quote"_qs);
-        library->asset(u"D"_qs, u"cloud-D1"_qs);
-        library->asset(u"D"_qs, u"cloud-D2"_qs);
-        library->asset(u"M"_qs, u"cloud-M"_qs);
-        library->asset(u"M"_qs, QVariant());
-        library->asset(u"\uFEFFbom"_qs, u"\uFEFFcloud-bom"_qs);
+        asset(u"A"_qs, u"cloud-A"_qs);
+        asset(u"N"_qs, QVariant());
+        asset(u"E"_qs, u""_qs);
+        asset(u"J\u00F6rg"_qs, u"cloud-\u00F6"_qs);
+        asset(u"x"_qs, u"cloud-x"_qs);
+        asset(u"it's"_qs, u"cloud-quote"_qs);
+        asset(u"D"_qs, u"cloud-D1"_qs);
+        asset(u"D"_qs, u"cloud-D2"_qs);
+        asset(u"M"_qs, u"cloud-M"_qs);
+        asset(u"M"_qs, QVariant());
+        asset(u"\uFEFFbom"_qs, u"\uFEFFcloud-bom"_qs);
         for (int n = 0; library == m_largeLibrary.get() && n < 200; ++n)
             library->asset(u"other-"_qs + QString::number(n), u"cloud-other"_qs);
         library->exec("COMMIT");
@@ -166,6 +178,8 @@ void TestLocalPhotosService::answers_data()
     for (const auto &[name, local, expected] : cases) {
         QTest::addRow("%s, most of the library", name)
             << m_library->libraryPath() << local << expected;
+        QTest::addRow("%s, most of the library, read in ranges", name)
+            << m_rangedLibrary->libraryPath() << local << expected;
         QTest::addRow("%s, a few of many", name)
             << m_largeLibrary->libraryPath() << local << expected;
     }

@@ -1,8 +1,10 @@
 #include "LocalPhotosService.h"
 
 #include "FileSystem.h"
-#include "KeyNumbers.h"
+#include "InParallel.h"
 #include "PhotosSchema.h"
+#include "PinnedConnection.h"
+#include "RowidRanges.h"
 #include "SqliteConnection.h"
 #include "SqliteReadTransaction.h"
 #include "SqliteStatement.h"
@@ -10,14 +12,21 @@
 
 #include <QSet>
 #include <QStringDecoder>
+#include <QThread>
+#include <QThreadPool>
 
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <array>
 #include <utility>
 #include <vector>
 
 namespace {
+
+// How often the ranges start again when the library changed while they
+// started, before one connection reads it all.
+constexpr int parallelTries = 3;
 
 // A stored text as the reader decodes it: ill-formed UTF-8 as U+FFFD, a
 // leading U+FEFF kept.
@@ -36,101 +45,161 @@ QByteArrayView columnBytes(sqlite3_stmt *statement, int column)
 }
 
 // The cloud identifier of every photo of the library that has one, for a
-// mapping that asks about much of the library: two narrow reads, each
-// answered by SQLite from the index Photos keeps on the column alone, joined
-// by key in memory. The photo identifiers are kept as UTF-16 in one buffer,
-// the cloud identifiers as their stored bytes in another, so that a cloud
-// identifier becomes a QString only when it is asked for.
+// mapping that asks about much of the library: the photo table read in
+// ranges of rowids on a connection and thread each, all in one committed
+// state, and the photo identifiers set apart by their hash into parts that
+// are indexed on threads of their own. Each range keeps its photo
+// identifiers as UTF-16 in one buffer and its cloud identifiers as their
+// stored bytes in another, so that a cloud identifier becomes a QString
+// only when it is asked for.
 class LibraryCloudIdentifiers {
 public:
-    LibraryCloudIdentifiers(const SqliteConnection &connection, const QByteArray &table)
+    LibraryCloudIdentifiers(const SqliteConnection &control, const QByteArray &table,
+                            const QSet<QString> &columns)
     {
-        // Both reads of one committed state, or keys of one would meet
-        // identifiers of another.
-        const SqliteReadTransaction transaction(connection);
-        std::vector<qint64> keys;
-        std::vector<Span> clouds;
-        const SqliteStatement cloudRows = connection.prepared(
-            "SELECT Z_PK, ZCLOUDASSETGUID FROM " + table + " WHERE ZCLOUDASSETGUID IS NOT NULL");
-        while (connection.step(cloudRows)) {
-            const QByteArrayView cloud = columnBytes(cloudRows.get(), 1);
-            if (cloud.isEmpty())
+        const int threads = std::max(1, QThread::idealThreadCount() - 1);
+        m_pool.setMaxThreadCount(std::max(1, threads - 1));
+        for (int attempt = 0; threads > 1 && attempt < parallelTries; ++attempt) {
+            // The bounds are taken in the state every range then reads.
+            const qint64 version = control.dataVersion();
+            const RowidRanges ranges = RowidRanges::of(control, QString::fromUtf8(table), columns,
+                                                       threads);
+            if (ranges.isEmpty())
+                break;
+            const std::vector<PinnedConnection> pinned = PinnedConnection::inOneState(
+                control, version, ranges.size(), m_pool);
+            if (pinned.empty())
                 continue;
-            keys.push_back(sqlite3_column_int64(cloudRows.get(), 0));
-            clouds.push_back({m_cloudBytes.size(), cloud.size()});
-            m_cloudBytes += cloud;
+            std::vector<const SqliteConnection *> connections;
+            for (const PinnedConnection &range : pinned)
+                connections.push_back(&range.connection);
+            read(connections, table, ranges);
+            return;
         }
-        // The index hands the rows over in the order of the identifiers; by
-        // number, each key's cloud identifier.
-        const KeyNumbers numbers(keys);
-        std::vector<Span> cloudOf(size_t(numbers.count()));
-        for (size_t i = 0; i < keys.size(); ++i)
-            cloudOf[size_t(numbers.numberOf(keys[i]))] = clouds[i];
-        keys = {};
-        clouds = {};
-
-        // Decoded straight into the buffer: no text of its own per photo.
-        std::vector<Span> photos;
-        QStringDecoder decode(QStringDecoder::Utf8,
-                              QStringConverter::Flag::Stateless
-                                  | QStringConverter::Flag::ConvertInitialBom);
-        qsizetype used = 0;
-        const SqliteStatement photoRows = connection.prepared("SELECT Z_PK, ZUUID FROM " + table);
-        while (connection.step(photoRows)) {
-            const qsizetype number = numbers.numberOf(sqlite3_column_int64(photoRows.get(), 0));
-            if (number < 0)
-                continue;
-            const QByteArrayView bytes = columnBytes(photoRows.get(), 1);
-            // UTF-8 never takes fewer bytes than UTF-16 takes units.
-            if (used + bytes.size() > m_photoTexts.size())
-                m_photoTexts.resize(std::max(2 * m_photoTexts.size(), used + bytes.size() + 4096));
-            QChar *end = decode.appendToBuffer(m_photoTexts.data() + used, bytes);
-            const qsizetype size = (end - m_photoTexts.data()) - used;
-            photos.push_back({used, size});
-            used += size;
-            m_clouds.push_back(cloudOf[size_t(number)]);
-        }
-        m_photoTexts.resize(used);
-
-        // The buffer is complete: the set keeps views of it from here on. A
-        // photo identifier that came twice keeps the cloud identifier that
-        // came last.
-        m_photos = TextSet(qsizetype(photos.size()));
-        std::vector<Span> kept;
-        kept.reserve(m_clouds.size());
-        const QStringView texts(m_photoTexts);
-        for (size_t i = 0; i < photos.size(); ++i) {
-            const TextSet::Inserted inserted = m_photos.insert(
-                texts.sliced(photos[i].start, photos[i].size));
-            if (inserted.fresh)
-                kept.push_back(m_clouds[i]);
-            else
-                kept[size_t(inserted.number)] = m_clouds[i];
-        }
-        m_clouds = std::move(kept);
+        const SqliteReadTransaction transaction(control);
+        read({&control}, table, {});
     }
 
     [[nodiscard]] std::optional<QString> find(QStringView photo)
     {
-        const qsizetype number = m_photos.indexOf(photo);
+        const size_t part = partOf(photo);
+        const qsizetype number = m_sets[part].indexOf(photo);
         if (number < 0)
             return std::nullopt;
-        const Span cloud = m_clouds[size_t(number)];
-        return m_decode(QByteArrayView(m_cloudBytes).sliced(cloud.start, cloud.size));
+        const Cloud cloud = m_clouds[part][size_t(number)];
+        return m_decode(
+            QByteArrayView(m_ranges[cloud.range].cloudBytes).sliced(cloud.start, cloud.size));
     }
 
 private:
-    struct Span {
-        qsizetype start = 0;
-        qsizetype size = 0;
+    static constexpr size_t parts = 16;
+
+    // A photo of a range: where its texts lie in the range's buffers.
+    struct Photo {
+        qsizetype photoStart = 0;
+        qsizetype cloudStart = 0;
+        qint32 photoSize = 0;
+        qint32 cloudSize = 0;
+        quint8 part = 0;
     };
+    struct Range {
+        QString photoTexts; // never changed once indexed: the sets keep views of it
+        QByteArray cloudBytes;
+        std::vector<Photo> photos;
+    };
+    struct Cloud {
+        qsizetype start = 0;
+        qint32 size = 0;
+        qint32 range = 0;
+    };
+
+    // The hash's top bits, which the sets' own slots do not use.
+    [[nodiscard]] static size_t partOf(QStringView photo)
+    {
+        return size_t(quint64(qHash(photo)) >> 60) % parts;
+    }
+
+    void read(const std::vector<const SqliteConnection *> &connections, const QByteArray &table,
+              const RowidRanges &ranges)
+    {
+        QByteArray sql = "SELECT ZUUID, ZCLOUDASSETGUID FROM " + table
+                         + " NOT INDEXED WHERE ZCLOUDASSETGUID IS NOT NULL";
+        if (!ranges.isEmpty())
+            sql += RowidRanges::condition;
+        m_ranges.resize(ranges.parts());
+        inParallel(m_pool, m_ranges.size(), [&](size_t part) {
+            const SqliteConnection &connection = *connections[part];
+            const SqliteStatement statement = ranges.statement(connection, sql, part);
+            readRange(connection, statement, m_ranges[part]);
+        });
+        index();
+    }
+
+    static void readRange(const SqliteConnection &connection, const SqliteStatement &statement,
+                          Range &range)
+    {
+        // Decoded straight into the buffer: no text of its own per photo.
+        QStringDecoder decode(QStringDecoder::Utf8,
+                              QStringConverter::Flag::Stateless
+                                  | QStringConverter::Flag::ConvertInitialBom);
+        qsizetype used = 0;
+        while (connection.step(statement)) {
+            const QByteArrayView cloud = columnBytes(statement.get(), 1);
+            if (cloud.isEmpty())
+                continue;
+            const QByteArrayView bytes = columnBytes(statement.get(), 0);
+            // UTF-8 never takes fewer bytes than UTF-16 takes units.
+            if (used + bytes.size() > range.photoTexts.size())
+                range.photoTexts.resize(
+                    std::max(2 * range.photoTexts.size(), used + bytes.size() + 4096));
+            QChar *end = decode.appendToBuffer(range.photoTexts.data() + used, bytes);
+            const auto size = qint32((end - range.photoTexts.data()) - used);
+            const QStringView photo(range.photoTexts.constData() + used, size);
+            range.photos.push_back(
+                {used, range.cloudBytes.size(), size, qint32(cloud.size()), quint8(partOf(photo))});
+            range.cloudBytes += cloud;
+            used += size;
+        }
+        range.photoTexts.resize(used);
+    }
+
+    // Each part walks every range in order, so that a photo identifier that
+    // came twice keeps the cloud identifier of its last row, as one walk
+    // through the table would leave it.
+    void index()
+    {
+        qsizetype photos = 0;
+        for (const Range &range : m_ranges)
+            photos += qsizetype(range.photos.size());
+        inParallel(m_pool, parts, [&](size_t part) {
+            TextSet &set = m_sets[part];
+            set = TextSet(photos / qsizetype(parts) * 2);
+            std::vector<Cloud> &clouds = m_clouds[part];
+            for (size_t r = 0; r < m_ranges.size(); ++r) {
+                const Range &range = m_ranges[r];
+                for (const Photo &photo : range.photos) {
+                    if (photo.part != part)
+                        continue;
+                    const Cloud cloud{photo.cloudStart, photo.cloudSize, qint32(r)};
+                    const TextSet::Inserted inserted = set.insert(
+                        QStringView(range.photoTexts).sliced(photo.photoStart, photo.photoSize));
+                    if (inserted.fresh)
+                        clouds.push_back(cloud);
+                    else
+                        clouds[size_t(inserted.number)] = cloud;
+                }
+            }
+        });
+        for (Range &range : m_ranges)
+            range.photos = {};
+    }
 
     QStringDecoder m_decode{QStringDecoder::Utf8, QStringConverter::Flag::Stateless
                                                       | QStringConverter::Flag::ConvertInitialBom};
-    QByteArray m_cloudBytes;
-    QString m_photoTexts;       // never changed once indexed: the set keeps views of it
-    std::vector<Span> m_clouds; // by the number the set gives the photo
-    TextSet m_photos;
+    QThreadPool m_pool;
+    std::vector<Range> m_ranges;
+    std::array<TextSet, parts> m_sets;
+    std::array<std::vector<Cloud>, parts> m_clouds; // by the number the part's set gives the photo
 };
 
 // Answers a mapping from the library's own database, opened read-only as the
@@ -185,12 +254,11 @@ private:
         // Room for the index pages the look-ups pass through on every batch.
         (void)m_connection.step(m_connection.prepared("PRAGMA cache_size = -16384"));
         m_table = PhotosSchema::assetTable(m_connection.get()).toUtf8();
-        const QSet<QString> columns = PhotosSchema::columns(m_connection.get(),
-                                                            QString::fromUtf8(m_table));
+        m_columns = PhotosSchema::columns(m_connection.get(), QString::fromUtf8(m_table));
         // Without these columns no photo has a cloud identifier, which is
         // what a library outside iCloud Photos looks like.
-        m_readable = columns.contains(QLatin1StringView(PhotosSchema::AssetColumn::uuid))
-                     && columns.contains(
+        m_readable = m_columns.contains(QLatin1StringView(PhotosSchema::AssetColumn::uuid))
+                     && m_columns.contains(
                          QLatin1StringView(PhotosSchema::AssetColumn::cloudIdentifier));
         if (!m_readable)
             return;
@@ -232,7 +300,7 @@ private:
             return answers;
         const qint64 asked = m_asked + localIdentifiers.size();
         if (!m_everyPhoto && (!m_indexed || asked * 64 > m_photos))
-            m_everyPhoto.emplace(m_connection, m_table);
+            m_everyPhoto.emplace(m_connection, m_table, m_columns);
         if (m_everyPhoto) {
             m_asked = asked;
             for (qsizetype i = 0; i < localIdentifiers.size(); ++i)
@@ -262,6 +330,7 @@ private:
     SqliteConnection m_connection;
     bool m_immutable = false;
     QByteArray m_table;
+    QSet<QString> m_columns; // the photo table's
     bool m_readable = false;
     bool m_indexed = false;
     qint64 m_photos = 0; // about how many rows the photo table has
