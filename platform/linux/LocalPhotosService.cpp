@@ -17,8 +17,11 @@
 
 #include <sqlite3.h>
 
+#include <malloc.h>
+
 #include <algorithm>
 #include <array>
+#include <deque>
 #include <utility>
 #include <vector>
 
@@ -49,21 +52,21 @@ QByteArrayView columnBytes(sqlite3_stmt *statement, int column)
 // ranges of rowids on a connection and thread each, all in one committed
 // state, and the photo identifiers set apart by their hash into parts that
 // are indexed on threads of their own. Each range keeps its photo
-// identifiers as UTF-16 in one buffer and its cloud identifiers as their
-// stored bytes in another, so that a cloud identifier becomes a QString
-// only when it is asked for.
+// identifiers as UTF-16 and its cloud identifiers as their stored bytes in
+// blocks that never move or grow, so that a cloud identifier becomes a
+// QString only when it is asked for, and a range's thread leaves no grown
+// buffers behind in its heap.
 class LibraryCloudIdentifiers {
 public:
     LibraryCloudIdentifiers(const SqliteConnection &control, const QByteArray &table,
                             const QSet<QString> &columns)
     {
-        const int threads = std::max(1, QThread::idealThreadCount() - 1);
-        m_pool.setMaxThreadCount(std::max(1, threads - 1));
-        for (int attempt = 0; threads > 1 && attempt < parallelTries; ++attempt) {
+        m_pool.setMaxThreadCount(std::max(1, m_threads - 1));
+        for (int attempt = 0; m_threads > 1 && attempt < parallelTries; ++attempt) {
             // The bounds are taken in the state every range then reads.
             const qint64 version = control.dataVersion();
             const RowidRanges ranges = RowidRanges::of(control, QString::fromUtf8(table), columns,
-                                                       threads);
+                                                       m_threads);
             if (ranges.isEmpty())
                 break;
             const std::vector<PinnedConnection> pinned = PinnedConnection::inOneState(
@@ -80,38 +83,55 @@ public:
         read({&control}, table, {});
     }
 
-    [[nodiscard]] std::optional<QString> find(QStringView photo)
+    // The answer for each of `localIdentifiers`, at its place in `answers`:
+    // a batch is answered on every thread, each taking a run of it.
+    void answer(const QStringList &localIdentifiers, QList<std::optional<QString>> &answers)
+    {
+        constexpr qsizetype smallestRun = 256;
+        const qsizetype count = std::min(localIdentifiers.size(), answers.size());
+        const size_t runs = size_t(std::clamp<qsizetype>(count / smallestRun, 1, m_threads));
+        std::optional<QString> *out = answers.data();
+        inParallel(m_pool, runs, [&](size_t run) {
+            QStringDecoder decode(QStringDecoder::Utf8,
+                                  QStringConverter::Flag::Stateless
+                                      | QStringConverter::Flag::ConvertInitialBom);
+            const qsizetype end = count * qsizetype(run + 1) / qsizetype(runs);
+            for (qsizetype i = count * qsizetype(run) / qsizetype(runs); i < end; ++i)
+                out[i] = find(PhotosLibrary::photoOf(localIdentifiers.at(i)), decode);
+        });
+    }
+
+private:
+    static constexpr size_t parts = 16;
+    static constexpr qsizetype blockUnits = 32768;
+
+    // A photo of a range, in twelve bytes: its texts follow the previous
+    // photo's in the blocks, or begin the next block.
+    struct Photo {
+        enum Starts : quint8 { photoBlock = 1, cloudBlock = 2 };
+        qint32 photoSize = 0;
+        qint32 cloudSize = 0;
+        quint8 part = 0;
+        quint8 starts = 0;
+    };
+    // What one range read. The blocks are filled in place and never
+    // resized: the sets keep views of them.
+    struct Range {
+        std::vector<QString> photoBlocks;
+        std::vector<QByteArray> cloudBlocks;
+        qsizetype photoUsed = 0;
+        qsizetype cloudUsed = 0;
+        std::deque<Photo> photos; // no buffer that doubles and leaves its old one behind
+    };
+
+    [[nodiscard]] std::optional<QString> find(QStringView photo, QStringDecoder &decode) const
     {
         const size_t part = partOf(photo);
         const qsizetype number = m_sets[part].indexOf(photo);
         if (number < 0)
             return std::nullopt;
-        const Cloud cloud = m_clouds[part][size_t(number)];
-        return m_decode(
-            QByteArrayView(m_ranges[cloud.range].cloudBytes).sliced(cloud.start, cloud.size));
+        return decode(m_clouds[part][size_t(number)]);
     }
-
-private:
-    static constexpr size_t parts = 16;
-
-    // A photo of a range: where its texts lie in the range's buffers.
-    struct Photo {
-        qsizetype photoStart = 0;
-        qsizetype cloudStart = 0;
-        qint32 photoSize = 0;
-        qint32 cloudSize = 0;
-        quint8 part = 0;
-    };
-    struct Range {
-        QString photoTexts; // never changed once indexed: the sets keep views of it
-        QByteArray cloudBytes;
-        std::vector<Photo> photos;
-    };
-    struct Cloud {
-        qsizetype start = 0;
-        qint32 size = 0;
-        qint32 range = 0;
-    };
 
     // The hash's top bits, which the sets' own slots do not use.
     [[nodiscard]] static size_t partOf(QStringView photo)
@@ -129,38 +149,55 @@ private:
         m_ranges.resize(ranges.parts());
         inParallel(m_pool, m_ranges.size(), [&](size_t part) {
             const SqliteConnection &connection = *connections[part];
+            // Each page is read once, in order: a page cache would only hold memory.
+            if (!ranges.isEmpty())
+                (void)connection.step(connection.prepared("PRAGMA cache_size = -64"));
             const SqliteStatement statement = ranges.statement(connection, sql, part);
             readRange(connection, statement, m_ranges[part]);
         });
         index();
     }
 
+    // Room for `size` more units at the end of the last block, in a new
+    // block when it has none; `started` says which.
+    template <typename Block>
+    static auto *roomFor(std::vector<Block> &blocks, qsizetype &used, qsizetype size, bool &started)
+    {
+        started = blocks.empty() || used + size > blocks.back().size();
+        if (started) {
+            blocks.emplace_back(std::max(blockUnits, size), Qt::Uninitialized);
+            used = 0;
+        }
+        return blocks.back().data() + used;
+    }
+
     static void readRange(const SqliteConnection &connection, const SqliteStatement &statement,
                           Range &range)
     {
-        // Decoded straight into the buffer: no text of its own per photo.
+        // Decoded straight into the block: no text of its own per photo.
         QStringDecoder decode(QStringDecoder::Utf8,
                               QStringConverter::Flag::Stateless
                                   | QStringConverter::Flag::ConvertInitialBom);
-        qsizetype used = 0;
         while (connection.step(statement)) {
             const QByteArrayView cloud = columnBytes(statement.get(), 1);
             if (cloud.isEmpty())
                 continue;
             const QByteArrayView bytes = columnBytes(statement.get(), 0);
+            bool photoBlock = false;
+            bool cloudBlock = false;
             // UTF-8 never takes fewer bytes than UTF-16 takes units.
-            if (used + bytes.size() > range.photoTexts.size())
-                range.photoTexts.resize(
-                    std::max(2 * range.photoTexts.size(), used + bytes.size() + 4096));
-            QChar *end = decode.appendToBuffer(range.photoTexts.data() + used, bytes);
-            const auto size = qint32((end - range.photoTexts.data()) - used);
-            const QStringView photo(range.photoTexts.constData() + used, size);
+            QChar *start = roomFor(range.photoBlocks, range.photoUsed, bytes.size(), photoBlock);
+            const QStringView photo(start, decode.appendToBuffer(start, bytes));
+            range.photoUsed += photo.size();
+            char *cloudStart = roomFor(range.cloudBlocks, range.cloudUsed, cloud.size(),
+                                       cloudBlock);
+            std::copy(cloud.begin(), cloud.end(), cloudStart);
+            range.cloudUsed += cloud.size();
+            const auto starts = quint8((photoBlock ? Photo::photoBlock : 0)
+                                       | (cloudBlock ? Photo::cloudBlock : 0));
             range.photos.push_back(
-                {used, range.cloudBytes.size(), size, qint32(cloud.size()), quint8(partOf(photo))});
-            range.cloudBytes += cloud;
-            used += size;
+                {qint32(photo.size()), qint32(cloud.size()), quint8(partOf(photo)), starts});
         }
-        range.photoTexts.resize(used);
     }
 
     // Each part walks every range in order, so that a photo identifier that
@@ -171,18 +208,29 @@ private:
         qsizetype photos = 0;
         for (const Range &range : m_ranges)
             photos += qsizetype(range.photos.size());
+        const qsizetype perPart = photos / qsizetype(parts) + photos / qsizetype(parts) / 8 + 16;
         inParallel(m_pool, parts, [&](size_t part) {
             TextSet &set = m_sets[part];
-            set = TextSet(photos / qsizetype(parts) * 2);
-            std::vector<Cloud> &clouds = m_clouds[part];
-            for (size_t r = 0; r < m_ranges.size(); ++r) {
-                const Range &range = m_ranges[r];
+            set = TextSet(perPart);
+            std::vector<QByteArrayView> &clouds = m_clouds[part];
+            clouds.reserve(size_t(perPart));
+            for (const Range &range : m_ranges) {
+                const QChar *photoText = nullptr;
+                const char *cloudText = nullptr;
+                size_t photoBlocks = 0;
+                size_t cloudBlocks = 0;
                 for (const Photo &photo : range.photos) {
+                    if (photo.starts & Photo::photoBlock)
+                        photoText = range.photoBlocks[photoBlocks++].constData();
+                    if (photo.starts & Photo::cloudBlock)
+                        cloudText = range.cloudBlocks[cloudBlocks++].constData();
+                    const QStringView text(photoText, photo.photoSize);
+                    const QByteArrayView cloud(cloudText, photo.cloudSize);
+                    photoText += photo.photoSize;
+                    cloudText += photo.cloudSize;
                     if (photo.part != part)
                         continue;
-                    const Cloud cloud{photo.cloudStart, photo.cloudSize, qint32(r)};
-                    const TextSet::Inserted inserted = set.insert(
-                        QStringView(range.photoTexts).sliced(photo.photoStart, photo.photoSize));
+                    const TextSet::Inserted inserted = set.insert(text);
                     if (inserted.fresh)
                         clouds.push_back(cloud);
                     else
@@ -192,14 +240,19 @@ private:
         });
         for (Range &range : m_ranges)
             range.photos = {};
+        // The ranges' threads leave what they read past in heaps of their own,
+        // which nothing on this thread would use again.
+        malloc_trim(0);
     }
 
-    QStringDecoder m_decode{QStringDecoder::Utf8, QStringConverter::Flag::Stateless
-                                                      | QStringConverter::Flag::ConvertInitialBom};
+    // One thread fewer than the machine has, as the reader leaves one to the
+    // screens.
+    const int m_threads = std::max(1, QThread::idealThreadCount() - 1);
     QThreadPool m_pool;
     std::vector<Range> m_ranges;
     std::array<TextSet, parts> m_sets;
-    std::array<std::vector<Cloud>, parts> m_clouds; // by the number the part's set gives the photo
+    // By the number the part's set gives the photo: views of the ranges' blocks.
+    std::array<std::vector<QByteArrayView>, parts> m_clouds;
 };
 
 // Answers a mapping from the library's own database, opened read-only as the
@@ -215,6 +268,17 @@ public:
     explicit LocalPhotosLibrary(QString database)
         : m_database(std::move(database))
     {
+    }
+
+    // What every photo's reading took lies in the heaps of the threads that
+    // read it: given back to the system here rather than kept while the save
+    // builds and writes its file.
+    ~LocalPhotosLibrary() override
+    {
+        if (!m_everyPhoto)
+            return;
+        m_everyPhoto.reset();
+        malloc_trim(0);
     }
 
     [[nodiscard]] QHash<QString, std::optional<QString>>
@@ -303,8 +367,7 @@ private:
             m_everyPhoto.emplace(m_connection, m_table, m_columns);
         if (m_everyPhoto) {
             m_asked = asked;
-            for (qsizetype i = 0; i < localIdentifiers.size(); ++i)
-                answers[i] = m_everyPhoto->find(photoOf(localIdentifiers.at(i)));
+            m_everyPhoto->answer(localIdentifiers, answers);
             return answers;
         }
 
