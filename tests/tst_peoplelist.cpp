@@ -396,7 +396,7 @@ void TestPeopleList::tickingAPersonWithManyPhotos()
 
     const int row = harness.rowNamed(QStringLiteral("Many"));
     harness.click(harness.find(QStringLiteral("tick"), harness.listRow(row)));
-    QCOMPARE(harness.model()->rowList().at(row).include, false);
+    QCOMPARE(harness.model()->rows()->rowList().at(row).include, false);
     QVERIFY(AppHarness::visibleTexts(count).value(0).startsWith(QStringLiteral("1 chosen · ")));
     QTRY_COMPARE(AppHarness::visibleTexts(count),
                  QStringList{QStringLiteral("1 chosen · 3 photos")});
@@ -405,9 +405,9 @@ void TestPeopleList::tickingAPersonWithManyPhotos()
     QVERIFY(harness.find(QStringLiteral("rows"))->hasActiveFocus());
     QTest::keyClick(harness.window(), Qt::Key_Space);
     QTest::keyClick(harness.window(), Qt::Key_Space);
-    QCOMPARE(harness.model()->rowList().at(row).include, false);
+    QCOMPARE(harness.model()->rows()->rowList().at(row).include, false);
     QTest::keyClick(harness.window(), Qt::Key_Space);
-    QCOMPARE(harness.model()->rowList().at(row).include, true);
+    QCOMPARE(harness.model()->rows()->rowList().at(row).include, true);
     QTRY_COMPARE(AppHarness::visibleTexts(count), QStringList{both});
 }
 
