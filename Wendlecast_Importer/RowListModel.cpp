@@ -48,6 +48,8 @@ QVariant RowListModel::data(const QModelIndex &index, int role) const
         return row.person.face ? FacePicture::source(*row.person.face) : QString();
     case FavoriteRole:
         return row.person.favorite;
+    case PhotosNameRole:
+        return row.person.fullName.isEmpty() ? row.person.displayName : row.person.fullName;
     default:
         return {};
     }
@@ -88,6 +90,7 @@ QHash<int, QByteArray> RowListModel::roleNames() const
         {NoteRole, "note"},
         {FaceRole, "face"},
         {FavoriteRole, "favorite"},
+        {PhotosNameRole, "photosName"},
     };
 }
 

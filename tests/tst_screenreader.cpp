@@ -7,13 +7,18 @@
 #include "ImporterModel.h"
 #include "LibraryFixture.h"
 
+#include <QAccessible>
+#include <QDBusArgument>
 #include <QDBusConnection>
 #include <QDBusInterface>
+#include <QDBusMessage>
 #include <QDBusReply>
+#include <QDBusVariant>
 #include <QLocale>
 #include <QQmlEngineExtensionPlugin>
 #include <QQuickItem>
 #include <QQuickStyle>
+#include <QGuiApplication>
 #include <QQuickWindow>
 #include <QTest>
 
@@ -26,7 +31,7 @@ using Case = ImporterModel::StageCase;
 
 // More people than the list shows at once, so that it has rows scrolled
 // away and rows still being made; every photo is in iCloud Photos.
-void household(AppHarness &harness)
+void crowd(AppHarness &harness)
 {
     LibraryFixture library(harness.libraryPath());
     for (int person = 0; person < 40; ++person) {
@@ -40,7 +45,109 @@ void household(AppHarness &harness)
     library.close();
 }
 
+// Anna (3 photos), Max (2, Maximilian Weber in Photos), Rex the dog and
+// Mia the cat, whom Photos shows less and who starts unticked.
+void household(AppHarness &harness, const QString &savedAs = QStringLiteral("out.json"))
+{
+    constexpr int dogType = 3, catType = 4, hiddenType = -1;
+    LibraryFixture library(harness.libraryPath());
+    library.personWithPhotos(QStringLiteral("Anna"), 3, QStringLiteral("a"));
+    const qint64 max = library.person(QStringLiteral("Maximilian Weber"), QStringLiteral("Max"));
+    library.face(max, library.asset(QStringLiteral("m-1")));
+    library.face(max, library.asset(QStringLiteral("m-2")));
+    const qint64 rex = library.person(QStringLiteral("Rex"), QStringLiteral("Rex"), dogType);
+    library.face(rex, library.asset(QStringLiteral("r-1")));
+    const qint64 mia = library.person(QStringLiteral("Mia"), QStringLiteral("Mia"), catType,
+                                      hiddenType);
+    library.face(mia, library.asset(QStringLiteral("c-1")));
+    library.close();
+    for (const char *photo : {"a-1", "a-2", "a-3", "m-1", "m-2", "r-1", "c-1"})
+        harness.photos->answer(QString::fromLatin1(photo),
+                               QStringLiteral("cloud-") + QString::fromLatin1(photo));
+    harness.panel->answer = harness.home() + QLatin1Char('/') + savedAs;
+}
+
+// What a screen reader finds focused: the window's focus child, as the
+// bridge asks for it.
+QAccessibleInterface *focused(QQuickWindow *window)
+{
+    QAccessibleInterface *root = QAccessible::queryAccessibleInterface(window);
+    return root ? root->focusChild() : nullptr;
+}
+
+// Every object under `root` in the accessible tree, depth first.
+void walk(QAccessibleInterface *root, QList<QAccessibleInterface *> &found)
+{
+    for (int i = 0; i < root->childCount(); ++i) {
+        if (QAccessibleInterface *child = root->child(i)) {
+            found.append(child);
+            walk(child, found);
+        }
+    }
+}
+
+QList<QAccessibleInterface *> tree(QQuickWindow *window)
+{
+    QList<QAccessibleInterface *> found;
+    walk(QAccessible::queryAccessibleInterface(window), found);
+    return found;
+}
+
+QAccessibleInterface *findAccessible(QQuickWindow *window, QAccessible::Role role,
+                                     const QString &name)
+{
+    for (QAccessibleInterface *object : tree(window)) {
+        if (object->role() == role && object->text(QAccessible::Name) == name)
+            return object;
+    }
+    return nullptr;
+}
+
+// The list's rows a screen reader can come across: those not invisible.
+QStringList heardRows(QQuickWindow *window)
+{
+    QStringList rows;
+    for (QAccessibleInterface *object : tree(window)) {
+        if (object->role() == QAccessible::ListItem && !object->state().invisible)
+            rows.append(object->text(QAccessible::Name));
+    }
+    return rows;
+}
+
+void typeText(QQuickWindow *window, const QString &keys)
+{
+    for (const QChar key : keys)
+        QTest::keyClick(window, key.toLatin1());
+}
+
 } // namespace
+
+// The descriptions the bridge sends out over the accessibility bus, as a
+// screen reader receives them.
+class DescriptionListener : public QObject {
+    Q_OBJECT
+
+public:
+    QStringList heard;
+
+public slots:
+    void propertyChanged(const QDBusMessage &message)
+    {
+        const QList<QVariant> arguments = message.arguments();
+        if (arguments.size() < 4
+            || arguments.at(0).toString() != QStringLiteral("accessible-description"))
+            return;
+        // The new text, in a variant of its own inside the signal's.
+        QVariant value = arguments.at(3).value<QDBusVariant>().variant();
+        if (value.canConvert<QDBusArgument>()) {
+            const QDBusArgument inner = value.value<QDBusArgument>();
+            QDBusVariant unwrapped;
+            inner >> unwrapped;
+            value = unwrapped.variant();
+        }
+        heard.append(value.toString());
+    }
+};
 
 class TestScreenReader : public QObject {
     Q_OBJECT
@@ -48,9 +155,17 @@ class TestScreenReader : public QObject {
 private slots:
     void initTestCase();
     void everyScreenChangeWithAReaderListening();
+    void screensComeWithTheirMessageFocused_data();
+    void screensComeWithTheirMessageFocused();
+    void rowsAreItemsOfAList();
+    void nameFieldKeepsItsNameWhileTyping();
+    void searchSaysHowManyMatch();
+    void chosenCountIsToldAfterATick();
+    void onlyControlsTakeFocus();
 
 private:
     QDBusConnection m_accessibilityBus{QString()};
+    DescriptionListener m_listener;
 };
 
 void TestScreenReader::initTestCase()
@@ -79,6 +194,10 @@ void TestScreenReader::initTestCase()
         const QDBusMessage reply = registry.call(QStringLiteral("RegisterEvent"), event);
         QVERIFY2(reply.type() == QDBusMessage::ReplyMessage, qPrintable(reply.errorMessage()));
     }
+    QVERIFY(m_accessibilityBus.connect(QString(), QString(),
+                                       QStringLiteral("org.a11y.atspi.Event.Object"),
+                                       QStringLiteral("PropertyChange"), &m_listener,
+                                       SLOT(propertyChanged(QDBusMessage))));
 }
 
 // Leaves the list every way there is, soon after it came up (rows still
@@ -87,7 +206,7 @@ void TestScreenReader::initTestCase()
 void TestScreenReader::everyScreenChangeWithAReaderListening()
 {
     AppHarness harness;
-    household(harness);
+    crowd(harness);
     QVERIFY(harness.start());
 
     // A save that fails, and back to the list.
@@ -114,6 +233,226 @@ void TestScreenReader::everyScreenChangeWithAReaderListening()
     QVERIFY(harness.waitForStage(Case::Saved));
     // The saved screen lasts long enough for the list behind it to go.
     QTest::qWait(300);
+}
+
+void TestScreenReader::screensComeWithTheirMessageFocused_data()
+{
+    QTest::addColumn<int>("stage");
+    QTest::addColumn<int>("role");
+    QTest::addColumn<QString>("name");
+    // Lines the focused control's description holds; "message" stands for
+    // the failure message the model carries.
+    QTest::addColumn<QStringList>("description");
+    using Role = QAccessible::Role;
+    QTest::newRow("access") << int(Case::NeedsDiskAccess) << int(Role::Button)
+                            << "Open Settings"
+                            << QStringList{u"Allow Full Disk Access"_qs,
+                                           u"1. Click Open Settings."_qs};
+    QTest::newRow("failed reading") << int(Case::Failed) << int(Role::Button) << "Try Again"
+                                    << QStringList{u"message"_qs};
+    QTest::newRow("list") << int(Case::List) << int(Role::EditableText) << "Search"
+                          << QStringList{};
+    QTest::newRow("saving") << int(Case::Saving) << int(Role::ProgressBar)
+                            << "Matching photos with iCloud Photos…" << QStringList{};
+    QTest::newRow("failed save") << int(Case::Failed) + 100 << int(Role::Button)
+                                 << "Back to List" << QStringList{u"message"_qs};
+    QTest::newRow("saved") << int(Case::Saved) << int(Role::Button) << "Show in Finder"
+                           << QStringList{u"Saved for your iPhone"_qs,
+                                          u"3 people and pets · 6 photos"_qs,
+                                          u"On your iPhone, open Wendlecast."_qs};
+}
+
+// Whatever brought the screen, focus is on its first control and the
+// reader hears what the screen says.
+void TestScreenReader::screensComeWithTheirMessageFocused()
+{
+    QFETCH(int, stage);
+    QFETCH(int, role);
+    QFETCH(QString, name);
+    QFETCH(QStringList, description);
+    const bool failedSave = stage == int(Case::Failed) + 100;
+    const Case wanted = failedSave ? Case::Failed : Case(stage);
+
+    AppHarness harness;
+    if (wanted == Case::NeedsDiskAccess)
+        LibraryFixture::refuseDatabase(harness.libraryPath());
+    else if (wanted != Case::Failed || failedSave)
+        household(harness, failedSave ? u"missing/out.json"_qs : u"out.json"_qs);
+    if (wanted == Case::Saving)
+        harness.photos->hold(1);
+    QVERIFY(harness.start());
+    if (wanted == Case::Saving || wanted == Case::Saved || failedSave) {
+        QVERIFY(harness.waitForStage(Case::List));
+        // Tab from the search field to the save button, and press it.
+        QTest::keyClick(harness.window(), Qt::Key_Backtab);
+        QTest::keyClick(harness.window(), Qt::Key_Space);
+    }
+    QVERIFY(harness.waitForStage(wanted));
+
+    QAccessibleInterface *control = nullptr;
+    QTRY_VERIFY((control = focused(harness.window())) != nullptr
+                && control->text(QAccessible::Name) == name);
+    QCOMPARE(int(control->role()), role);
+    QVERIFY(control->state().focused);
+    const QString heard = control->text(QAccessible::Description);
+    for (const QString &line : std::as_const(description)) {
+        const QString expected = line == u"message"_qs ? harness.model()->stageMessage() : line;
+        QVERIFY(!expected.isEmpty());
+        QVERIFY2(heard.split(QLatin1Char('\n')).contains(expected), qPrintable(heard));
+    }
+    harness.photos->release();
+}
+
+void TestScreenReader::rowsAreItemsOfAList()
+{
+    AppHarness harness;
+    household(harness);
+    QVERIFY(harness.start());
+    QVERIFY(harness.waitForStage(Case::List));
+    QQuickWindow *window = harness.window();
+
+    QAccessibleInterface *list = findAccessible(window, QAccessible::List, u"People and pets"_qs);
+    QVERIFY(list);
+    QTRY_COMPARE(heardRows(window), (QStringList{u"Anna"_qs, u"Max"_qs, u"Rex"_qs, u"Mia"_qs}));
+    const QList<QPair<QString, QString>> rows{
+        {u"Anna"_qs, u"1 of 4, 3 photos"_qs},
+        {u"Max"_qs, u"2 of 4, 2 photos, In Photos: \u2068Maximilian Weber\u2069"_qs},
+        {u"Rex"_qs, u"3 of 4, 1 photo"_qs},
+        {u"Mia"_qs, u"4 of 4, 1 photo, Shown less in People & Pets"_qs},
+    };
+    for (const auto &[name, description] : rows) {
+        QAccessibleInterface *row = findAccessible(window, QAccessible::ListItem, name);
+        QVERIFY(row);
+        QCOMPARE(row->text(QAccessible::Description), description);
+        // Its tick box says whether it is ticked; Mia starts unticked.
+        QAccessibleInterface *tick = nullptr;
+        for (int i = 0; i < row->childCount() && tick == nullptr; ++i) {
+            if (row->child(i)->role() == QAccessible::CheckBox)
+                tick = row->child(i);
+        }
+        QVERIFY(tick);
+        QCOMPARE(bool(tick->state().checked), name != u"Mia"_qs);
+        // The note and the count are said once, in the row's description.
+        QList<QAccessibleInterface *> inside;
+        walk(row, inside);
+        const QStringList parts = description.split(u", "_qs);
+        for (QAccessibleInterface *object : std::as_const(inside))
+            QVERIFY2(!parts.contains(object->text(QAccessible::Name)),
+                     qPrintable(object->text(QAccessible::Name)));
+    }
+    QVERIFY(findAccessible(window, QAccessible::ScrollBar, u"Scroll people and pets"_qs));
+
+    // Unticking Anna by keyboard: from the search field, Tab to her tick box.
+    qDebug() << "arrival" << window->isActive() << QGuiApplication::focusWindow();
+    QTest::keyClick(window, Qt::Key_Tab);
+    qDebug() << "tab" << window->activeFocusItem() << focused(window)->text(QAccessible::Name) << focused(window)->role() << focused(window)->object() << QAccessible::queryAccessibleInterface(window->activeFocusItem())->role();
+    QAccessibleInterface *tick = focused(window);
+    QVERIFY(tick);
+    QCOMPARE(tick->role(), QAccessible::CheckBox);
+    QCOMPARE(tick->text(QAccessible::Name), u"Anna"_qs);
+    QTest::keyClick(window, Qt::Key_Space);
+    QTRY_VERIFY(!tick->state().checked);
+}
+
+void TestScreenReader::nameFieldKeepsItsNameWhileTyping()
+{
+    AppHarness harness;
+    household(harness);
+    QVERIFY(harness.start());
+    QVERIFY(harness.waitForStage(Case::List));
+    QQuickWindow *window = harness.window();
+    // Search field, Anna's tick box, her name field, Max's tick box, his name.
+    for (int i = 0; i < 4; ++i)
+        QTest::keyClick(window, Qt::Key_Tab);
+    QAccessibleInterface *field = focused(window);
+    QVERIFY(field);
+    QCOMPARE(field->role(), QAccessible::EditableText);
+    QCOMPARE(field->text(QAccessible::Name), u"Name of Maximilian Weber"_qs);
+    QVERIFY(field->textInterface());
+
+    QTest::keyClick(window, Qt::Key_End);
+    typeText(window, u"i"_qs);
+    QTRY_COMPARE(harness.model()->rowList().at(1).name, u"Maxi"_qs);
+    field = focused(window);
+    QCOMPARE(field->text(QAccessible::Name), u"Name of Maximilian Weber"_qs);
+    QAccessibleTextInterface *text = field->textInterface();
+    QVERIFY(text);
+    QCOMPARE(text->text(0, text->characterCount()), u"Maxi"_qs);
+    // The row is heard by the name it goes to the phone with.
+    QVERIFY(findAccessible(window, QAccessible::ListItem, u"Maxi"_qs));
+}
+
+void TestScreenReader::searchSaysHowManyMatch()
+{
+    AppHarness harness;
+    household(harness);
+    QVERIFY(harness.start());
+    QVERIFY(harness.waitForStage(Case::List));
+    QQuickWindow *window = harness.window();
+    QTRY_COMPARE(heardRows(window).size(), 4);
+    m_listener.heard.clear();
+
+    // "a" finds Anna, Max (Maximilian) and Mia; "an" Anna and Maximilian.
+    typeText(window, u"an"_qs);
+    const QString told = u"2 people and pets match"_qs;
+    QTRY_COMPARE(focused(window)->text(QAccessible::Description), told);
+    QTRY_VERIFY(m_listener.heard.contains(told));
+    // Said once typing has paused, not for every key.
+    QVERIFY(!m_listener.heard.contains(u"3 people and pets match"_qs));
+    // The rows the search took away are not there to come across.
+    QCOMPARE(heardRows(window), (QStringList{u"Anna"_qs, u"Max"_qs}));
+
+    typeText(window, u"na"_qs);
+    QTRY_COMPARE(focused(window)->text(QAccessible::Description), u"1 person or pet matches"_qs);
+}
+
+void TestScreenReader::chosenCountIsToldAfterATick()
+{
+    AppHarness harness;
+    household(harness);
+    QVERIFY(harness.start());
+    QVERIFY(harness.waitForStage(Case::List));
+    QQuickWindow *window = harness.window();
+    // Coming to the tick box says nothing of the count.
+    QTest::keyClick(window, Qt::Key_Tab);
+    QCOMPARE(focused(window)->text(QAccessible::Description), QString());
+    m_listener.heard.clear();
+
+    QTest::keyClick(window, Qt::Key_Space);
+    const QString told = u"2 chosen · 3 photos"_qs;
+    QTRY_COMPARE(focused(window)->text(QAccessible::Description), told);
+    QTRY_VERIFY(m_listener.heard.contains(told));
+
+    // Moving on leaves the news behind; Select All tells the new count.
+    QTest::keyClick(window, Qt::Key_Backtab);
+    QCOMPARE(focused(window)->text(QAccessible::Description), QString());
+    QTest::keyClick(window, Qt::Key_Backtab);
+    QTest::keyClick(window, Qt::Key_Backtab);
+    QCOMPARE(focused(window)->text(QAccessible::Name), u"Select All"_qs);
+    QTest::keyClick(window, Qt::Key_Space);
+    QTRY_COMPARE(focused(window)->text(QAccessible::Description), u"4 chosen · 7 photos"_qs);
+}
+
+void TestScreenReader::onlyControlsTakeFocus()
+{
+    AppHarness harness;
+    household(harness);
+    QVERIFY(harness.start());
+    QVERIFY(harness.waitForStage(Case::List));
+    static const QList<QAccessible::Role> controls{
+        QAccessible::Button,   QAccessible::CheckBox,  QAccessible::EditableText,
+        QAccessible::ScrollBar, QAccessible::ListItem,
+    };
+    QTRY_COMPARE(heardRows(harness.window()).size(), 4);
+    for (QAccessibleInterface *object : tree(harness.window())) {
+        if (object->state().focusable && !controls.contains(object->role()))
+            qDebug() << object->role() << object->text(QAccessible::Name) << object->object() << object->object()->property("activeFocusOnTab") << object->object()->property("focusPolicy");
+        if (object->state().focusable)
+            QVERIFY2(controls.contains(object->role()),
+                     qPrintable(object->text(QAccessible::Name)));
+        QVERIFY2(object->role() != QAccessible::NoRole,
+                 qPrintable(object->text(QAccessible::Name)));
+    }
 }
 
 QTEST_MAIN(TestScreenReader)

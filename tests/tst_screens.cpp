@@ -312,11 +312,14 @@ void TestScreens::savedButtons()
     QVERIFY(saveEveryone(harness));
     const QString savedTo = harness.model()->savedTo();
 
-    // No default button: Return does nothing, wherever the focus is.
+    // No default button: Return does nothing, wherever the focus is. The
+    // screen comes with focus on its first button.
+    QTRY_VERIFY(harness.window()->activeFocusItem());
+    QCOMPARE(harness.window()->activeFocusItem()->objectName(), QStringLiteral("showInFinder"));
     QTest::keyClick(harness.window(), Qt::Key_Return);
     QTest::keyClick(harness.window(), Qt::Key_Tab);
     QVERIFY(harness.window()->activeFocusItem());
-    QCOMPARE(harness.window()->activeFocusItem()->objectName(), QStringLiteral("showInFinder"));
+    QCOMPARE(harness.window()->activeFocusItem()->objectName(), QStringLiteral("startOver"));
     QTest::keyClick(harness.window(), Qt::Key_Return);
     QTest::qWait(100);
     QCOMPARE(harness.stage(), Case::Saved);

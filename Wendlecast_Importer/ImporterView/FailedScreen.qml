@@ -10,8 +10,12 @@ Card {
     id: screen
 
     required property ImporterModel importer
+    // The way on has focus when the screen comes, and tells a screen reader
+    // what failed.
+    readonly property Item firstControl: importer.saveFailed ? backToList : tryAgain
 
     Label {
+        id: message
         objectName: "message"
         Layout.fillWidth: true
         // The message comes from the library or the system: never markup,
@@ -27,6 +31,7 @@ Card {
             id: backToList
             objectName: "backToList"
             visible: screen.importer.saveFailed
+            Accessible.description: message.text
             text: qsTr("Back to List")
             highlighted: true // the default button
             onClicked: screen.importer.backToList()
@@ -36,6 +41,7 @@ Card {
             id: tryAgain
             objectName: "tryAgain"
             visible: !screen.importer.saveFailed
+            Accessible.description: message.text
             text: qsTr("Try Again")
             highlighted: true // the default button
             onClicked: screen.importer.read()

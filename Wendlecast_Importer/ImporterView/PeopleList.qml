@@ -11,6 +11,8 @@ ColumnLayout {
     id: screen
 
     required property ImporterModel importer
+    // Where focus goes when the screen comes.
+    readonly property Item firstControl: searchField
     // Qt 6.4's qmllint knows no 64-bit integer type; to QML it is a number.
     readonly property real chosenPhotos: importer.chosenPhotos // qmllint disable type
 
@@ -19,6 +21,55 @@ ColumnLayout {
     readonly property bool ready: rowsLoader.status === Loader.Ready
     readonly property PeopleRows rows: rowsLoader.item as PeopleRows
     readonly property int rowCount: rows === null ? 0 : rows.count
+
+    // What the screen has to say to a screen reader user now: how many the
+    // search finds once typing pauses, the chosen count once a tick changes
+    // it. The control with focus carries it as its description, which
+    // screen readers read out as it changes; moving on clears it, so that
+    // the next control is not described with old news.
+    property string announcement: ""
+    // The count last told; the one the screen comes with goes untold.
+    property string countAnnounced: ""
+    Component.onCompleted: countAnnounced = countLine.plainText
+
+    function announceCount() {
+        if (countLine.plainText === countAnnounced)
+            return
+        countAnnounced = countLine.plainText
+        announcement = countLine.plainText
+    }
+
+    Connections {
+        target: screen.importer
+        // The count is whole once every row of a Select All is written.
+        function onSelectionChanged() { countSettled.restart() }
+    }
+
+    Timer {
+        id: countSettled
+        interval: 0
+        onTriggered: screen.announceCount()
+    }
+
+    Connections {
+        target: screen.Window.window
+        function onActiveFocusItemChanged() { screen.announcement = "" }
+    }
+
+    // Typing has paused once this runs out.
+    Timer {
+        id: typingPaused
+        interval: 700
+        onTriggered: screen.announcement = shown.searching
+                     ? qsTr("%n people and pets match", "", screen.rowCount) : ""
+    }
+
+    Binding {
+        target: screen.rows
+        property: "announcement"
+        value: screen.announcement
+        when: screen.rows !== null
+    }
 
     function focusRow(index, first) {
         return rows !== null && rows.focusRow(index, first)
@@ -52,6 +103,8 @@ ColumnLayout {
         placeholderText: qsTr("Search")
         font: Style.body
         Accessible.name: placeholderText
+        Accessible.description: activeFocus ? screen.announcement : ""
+        onTextEdited: typingPaused.restart()
         // Escape empties the field; an empty field lets Escape go on.
         Keys.onEscapePressed: event => {
             if (text.length > 0)
@@ -154,6 +207,7 @@ ColumnLayout {
                 text: qsTr("Unselect All")
             }
 
+            Accessible.description: activeFocus ? screen.announcement : ""
             onClicked: {
                 if (shown.searching)
                     shown.setAllIncluded(!allChosen)
@@ -173,6 +227,7 @@ ColumnLayout {
         }
 
         Label {
+            id: countLine
             objectName: "countLine"
             readonly property string plainText:
                 qsTr("%1 chosen · %Ln photo(s)", "", screen.chosenPhotos)
@@ -193,6 +248,7 @@ ColumnLayout {
             objectName: "save"
             text: qsTr("Save for iPhone…")
             enabled: screen.importer.chosenCount > 0
+            Accessible.description: activeFocus ? screen.announcement : ""
             onClicked: screen.importer.save()
             Keys.onTabPressed: event => searchField.forceActiveFocus(Qt.TabFocusReason)
         }

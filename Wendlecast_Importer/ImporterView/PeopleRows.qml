@@ -13,6 +13,8 @@ ListView {
     required property RowSearchModel rows
     required property TextField searchField
     required property Item after
+    // What the screen has to say to whoever has focus in a row.
+    property string announcement: ""
 
     // Keyboard focus walks the rows in order even when the view has
     // created their delegates out of order while scrolling.
@@ -43,10 +45,17 @@ ListView {
     // much to collect that a collection alone outlasts a frame.
     reuseItems: true
 
-    ScrollBar.vertical: ScrollBar {}
+    Accessible.role: Accessible.List
+    Accessible.name: qsTr("People and pets")
+
+    ScrollBar.vertical: ScrollBar {
+        Accessible.name: qsTr("Scroll people and pets")
+    }
 
     delegate: PersonRow {
         width: list.width - list.leftMargin - list.rightMargin
+        rowsShown: list.count
+        announcement: list.announcement
         onTabbedOut: forward => {
             if (!list.focusRow(index + (forward ? 1 : -1), forward))
                 (forward ? list.after : list.searchField).forceActiveFocus(Qt.TabFocusReason)

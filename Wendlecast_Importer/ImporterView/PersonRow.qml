@@ -23,6 +23,21 @@ Item {
     required property string note
     required property string face
     required property bool favorite
+    required property string photosName
+    // How many rows the list shows, for the row's place among them.
+    property int rowsShown: 0
+    // What the list has to say to whoever has focus in the row right now.
+    property string announcement: ""
+    // Kept by the view for rows scrolled in later.
+    property bool pooled: false
+
+    // Screen readers hear the row as one item of the list: the name, then
+    // its place in the list, the photo count and the note.
+    readonly property string heardName: name.trim().length > 0 ? name : photosName
+    readonly property string heardDescription:
+        qsTr("%1 of %2").arg(index + 1).arg(rowsShown) + ", " + photoCountText
+        + (note.length > 0 ? ", " + note : "")
+    readonly property string photoCountText: qsTr("%Ln photo(s)", "", photoCount)
 
     readonly property url kindSymbol: ({ person: "icons/person.svg", cat: "icons/cat.svg", dog: "icons/dog.svg" })[kind]
                                       ?? "icons/pawprint.svg"
@@ -38,6 +53,14 @@ Item {
     readonly property int horizontalPadding: 8
 
     opacity: include ? 1 : 0.45
+    // A row the view keeps for later is neither drawn nor heard.
+    visible: !pooled
+    ListView.onPooled: pooled = true
+    ListView.onReused: pooled = false
+
+    Accessible.role: Accessible.ListItem
+    Accessible.name: heardName
+    Accessible.description: heardDescription
     implicitWidth: layout.implicitWidth + 2 * horizontalPadding
     implicitHeight: layout.implicitHeight + 2 * verticalPadding
 
@@ -63,7 +86,8 @@ Item {
             dimmed: !row.include
             checked: row.include
             onToggled: row.model.include = checked
-            Accessible.name: row.name
+            Accessible.name: row.heardName
+            Accessible.description: activeFocus ? row.announcement : ""
             Keys.onBacktabPressed: event => row.tabbedOut(false)
         }
 
@@ -163,7 +187,11 @@ Item {
                 // While not edited, a name too long for the column shows its
                 // beginning and its end in the text drawn over the field.
                 color: activeFocus || !shownName.truncated ? palette.text : "transparent"
-                Accessible.name: row.name.length > 0 ? row.name : placeholderText
+                // Named after who it is, not after what is typed: the text is
+                // the field's value, and a name that changed with every key
+                // would be read out whole again for each one.
+                Accessible.name: qsTr("Name of %1").arg(row.photosName)
+                Accessible.description: activeFocus ? row.announcement : ""
                 // Every keystroke reaches the model at once. The model answers
                 // with a change of this one row, so focus and cursor stay.
                 onTextEdited: row.model.name = ShownName.edited(row.name, text)
@@ -236,6 +264,8 @@ Item {
                 horizontalAlignment: Text.AlignLeft
                 font: Style.caption
                 color: Style.secondary(palette)
+                // The row's description says it.
+                Accessible.ignored: true
             }
         }
 
@@ -258,12 +288,12 @@ Item {
 
         Label {
             objectName: "photoCount"
-            readonly property string plainText: qsTr("%Ln photo(s)", "", row.photoCount)
-            text: Style.tabular(plainText)
+            text: Style.tabular(row.photoCountText)
             textFormat: Text.StyledText
             font: Style.body
             color: Style.secondary(palette)
-            Accessible.name: plainText
+            // The row's description says it.
+            Accessible.ignored: true
         }
     }
 }

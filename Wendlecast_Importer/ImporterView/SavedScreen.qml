@@ -9,6 +9,8 @@ Card {
     id: screen
 
     required property ImporterModel importer
+    // The first button has focus when the screen comes.
+    readonly property Item firstControl: showInFinder
     // Qt 6.4's qmllint knows no 64-bit integer type; to QML these are numbers.
     readonly property real savedNames: importer.savedNames // qmllint disable type
     readonly property real savedPhotos: importer.savedPhotos // qmllint disable type
@@ -17,6 +19,7 @@ Card {
     readonly property string proposedFileName: screen.importer.proposedFileName
 
     SymbolLabel {
+        id: heading
         Layout.fillWidth: true
         source: "icons/checkmark-circle.svg"
         text: qsTr("Saved for your iPhone")
@@ -25,6 +28,7 @@ Card {
     }
 
     Label {
+        id: counts
         objectName: "counts"
         Layout.fillWidth: true
         // People as a plain number, photos in the locale's format.
@@ -35,6 +39,7 @@ Card {
     }
 
     Label {
+        id: unmatchedLine
         objectName: "unmatched"
         Layout.fillWidth: true
         visible: screen.unmatched >= 1
@@ -49,6 +54,7 @@ Card {
         spacing: 6
 
         Label {
+            id: openOnPhone
             Layout.fillWidth: true
             text: qsTr("On your iPhone, open Wendlecast.")
             wrapMode: Text.Wrap
@@ -56,6 +62,7 @@ Card {
         }
 
         Label {
+            id: restoreHint
             Layout.fillWidth: true
             text: qsTr("If it backs up to this folder in iCloud Drive, the names come in by themselves. If not: Settings → Restore from a backup file → choose “%1”.")
                       .arg(ShownName.isolated(screen.proposedFileName))
@@ -69,6 +76,13 @@ Card {
         StandardButton {
             objectName: "showInFinder"
             text: qsTr("Show in Finder")
+            id: showInFinder
+            // It tells a screen reader what was saved and how the phone
+            // picks it up.
+            Accessible.description: heading.text + "\n" + counts.text
+                                    + (screen.unmatched >= 1 ? "\n" + unmatchedLine.text : "")
+                                    + "\n" + openOnPhone.text + "\n" + restoreHint.text
+                                    + (screen.importer.unshownFolder !== "" ? "\n" + unshownFolder.text : "")
             onClicked: screen.importer.showInFinder()
         }
 
@@ -81,6 +95,7 @@ Card {
 
     // Where to look when no file manager could show the file.
     Label {
+        id: unshownFolder
         objectName: "unshownFolder"
         Layout.fillWidth: true
         visible: screen.importer.unshownFolder !== ""

@@ -37,6 +37,13 @@
     </message>
 </context>
 <context>
+    <name>Card</name>
+    <message>
+        <source>Scroll</source>
+        <translation>Blättern</translation>
+    </message>
+</context>
+<context>
     <name>FailedScreen</name>
     <message>
         <source>Back to List</source>
@@ -119,6 +126,24 @@
         <source>No people or pets match “%1”.</source>
         <translation>Keine Personen oder Tiere passen zu „%1“.</translation>
     </message>
+    <message numerus="yes">
+        <source>%n people and pets match</source>
+        <translation>
+            <numerusform>%n Person oder Haustier passt</numerusform>
+            <numerusform>%n Personen und Haustiere passen</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
+    <name>PeopleRows</name>
+    <message>
+        <source>People and pets</source>
+        <translation>Personen und Haustiere</translation>
+    </message>
+    <message>
+        <source>Scroll people and pets</source>
+        <translation>Durch Personen und Haustiere blättern</translation>
+    </message>
 </context>
 <context>
     <name>PersonRow</name>
@@ -148,6 +173,14 @@
             <numerusform>%Ln Foto</numerusform>
             <numerusform>%Ln Fotos</numerusform>
         </translation>
+    </message>
+    <message>
+        <source>%1 of %2</source>
+        <translation>%1 von %2</translation>
+    </message>
+    <message>
+        <source>Name of %1</source>
+        <translation>Name von %1</translation>
     </message>
 </context>
 <context>

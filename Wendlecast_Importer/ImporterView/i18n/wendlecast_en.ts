@@ -10,6 +10,13 @@
             <numerusform>%1 chosen · %Ln photos</numerusform>
         </translation>
     </message>
+    <message numerus="yes">
+        <source>%n people and pets match</source>
+        <translation>
+            <numerusform>%n person or pet matches</numerusform>
+            <numerusform>%n people and pets match</numerusform>
+        </translation>
+    </message>
 </context>
 <context>
     <name>PersonRow</name>
