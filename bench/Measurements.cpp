@@ -11,7 +11,9 @@
 #include "ExportTables.h"
 #include "LocalPhotosService.h"
 #include "NumberedRows.h"
+#include "OneQueryReader.h"
 #include "PhotosDatabase.h"
+#include "PhotosSchema.h"
 #include "ReadFlow.h"
 #include "RowListModel.h"
 #include "SaveFlow.h"
@@ -33,14 +35,14 @@ namespace {
 
 QSet<QString> probed(const QString &database, const QString &table)
 {
-    return PhotosDatabase::columns(SqliteConnection::openReadOnly(database, false).get(), table);
+    return PhotosSchema::columns(SqliteConnection::openReadOnly(database, false).get(), table);
 }
 
 // The one query of the reader as it stood before it read each table on its
 // own: the floor every reader is measured against.
 QByteArray oneQuery(const QString &database)
 {
-    return PhotosDatabase::query(probed(database, QStringLiteral("ZDETECTEDFACE")),
+    return OneQueryReader::query(probed(database, QStringLiteral("ZDETECTEDFACE")),
                                  probed(database, QStringLiteral("ZPERSON")));
 }
 
@@ -173,7 +175,7 @@ QList<ApplePerson> reading(const QString &library, const Options &options, Figur
     figures.people = people.size();
     for (const ApplePerson &person : people) {
         figures.photoReferences += person.photos.size();
-        figures.peopleWithFace += person.face.has_value() ? 1 : 0;
+        figures.peopleWithFace += person.faces.isEmpty() ? 0 : 1;
     }
     figures.readerAgrees = !options.library.isEmpty() || agrees(people, figures.summary);
     return people;

@@ -1,11 +1,13 @@
 // importer_bench: the program's costs on large synthetic Photos libraries,
 // each next to a floor or a target. See BENCHMARKS.md for how to read it.
 
+#include "BenchLibraries.h"
 #include "BenchOptions.h"
 #include "FaceBench.h"
 #include "Figures.h"
 #include "Measurements.h"
 #include "PeakMemory.h"
+#include "PopupBench.h"
 #include "ResultSize.h"
 #include "Stopwatch.h"
 #include "WindowStalls.h"
@@ -29,29 +31,6 @@ Q_IMPORT_QML_PLUGIN(Wendlecast_CorePlugin)
 Q_IMPORT_QML_PLUGIN(Wendlecast_ImporterViewPlugin)
 
 namespace {
-
-// What a library "at scale 1" holds: a large real library.
-SyntheticLibrary::Config configAt(double scale, quint64 seed, SyntheticLibrary::Schema schema)
-{
-    const auto scaled = [scale](double count) {
-        return std::max<qint64>(1, qint64(count * scale));
-    };
-    SyntheticLibrary::Config config;
-    config.assets = scaled(200'000);
-    config.faces = scaled(600'000);
-    config.persons = scaled(2'000);
-    config.namedPersons = scaled(500);
-    config.namedFaceShare = 0.64;
-    config.petShare = 0.08;
-    config.hiddenPersonShare = 0.03;
-    config.mergedShare = 0.03;
-    config.hiddenShare = 0.05;
-    config.groupPhotoShare = 0.15;
-    config.cloudShare = 0.9;
-    config.seed = seed;
-    config.schema = schema;
-    return config;
-}
 
 // The smallest library a user may have: 16 photos of a few people.
 SyntheticLibrary::Config smallConfig(quint64 seed)
@@ -113,7 +92,7 @@ Figures measureLibrary(const QString &kind, double scale, const Options &options
     const auto schema = kind == QLatin1String("narrow") ? SyntheticLibrary::Schema::modern
                                                         : SyntheticLibrary::Schema::macOS14;
     Library library;
-    prepare(library, configAt(scale, options.seed, schema), options, figures);
+    prepare(library, BenchLibraries::atScale(scale, options.seed, schema), options, figures);
 
     const QList<ApplePerson> people = Measurements::reading(library.path, current, figures);
     if (figures.readingOnly)
@@ -209,6 +188,8 @@ int main(int argc, char *argv[])
     // The face list has a measurement and a command line of its own.
     if (const int faces = FaceBench::run(argc, argv); faces >= 0)
         return faces;
+    if (const int popup = PopupBench::run(argc, argv); popup >= 0)
+        return popup;
     const Options options = Options::parse(argumentsOf(argc, argv));
     if (!options.error.isEmpty()) {
         std::fprintf(stderr, "importer_bench: %s\n%s", options.error.toLocal8Bit().constData(),

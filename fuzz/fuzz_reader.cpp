@@ -68,13 +68,15 @@ void check(const QList<ApplePerson> &people)
         const QSet<QString> distinct(person.photos.cbegin(), person.photos.cend());
         require(distinct.size() == person.photos.size(), "a record lists each photo once");
         require(!distinct.contains(QString()), "no photo identifier is empty");
-        if (person.face) {
-            require(distinct.contains(person.face->photo), "the face is on one of its photos");
-            require(person.face->orientation >= 1 && person.face->orientation <= 8,
-                    "the face's orientation is one of EXIF's");
-            require(std::isfinite(person.face->centerX) && std::isfinite(person.face->centerY)
-                        && std::isfinite(person.face->size) && person.face->size > 0,
-                    "the face has a place");
+        require(person.faces.size() <= ApplePerson::mostFaces, "a few faces at most");
+        QSet<QString> facePhotos;
+        for (const ApplePerson::Face &face : person.faces) {
+            require(distinct.contains(face.photo), "a face is on one of its photos");
+            require(!facePhotos.contains(face.photo), "one face per photo");
+            facePhotos.insert(face.photo);
+            require(std::isfinite(face.centerX) && std::isfinite(face.centerY)
+                        && std::isfinite(face.size) && face.size > 0,
+                    "a face has a place");
         }
         if (i > 0)
             require(people.at(i - 1).photos.size() >= person.photos.size(),

@@ -31,7 +31,7 @@ field() { dpkg-deb -f "$deb" "$1"; }
 # Depends must name each package on its own, not merely contain the text.
 depends=$(field Depends)
 names=" $(tr ',|' '\n\n' <<<"$depends" | sed -E 's/^ *//; s/ *\(.*$//; s/:.*$//' | tr '\n' ' ') "
-for pkg in libc6 libstdc++6 libsqlite3-0 \
+for pkg in libc6 libstdc++6 libsqlite3-0 libjpeg62-turbo \
            libqt6core6 libqt6gui6 libqt6qml6 libqt6quick6 libqt6widgets6 \
            qml6-module-qtqml qml6-module-qtqml-models qml6-module-qtqml-workerscript \
            qml6-module-qtquick qml6-module-qtquick-controls qml6-module-qtquick-layouts \

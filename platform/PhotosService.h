@@ -48,4 +48,20 @@ public:
     // Asks for read-write access and waits for the resulting status.
     [[nodiscard]] virtual int requestAuthorization() = 0;
     [[nodiscard]] virtual std::unique_ptr<PhotosLibrary> sharedLibrary() = 0;
+
+    // The answers for the photos of the library package at `library`, the
+    // one they were read from. The system's own service reaches only the
+    // library the system keeps for itself and answers from that one
+    // whatever is asked, as this default does; a service that can open any
+    // library answers from the one asked.
+    [[nodiscard]] virtual std::unique_ptr<PhotosLibrary> libraryAt(const QString &library)
+    {
+        Q_UNUSED(library);
+        return sharedLibrary();
+    }
+
+    // `service`, with its shared library the one at `library`: what a save
+    // hands the mapping, so that it asks about the library its photos are from.
+    [[nodiscard]] static std::shared_ptr<PhotosService>
+    answeringFor(std::shared_ptr<PhotosService> service, QString library);
 };

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "OpenPanel.h"
 #include "PhotosService.h"
 #include "SavePanel.h"
 #include "Workspace.h"
@@ -12,6 +13,8 @@ struct PlatformServices {
     std::shared_ptr<PhotosService> photos;
     std::shared_ptr<SavePanel> savePanel;
     std::shared_ptr<Workspace> workspace;
+    // Last, and empty unless given: a model without one offers no other library.
+    std::shared_ptr<OpenPanel> openPanel = nullptr;
 
     // The real services of this desktop.
     [[nodiscard]] static PlatformServices system();

@@ -6,6 +6,8 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config git
   libsqlite3-dev libgl-dev libvulkan-dev
+  # The face pictures are decoded by the JPEG library itself.
+  libjpeg62-turbo-dev
   # Qt's Gui package looks for XKB on every configure, for the keyboard
   # handling of its private module, and says so when it is missing.
   libxkbcommon-dev

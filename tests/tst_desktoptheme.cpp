@@ -1,8 +1,8 @@
 #include "AppHarness.h"
 #include "ImporterModel.h"
 #include "LibraryFixture.h"
+#include "RenderFixture.h"
 
-#include <QDir>
 #include <QGuiApplication>
 #include <QImage>
 #include <QLocale>
@@ -122,6 +122,7 @@ private slots:
     void listTakesTheDesktopColours();
     void cardsTakeTheDesktopColours_data();
     void cardsTakeTheDesktopColours();
+    void photosAndViewMenuTakeTheDesktopColours();
 };
 
 void TestDesktopTheme::initTestCase()
@@ -193,7 +194,7 @@ void TestDesktopTheme::cardsTakeTheDesktopColours()
     QFETCH(Case, stage);
     AppHarness harness;
     if (stage == Case::NeedsDiskAccess)
-        QDir().mkpath(harness.libraryPath());
+        LibraryFixture::refuseDatabase(harness.libraryPath());
     QVERIFY(harness.start());
     QVERIFY(harness.waitForStage(stage));
     QTest::qWait(100);
@@ -202,6 +203,51 @@ void TestDesktopTheme::cardsTakeTheDesktopColours()
     QCOMPARE_LE(
         distance(mostCommon(image, card), schemeColour(u"Window"_qs, u"BackgroundNormal"_qs)), 6);
     QCOMPARE_LE(distance(ink(image, card), schemeColour(u"Window"_qs, u"ForegroundNormal"_qs)), 40);
+}
+
+// The look at a person's photos and the menu beside the search, each over
+// the list: drawn in the desktop's window colours like the rest.
+void TestDesktopTheme::photosAndViewMenuTakeTheDesktopColours()
+{
+    AppHarness harness;
+    LibraryFixture library(harness.libraryPath());
+    library.personWithPhotos(QStringLiteral("Anna"), 14, QStringLiteral("A"));
+    library.personWithPhotos(QStringLiteral("Max"), 1, QStringLiteral("M"));
+    library.close();
+    for (const char *photo : {"A-2", "A-3", "A-5", "A-8"})
+        RenderFixture::write(
+            harness.libraryPath(), QString::fromLatin1(photo),
+            RenderFixture::jpeg(RenderFixture::withMarker(QSize(320, 240), QPointF(0.5, 0.5), 40)));
+    QVERIFY(harness.start());
+    QVERIFY(harness.waitForStage(Case::List));
+    const QColor window = schemeColour(u"Window"_qs, u"BackgroundNormal"_qs);
+    const QColor windowText = schemeColour(u"Window"_qs, u"ForegroundNormal"_qs);
+
+    harness.click(harness.find(u"kindSlot"_qs, harness.listRow(0)));
+    QQuickItem *name = harness.find(u"photosName"_qs);
+    QVERIFY(name);
+    QTRY_VERIFY(harness.find(u"photoPicture"_qs) && harness.find(u"photoPicture"_qs)->isVisible());
+    QTest::qWait(300);
+    QImage image = harness.window()->grabWindow();
+    harness.screenshot(u"kde-"_qs + schemeName() + u"-photos"_qs);
+    // The popup's own item: the band beside the photos and the name.
+    const QRect popup = sceneRect(name->parentItem()->parentItem());
+    QCOMPARE_LE(distance(mostCommon(image, QRect(popup.left() + 2, popup.top() + 2, 10,
+                                                 popup.height() - 4)),
+                         window),
+                6);
+    QCOMPARE_LE(distance(ink(image, sceneRect(name)), windowText), 40);
+    QTest::keyClick(harness.window(), Qt::Key_Escape);
+    QTRY_VERIFY(!name->isVisible());
+
+    harness.click(harness.find(u"viewMenuButton"_qs));
+    QQuickItem *entry = nullptr;
+    QTRY_VERIFY((entry = harness.find(u"order1"_qs)) != nullptr && entry->isVisible()
+                && entry->parentItem() != nullptr);
+    QTest::qWait(300);
+    image = harness.window()->grabWindow();
+    harness.screenshot(u"kde-"_qs + schemeName() + u"-view-menu"_qs);
+    QCOMPARE_LE(distance(ink(image, sceneRect(entry)), windowText), 60);
 }
 
 QTEST_MAIN(TestDesktopTheme)

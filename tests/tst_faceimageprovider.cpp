@@ -13,7 +13,7 @@
 namespace {
 
 const QString photo = u"0B1C2D3E-4F50-4617-8293-A4B5C6D7E8F9"_qs;
-const ApplePerson::Face face{photo, 0.5, 0.5, 0.1, 1};
+const QList<ApplePerson::Face> faces{{photo, 0.5, 0.5, 0.1}};
 
 struct Answer {
     QImage picture;
@@ -60,22 +60,22 @@ void TestFaceImageProvider::init()
 void TestFaceImageProvider::answersWithTheFace()
 {
     FaceImageProvider provider(m_library->path());
-    const Answer answer = ask(provider, FacePicture::id(face), QSize(56, 56));
+    const Answer answer = ask(provider, FacePicture::id(faces), QSize(56, 56));
     QCOMPARE(answer.error, QString());
     QCOMPARE(answer.picture.size(), QSize(56, 56));
     QCOMPARE(RenderFixture::markerCentre(answer.picture).toPoint(), QPoint(28, 28));
 
     // The image element asks without a size before its layout is done.
-    QCOMPARE(ask(provider, FacePicture::id(face), QSize()).picture.size(), QSize(56, 56));
-    QCOMPARE(ask(provider, FacePicture::id(face), QSize(20, 30)).picture.size(), QSize(30, 30));
+    QCOMPARE(ask(provider, FacePicture::id(faces), QSize()).picture.size(), QSize(56, 56));
+    QCOMPARE(ask(provider, FacePicture::id(faces), QSize(20, 30)).picture.size(), QSize(30, 30));
 }
 
 void TestFaceImageProvider::answersWithoutARender()
 {
     FaceImageProvider provider(m_library->path());
-    ApplePerson::Face elsewhere = face;
-    elsewhere.photo = u"FFFFFFFF-0000-4000-8000-000000000000"_qs;
-    for (const QString &id : {FacePicture::id(elsewhere), u"../../x/0.5/0.5/0.1/1"_qs, u""_qs}) {
+    const QList<ApplePerson::Face> elsewhere{
+        {u"FFFFFFFF-0000-4000-8000-000000000000"_qs, 0.5, 0.5, 0.1}};
+    for (const QString &id : {FacePicture::id(elsewhere), u"../../x/0.5/0.5/0.1"_qs, u""_qs}) {
         const Answer answer = ask(provider, id, QSize(56, 56));
         // An empty picture and no error, which Qt would log for every row.
         QVERIFY2(answer.picture.isNull(), qPrintable(id));
@@ -86,12 +86,12 @@ void TestFaceImageProvider::answersWithoutARender()
 void TestFaceImageProvider::keepsRecentPictures()
 {
     FaceImageProvider provider(m_library->path());
-    QVERIFY(!ask(provider, FacePicture::id(face), QSize(56, 56)).picture.isNull());
+    QVERIFY(!ask(provider, FacePicture::id(faces), QSize(56, 56)).picture.isNull());
     QVERIFY(QFile::remove(RenderFixture::path(m_library->path(), photo)));
 
     // Gone from the disk, still in memory at that size; another size is read anew.
-    QVERIFY(!ask(provider, FacePicture::id(face), QSize(56, 56)).picture.isNull());
-    QVERIFY(ask(provider, FacePicture::id(face), QSize(40, 40)).picture.isNull());
+    QVERIFY(!ask(provider, FacePicture::id(faces), QSize(56, 56)).picture.isNull());
+    QVERIFY(ask(provider, FacePicture::id(faces), QSize(40, 40)).picture.isNull());
 }
 
 void TestFaceImageProvider::cancelledRequestsStillEnd()
@@ -99,7 +99,7 @@ void TestFaceImageProvider::cancelledRequestsStillEnd()
     FaceImageProvider provider(m_library->path());
     // The engine lets go of a request only once it has ended.
     for (int i = 0; i < 20; ++i)
-        QCOMPARE(ask(provider, FacePicture::id(face), QSize(56 + i, 56 + i), true).error,
+        QCOMPARE(ask(provider, FacePicture::id(faces), QSize(56 + i, 56 + i), true).error,
                  QString());
 }
 

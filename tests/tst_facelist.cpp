@@ -112,7 +112,7 @@ QList<ApplePerson> paintedPeople(const QString &library, int first, int count)
         person.displayName = u"Person %1"_qs.arg(n);
         person.kind = Kind::person;
         person.photos = {uuid(n)};
-        person.face = ApplePerson::Face{uuid(n), 0.5, 0.55, 0.3, 1};
+        person.faces = {ApplePerson::Face{uuid(n), 0.5, 0.55, 0.3}};
         people.append(person);
     }
     return people;
@@ -204,8 +204,9 @@ public:
     {
         const std::lock_guard lock(m_mutex);
         for (const Held &held : std::as_const(m_held)) {
-            const std::optional<ApplePerson::Face> face = FacePicture::fromId(held.id);
-            held.response->answer(face ? FacePicture::load(m_library, *face, held.side) : QImage());
+            const std::optional<QList<ApplePerson::Face>> faces = FacePicture::fromId(held.id);
+            held.response->answer(faces ? FacePicture::load(m_library, *faces, held.side)
+                                        : QImage());
         }
         m_held.clear();
     }

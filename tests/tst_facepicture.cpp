@@ -12,15 +12,42 @@ namespace {
 
 const QString photo = u"5E2A0C1D-7B3F-4C9A-8D1E-2F3A4B5C6D7E"_qs;
 
-ApplePerson::Face face(double x = 0.3, double y = 0.6, double size = 0.1, int orientation = 1)
+ApplePerson::Face face(double x = 0.3, double y = 0.6, double size = 0.1, const QString &on = photo)
 {
-    return {photo, x, y, size, orientation};
+    return {on, x, y, size};
 }
 
 // A render of 800 by 600 whose marker is the face at (0.3, 0.6).
+QImage scene(const QColor &colour = RenderFixture::marker)
+{
+    return RenderFixture::withMarker(QSize(800, 600), QPointF(0.3, 0.6), 40, colour);
+}
+
 QByteArray render()
 {
-    return RenderFixture::jpeg(RenderFixture::withMarker(QSize(800, 600), QPointF(0.3, 0.6), 40));
+    return RenderFixture::jpeg(scene());
+}
+
+// A segment of the file's own kind: marker, length, body.
+QByteArray segment(char marker, const QByteArray &body)
+{
+    const qsizetype length = body.size() + 2;
+    return QByteArray("\xFF", 1) + marker + char(length >> 8) + char(length & 0xFF) + body;
+}
+
+// A render laid out as the library's are: portrait, with an EXIF block that
+// holds a small JPEG of its own (markers and a scan that are not the
+// render's) and a colour profile, ahead of the picture.
+QByteArray realShapedRender()
+{
+    const QImage picture = RenderFixture::withMarker(QSize(724, 1086), QPointF(0.62, 0.74), 60);
+    const QByteArray thumbnail = RenderFixture::jpeg(picture.scaled(120, 180));
+    const QByteArray exif = segment('\xE1', QByteArray("Exif\0\0MM\0\x2A", 10) + thumbnail);
+    const QByteArray profile = segment('\xE2', QByteArray("ICC_PROFILE\0\x01\x01", 14)
+                                                   + QByteArray(3000, '\x11'));
+    QByteArray bytes = RenderFixture::jpeg(picture);
+    bytes.insert(2, exif + profile);
+    return bytes;
 }
 
 QColor centrePixel(const QImage &picture)
@@ -41,8 +68,10 @@ class TestFacePicture : public QObject {
 private slots:
     void init();
     void cutsTheFaceRound();
-    void turnedPhotoFindsItsFace();
     void rendersInOrder();
+    void firstFaceWithARender();
+    void readableRenders_data();
+    void readableRenders();
     void unreadableRendersGiveNothing_data();
     void unreadableRendersGiveNothing();
     void ids_data();
@@ -62,7 +91,7 @@ void TestFacePicture::cutsTheFaceRound()
 {
     RenderFixture::write(m_library->path(), photo, render());
 
-    const QImage picture = FacePicture::load(m_library->path(), face(), 56);
+    const QImage picture = FacePicture::load(m_library->path(), {face()}, 56);
     QCOMPARE(picture.size(), QSize(56, 56));
     QVERIFY(isMarker(centrePixel(picture)));
     // Round: the corners are see-through, the edge midpoints are not.
@@ -73,25 +102,9 @@ void TestFacePicture::cutsTheFaceRound()
     QVERIFY(!isMarker(picture.pixelColor(28, 3)));
 
     // Sizes outside what the list asks for are kept in bounds.
-    QCOMPARE(FacePicture::load(m_library->path(), face(), 0).size(), QSize(1, 1));
-    QCOMPARE(FacePicture::load(m_library->path(), face(), 100000).size(),
+    QCOMPARE(FacePicture::load(m_library->path(), {face()}, 0).size(), QSize(1, 1));
+    QCOMPARE(FacePicture::load(m_library->path(), {face()}, 100000).size(),
              QSize(FacePicture::largestPicture, FacePicture::largestPicture));
-}
-
-void TestFacePicture::turnedPhotoFindsItsFace()
-{
-    // Stored wide with the face at (0.3, 0.6) and orientation 6; the render
-    // is upright, turned a quarter clockwise, so the face sits at (0.4, 0.3)
-    // of the tall picture.
-    QImage stored = RenderFixture::withMarker(QSize(800, 600), QPointF(0.3, 0.6), 40);
-    const QImage upright = stored.transformed(QTransform().rotate(90));
-    QCOMPARE(upright.size(), QSize(600, 800));
-    RenderFixture::write(m_library->path(), photo, RenderFixture::jpeg(upright));
-
-    QVERIFY(
-        isMarker(centrePixel(FacePicture::load(m_library->path(), face(0.3, 0.6, 0.1, 6), 40))));
-    QVERIFY(
-        !isMarker(centrePixel(FacePicture::load(m_library->path(), face(0.3, 0.6, 0.1, 8), 40))));
 }
 
 void TestFacePicture::rendersInOrder()
@@ -103,30 +116,83 @@ void TestFacePicture::rendersInOrder()
 
     // Only the larger master render: it serves.
     RenderFixture::write(library, photo, render(), RenderFixture::Kind::master);
-    QVERIFY(isMarker(centrePixel(FacePicture::load(library, face(), 40))));
+    QVERIFY(isMarker(centrePixel(FacePicture::load(library, {face()}, 40))));
 
     // A small render that cannot be read leaves the master to serve.
     const QString small = RenderFixture::write(library, photo, render().left(3000));
-    QVERIFY(isMarker(centrePixel(FacePicture::load(library, face(), 40))));
+    QVERIFY(isMarker(centrePixel(FacePicture::load(library, {face()}, 40))));
 
     // A good small render comes first: here it shows no face where the master has one.
     RenderFixture::write(
         library, photo,
         RenderFixture::jpeg(RenderFixture::withMarker(QSize(800, 600), QPointF(0.9, 0.1), 20)));
-    const QImage picture = FacePicture::load(library, face(), 40);
+    const QImage picture = FacePicture::load(library, {face()}, 40);
     QVERIFY(!picture.isNull());
     QVERIFY(!isMarker(centrePixel(picture)));
     QVERIFY(QFile::exists(small));
+}
+
+// A person's faces are tried in their order: the first whose photo has a
+// render that reads is the one drawn.
+void TestFacePicture::firstFaceWithARender()
+{
+    const QString library = m_library->path();
+    const QString none = u"00000000-0000-4000-8000-00000000000A"_qs;
+    const QString damaged = u"00000000-0000-4000-8000-00000000000B"_qs;
+    const QString green = u"00000000-0000-4000-8000-00000000000C"_qs;
+    const QString red = u"00000000-0000-4000-8000-00000000000D"_qs;
+    const QByteArray greenRender = RenderFixture::jpeg(scene(QColor(40, 200, 60)));
+    RenderFixture::write(library, damaged, greenRender.left(greenRender.size() / 3) + "\xFF\xD9");
+    RenderFixture::write(library, green, greenRender);
+    RenderFixture::write(library, red, render());
+
+    const QList<ApplePerson::Face> faces = {face(0.3, 0.6, 0.1, none), face(0.3, 0.6, 0.1, damaged),
+                                            face(0.3, 0.6, 0.1, green), face(0.3, 0.6, 0.1, red)};
+    const QColor drawn = centrePixel(FacePicture::load(library, faces, 40));
+    QVERIFY2(drawn.green() > 150 && drawn.red() < 110, qPrintable(drawn.name()));
+    QVERIFY(isMarker(centrePixel(FacePicture::load(library, faces.mid(3), 40))));
+    QVERIFY(FacePicture::load(library, faces.mid(0, 2), 40).isNull());
+}
+
+void TestFacePicture::readableRenders_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<double>("x");
+    QTest::addColumn<double>("y");
+
+    QTest::newRow("baseline") << render() << 0.3 << 0.6;
+    QTest::newRow("laid out as the library's") << realShapedRender() << 0.62 << 0.74;
+    // Coded progressively, as no render of the library's is, but small
+    // enough to hold whole.
+    QTest::newRow("progressive, of a render's size") << RenderFixture::progressiveJpeg(
+        RenderFixture::withMarker(QSize(1024, 768), QPointF(0.3, 0.6), 50), 10)
+                                                     << 0.3 << 0.6;
+    QTest::newRow("progressive in as many scans as may be")
+        << RenderFixture::progressiveJpeg(scene(), FacePicture::mostScans) << 0.3 << 0.6;
+}
+
+// Files the decoder's bounds let through, which must still show their face.
+void TestFacePicture::readableRenders()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(double, x);
+    QFETCH(double, y);
+    RenderFixture::write(m_library->path(), photo, bytes);
+    const QImage picture = FacePicture::load(m_library->path(), {face(x, y, 0.1)}, 56);
+    QVERIFY(!picture.isNull());
+    QVERIFY2(isMarker(centrePixel(picture)), qPrintable(centrePixel(picture).name()));
 }
 
 void TestFacePicture::unreadableRendersGiveNothing_data()
 {
     QTest::addColumn<QString>("what");
 
-    for (const char *what : {"missing", "empty", "truncated", "cut before its end marker",
-                             "not a JPEG", "garbage between its markers", "larger than any render",
-                             "too many pixels", "claims too many pixels", "a folder", "a pipe",
-                             "a device", "unreadable", "no face there"})
+    for (const char *what :
+         {"missing", "empty", "truncated", "cut before its end marker",
+          "cut short, its end marker put back", "not a JPEG", "garbage between its markers",
+          "larger than any render", "too many pixels", "claims too many pixels",
+          "more scans than may be", "progressive and large", "a folder", "a pipe", "a device",
+          "unreadable", "no face there"})
         QTest::newRow(what) << QString::fromLatin1(what);
 }
 
@@ -145,6 +211,10 @@ void TestFacePicture::unreadableRendersGiveNothing()
         RenderFixture::write(library, photo, render().left(render().size() / 2));
     } else if (what == u"cut before its end marker") {
         RenderFixture::write(library, photo, render().chopped(2));
+    } else if (what == u"cut short, its end marker put back") {
+        // The decoder would draw the missing half grey; it says the data
+        // ended early, and that is heeded.
+        RenderFixture::write(library, photo, render().left(render().size() / 2) + "\xFF\xD9");
     } else if (what == u"not a JPEG") {
         RenderFixture::write(library, photo, QByteArrayLiteral("\x89PNG\r\n\x1A\n") + render());
     } else if (what == u"garbage between its markers") {
@@ -171,6 +241,18 @@ void TestFacePicture::unreadableRendersGiveNothing()
         QVERIFY(frame > 0);
         bytes.replace(frame + 5, 4, QByteArrayLiteral("\xFF\xFF\xFF\xFF"));
         RenderFixture::write(library, photo, bytes);
+    } else if (what == u"more scans than may be") {
+        // Each scan is a pass over the whole picture: a file of thousands of
+        // tiny scans keeps a decoder busy for minutes.
+        RenderFixture::write(library, photo,
+                             RenderFixture::progressiveJpeg(scene(), FacePicture::mostScans + 1));
+    } else if (what == u"progressive and large") {
+        // 1600 × 1600 held whole as coefficients: 7.7 MB inside the decoder
+        // for a file of a few hundred KB.
+        RenderFixture::write(
+            library, photo,
+            RenderFixture::progressiveJpeg(
+                RenderFixture::withMarker(QSize(1600, 1600), QPointF(0.3, 0.6), 60), 10));
     } else if (what == u"a folder") {
         QVERIFY(QDir().mkpath(file));
     } else if (what == u"a pipe") {
@@ -186,7 +268,7 @@ void TestFacePicture::unreadableRendersGiveNothing()
                 QSKIP("Runs as a user who may read anything");
             QVERIFY(Unprivileged::allowTraversal(library, file));
             const std::optional<int> result = Unprivileged::run(
-                [&] { return FacePicture::load(library, wanted, 56).isNull() ? 0 : 1; });
+                [&] { return FacePicture::load(library, {wanted}, 56).isNull() ? 0 : 1; });
             QCOMPARE(result, std::optional<int>(0));
             return;
         }
@@ -195,7 +277,7 @@ void TestFacePicture::unreadableRendersGiveNothing()
         wanted.size = 0;
     }
 
-    QVERIFY(FacePicture::load(library, wanted, 56).isNull());
+    QVERIFY(FacePicture::load(library, {wanted}, 56).isNull());
 }
 
 void TestFacePicture::ids_data()
@@ -203,15 +285,24 @@ void TestFacePicture::ids_data()
     QTest::addColumn<QString>("id");
     QTest::addColumn<bool>("valid");
 
-    QTest::newRow("made by id()") << FacePicture::id(face(0.125, 0.75, 1e-3, 8)) << true;
-    QTest::newRow("lower case") << u"abc-def/0.5/0.5/0.1/1"_qs << true;
-    QTest::newRow("parent folder") << u"../../etc/0.5/0.5/0.1/1"_qs << false;
-    QTest::newRow("dot in the name") << u"A.B/0.5/0.5/0.1/1"_qs << false;
-    QTest::newRow("no photo") << u"/0.5/0.5/0.1/1"_qs << false;
-    QTest::newRow("a number missing") << u"ABC/0.5/0.5/1"_qs << false;
-    QTest::newRow("a number too many") << u"ABC/0.5/0.5/0.1/1/2"_qs << false;
-    QTest::newRow("not a number") << u"ABC/half/0.5/0.1/1"_qs << false;
-    QTest::newRow("not a whole orientation") << u"ABC/0.5/0.5/0.1/1.5"_qs << false;
+    const QString one = u"ABC/0.5/0.5/0.1"_qs;
+    const auto times = [&](qsizetype n) {
+        return QStringList(n, one).join(u'/');
+    };
+    QTest::newRow("made by id()") << FacePicture::id(
+        {face(0.125, 0.75, 1e-3), face(0.5, 0.25, 0.2, u"abc-1"_qs)})
+                                  << true;
+    QTest::newRow("lower case") << u"abc-def/0.5/0.5/0.1"_qs << true;
+    QTest::newRow("as many faces as a person keeps") << times(ApplePerson::mostFaces) << true;
+    QTest::newRow("more faces than a person keeps") << times(ApplePerson::mostFaces + 1) << false;
+    QTest::newRow("no face") << QString() << false;
+    QTest::newRow("parent folder") << u"../../etc/0.5/0.5/0.1"_qs << false;
+    QTest::newRow("second face's photo outside") << one + u"/../0.5/0.5/0.1"_qs << false;
+    QTest::newRow("dot in the name") << u"A.B/0.5/0.5/0.1"_qs << false;
+    QTest::newRow("no photo") << u"/0.5/0.5/0.1"_qs << false;
+    QTest::newRow("a number missing") << u"ABC/0.5/0.5"_qs << false;
+    QTest::newRow("a number too many") << u"ABC/0.5/0.5/0.1/1"_qs << false;
+    QTest::newRow("not a number") << u"ABC/half/0.5/0.1"_qs << false;
 }
 
 void TestFacePicture::ids()
@@ -219,13 +310,14 @@ void TestFacePicture::ids()
     QFETCH(QString, id);
     QFETCH(bool, valid);
 
-    const std::optional<ApplePerson::Face> parsed = FacePicture::fromId(id);
+    const std::optional<QList<ApplePerson::Face>> parsed = FacePicture::fromId(id);
     QCOMPARE(parsed.has_value(), valid);
     if (parsed)
         QCOMPARE(FacePicture::id(*parsed), id);
     if (QByteArray(QTest::currentDataTag()) == "made by id()")
-        QCOMPARE(*parsed, face(0.125, 0.75, 1e-3, 8));
-    QCOMPARE(FacePicture::source(face()), u"image://faces/"_qs + FacePicture::id(face()));
+        QCOMPARE(*parsed, (QList<ApplePerson::Face>{face(0.125, 0.75, 1e-3),
+                                                    face(0.5, 0.25, 0.2, u"abc-1"_qs)}));
+    QCOMPARE(FacePicture::source({face()}), u"image://faces/"_qs + FacePicture::id({face()}));
 }
 
 QTEST_GUILESS_MAIN(TestFacePicture)

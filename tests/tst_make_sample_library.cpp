@@ -1,5 +1,4 @@
 #include "ApplePerson.h"
-#include "FaceCrop.h"
 #include "FacePicture.h"
 #include "FakeSavePanel.h"
 #include "FakeWorkspace.h"
@@ -34,22 +33,18 @@ using Case = ImporterModel::StageCase;
 
 namespace {
 
-// A face its picture must be centred on: alone on an unedited photo, large
-// enough to find its nose in a small picture, and with a cut that fits
-// inside the 4:3 photo.
-bool centredOn(const ApplePerson::Face &face, bool alone, bool edited)
-{
-    const double half = FaceCrop::margin * face.size / 2;
-    const bool inside = face.centerX >= half && face.centerX <= 1 - half
-                        && face.centerY >= half * 4 / 3 && face.centerY <= 1 - half * 4 / 3;
-    return alone && !edited && inside && face.size >= 0.1;
-}
-
 bool nearNoseColour(const QColor &colour)
 {
     const QColor nose(SampleRenders::noseColour);
     return qAbs(colour.red() - nose.red()) < 35 && qAbs(colour.green() - nose.green()) < 35
            && qAbs(colour.blue() - nose.blue()) < 35;
+}
+
+// The middle of the face the list draws for these faces, 64 pixels across.
+QColor noseOf(const QString &library, const QList<ApplePerson::Face> &faces)
+{
+    const QImage picture = FacePicture::load(library, faces, 64);
+    return picture.isNull() ? QColor() : picture.pixelColor(32, 32);
 }
 
 } // namespace
@@ -171,42 +166,41 @@ void TestMakeSampleLibrary::rendersShowEachFaceWhereTheLibraryHasIt()
                                                                false);
     const SqliteStatement query = SqliteStatement::prepare(
         db.get(), "SELECT a.ZUUID, IFNULL(a.ZORIENTATION, 1), IFNULL(a.ZHASADJUSTMENTS, 0), "
-                  "f.ZCENTERX, f.ZCENTERY, f.ZSIZE, "
-                  "(SELECT COUNT(*) FROM ZDETECTEDFACE g WHERE g.ZASSETFORFACE = a.Z_PK) "
+                  "f.ZCENTERX, f.ZCENTERY, f.ZSIZE "
                   "FROM ZASSET a LEFT JOIN ZDETECTEDFACE f ON f.ZASSETFORFACE = a.Z_PK");
     QVERIFY(query);
 
-    // Which render each photo has, and the faces that stand alone on an
-    // unedited photo, large enough to find their nose in a small picture.
+    // Which render each photo has; and for each face on a photo with one,
+    // that the face cut from the render has the nose in the middle, whether
+    // the photo is turned, mirrored or edited.
     QHash<QString, int> renders; // 0: none, 1: small, 2: master only
     QSet<int> orientationsChecked;
     int checked = 0;
+    int editedChecked = 0;
     while (sqlite3_step(query.get()) == SQLITE_ROW) {
         const ApplePerson::Face face{query.text(0), sqlite3_column_double(query.get(), 3),
                                      sqlite3_column_double(query.get(), 4),
-                                     sqlite3_column_double(query.get(), 5),
-                                     sqlite3_column_int(query.get(), 1)};
+                                     sqlite3_column_double(query.get(), 5)};
+        const int orientation = sqlite3_column_int(query.get(), 1);
+        const bool edited = sqlite3_column_int(query.get(), 2) != 0;
         const QStringList paths = FacePicture::renderPaths(library, face.photo);
         renders.insert(face.photo, QFile::exists(paths.at(0))   ? 1
                                    : QFile::exists(paths.at(1)) ? 2
                                                                 : 0);
-        const bool alone = sqlite3_column_int(query.get(), 6) == 1;
-        const bool edited = sqlite3_column_int(query.get(), 2) != 0;
-        if (!centredOn(face, alone, edited) || renders.value(face.photo) == 0)
+        if (renders.value(face.photo) == 0 || sqlite3_column_type(query.get(), 5) == SQLITE_NULL)
             continue;
-        const QImage picture = FacePicture::load(library, face, 64);
-        QVERIFY2(!picture.isNull(), qPrintable(face.photo));
-        const QColor middle = picture.pixelColor(32, 32);
-        QVERIFY2(nearNoseColour(middle), qPrintable(u"%1 (orientation %2): %3"_qs.arg(face.photo)
-                                                        .arg(face.orientation)
+        const QColor middle = noseOf(library, {face});
+        QVERIFY2(nearNoseColour(middle), qPrintable(u"%1 (orientation %2%3): %4"_qs.arg(face.photo)
+                                                        .arg(orientation)
+                                                        .arg(edited ? u", edited"_qs : QString())
                                                         .arg(middle.name())));
-        orientationsChecked << face.orientation;
+        orientationsChecked << orientation;
+        editedChecked += edited;
         ++checked;
     }
-    QVERIFY2(checked >= 20, qPrintable(QString::number(checked)));
-    QVERIFY(orientationsChecked.contains(1));
-    QVERIFY(orientationsChecked.contains(6));
-    QVERIFY(orientationsChecked.contains(8));
+    QVERIFY2(checked >= 2000, qPrintable(QString::number(checked)));
+    QCOMPARE(orientationsChecked, (QSet<int>{1, 2, 3, 4, 5, 6, 7, 8}));
+    QVERIFY(editedChecked > 0);
 
     // Most photos have the small render; some only the master; some none.
     const QList<int> kinds = renders.values();
@@ -217,6 +211,22 @@ void TestMakeSampleLibrary::rendersShowEachFaceWhereTheLibraryHasIt()
                  u"renders of %1 of its %2 photos"_qs.arg(kinds.count(1) + kinds.count(2))
                      .arg(renders.size())),
              qPrintable(result.out));
+
+    // Every named person one of whose faces has a render shows a face, its
+    // nose in the middle.
+    int shown = 0;
+    for (const ApplePerson &person : PhotosDatabase::people(library)) {
+        const bool hasRender = std::any_of(
+            person.faces.cbegin(), person.faces.cend(),
+            [&](const ApplePerson::Face &face) { return renders.value(face.photo) != 0; });
+        if (!hasRender)
+            continue;
+        const QColor middle = noseOf(library, person.faces);
+        QVERIFY2(nearNoseColour(middle),
+                 qPrintable(u"%1: %2"_qs.arg(person.displayName, middle.name())));
+        ++shown;
+    }
+    QVERIFY2(shown >= 24, qPrintable(QString::number(shown)));
 }
 
 void TestMakeSampleLibrary::printsACommandThatStartsTheImporter_data()

@@ -58,10 +58,8 @@ void TestOverlappingReads::lastToEndWins()
         applied << names.join(u", ");
     });
 
-    qputenv("HOME", QFile::encodeName(slowHome.path()));
-    model.read();
-    qputenv("HOME", QFile::encodeName(fastHome.path()));
-    model.read();
+    model.openLibrary(slow.libraryPath());
+    model.openLibrary(fast.libraryPath());
     QCOMPARE(model.stage(), Case::Reading);
 
     QTRY_COMPARE_WITH_TIMEOUT(applied.size(), 2, 60000);

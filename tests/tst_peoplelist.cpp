@@ -420,7 +420,8 @@ void TestPeopleList::tabWalksEveryControlInOrder()
     QTest::qWait(50);
     harness.find(QStringLiteral("selectAll"))->forceActiveFocus(Qt::TabFocusReason);
 
-    QStringList forward{QStringLiteral("save"), QStringLiteral("search")};
+    QStringList forward{QStringLiteral("save"), QStringLiteral("search"),
+                        QStringLiteral("viewMenuButton")};
     for (int p = 0; p < people; ++p)
         forward << QStringLiteral("tick %1").arg(p) << QStringLiteral("nameField %1").arg(p);
     forward << QStringLiteral("selectAll");

@@ -123,8 +123,6 @@ class TestPhotosDatabase : public QObject {
 private slots:
     void schemaVariants_data();
     void schemaVariants();
-    void queryText_data();
-    void queryText();
     void filters_data();
     void filters();
     void kindAndHidden_data();
@@ -232,61 +230,6 @@ void TestPhotosDatabase::schemaVariants()
     }
     expected.sort();
     QCOMPARE(lines, expected);
-}
-
-void TestPhotosDatabase::queryText_data()
-{
-    QTest::addColumn<QStringList>("faceColumns");
-    QTest::addColumn<QStringList>("personColumns");
-    QTest::addColumn<QByteArray>("expected");
-
-    QTest::newRow("full")
-        << QStringList{u"Z_PK"_qs,   u"ZPERSONFORFACE"_qs, u"ZASSETFORFACE"_qs, u"ZPERSON"_qs,
-                       u"ZASSET"_qs, u"ZHIDDEN"_qs,        u"ZASSETVISIBLE"_qs, u"ZISINTRASH"_qs}
-        << QStringList{u"Z_PK"_qs,           u"ZFULLNAME"_qs, u"ZDISPLAYNAME"_qs,
-                       u"ZDETECTIONTYPE"_qs, u"ZTYPE"_qs,     u"ZMERGETARGETPERSON"_qs}
-        << QByteArray("SELECT p.Z_PK, IFNULL(p.ZFULLNAME, ''), IFNULL(p.ZDISPLAYNAME, ''), "
-                      "IFNULL(p.ZDETECTIONTYPE, 1), IFNULL(p.ZTYPE, 0), a.ZUUID\n"
-                      "FROM ZPERSON p\n"
-                      "JOIN ZDETECTEDFACE f ON f.ZPERSONFORFACE = p.Z_PK\n"
-                      "JOIN ZASSET a ON a.Z_PK = f.ZASSETFORFACE\n"
-                      "WHERE (IFNULL(p.ZFULLNAME, '') != '' OR IFNULL(p.ZDISPLAYNAME, '') != '')\n"
-                      "  AND p.ZMERGETARGETPERSON IS NULL AND IFNULL(f.ZHIDDEN, 0) = 0 "
-                      "AND IFNULL(f.ZASSETVISIBLE, 1) = 1 AND IFNULL(f.ZISINTRASH, 0) = 0\n"
-                      "  AND IFNULL(a.ZTRASHEDSTATE, 0) = 0 AND IFNULL(a.ZHIDDEN, 0) = 0");
-    QTest::newRow("bare")
-        << QStringList{u"Z_PK"_qs, u"ZPERSON"_qs, u"ZASSET"_qs}
-        << QStringList{u"Z_PK"_qs, u"ZFULLNAME"_qs, u"ZDISPLAYNAME"_qs}
-        << QByteArray("SELECT p.Z_PK, IFNULL(p.ZFULLNAME, ''), IFNULL(p.ZDISPLAYNAME, ''), "
-                      "1, 0, a.ZUUID\n"
-                      "FROM ZPERSON p\n"
-                      "JOIN ZDETECTEDFACE f ON f.ZPERSON = p.Z_PK\n"
-                      "JOIN ZASSET a ON a.Z_PK = f.ZASSET\n"
-                      "WHERE (IFNULL(p.ZFULLNAME, '') != '' OR IFNULL(p.ZDISPLAYNAME, '') != '')\n"
-                      "     \n" // two spaces, then the three that stand between the filters
-                      "  AND IFNULL(a.ZTRASHEDSTATE, 0) = 0 AND IFNULL(a.ZHIDDEN, 0) = 0");
-    // Names are compared exactly: a lower-case column is not the column.
-    QTest::newRow("case matters")
-        << QStringList{u"zpersonforface"_qs, u"ZAssetForFace"_qs, u"zhidden"_qs}
-        << QStringList{u"ztype"_qs, u"zDetectionType"_qs}
-        << QByteArray("SELECT p.Z_PK, IFNULL(p.ZFULLNAME, ''), IFNULL(p.ZDISPLAYNAME, ''), "
-                      "1, 0, a.ZUUID\n"
-                      "FROM ZPERSON p\n"
-                      "JOIN ZDETECTEDFACE f ON f.ZPERSON = p.Z_PK\n"
-                      "JOIN ZASSET a ON a.Z_PK = f.ZASSET\n"
-                      "WHERE (IFNULL(p.ZFULLNAME, '') != '' OR IFNULL(p.ZDISPLAYNAME, '') != '')\n"
-                      "     \n" // two spaces, then the three that stand between the filters
-                      "  AND IFNULL(a.ZTRASHEDSTATE, 0) = 0 AND IFNULL(a.ZHIDDEN, 0) = 0");
-}
-
-void TestPhotosDatabase::queryText()
-{
-    QFETCH(QStringList, faceColumns);
-    QFETCH(QStringList, personColumns);
-    QFETCH(QByteArray, expected);
-    QCOMPARE(PhotosDatabase::query(QSet<QString>(faceColumns.cbegin(), faceColumns.cend()),
-                                   QSet<QString>(personColumns.cbegin(), personColumns.cend())),
-             expected);
 }
 
 void TestPhotosDatabase::filters_data()

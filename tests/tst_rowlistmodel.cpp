@@ -73,12 +73,13 @@ void TestRowListModel::showsEachRole()
     QCOMPARE(names.value(RowListModel::FaceRole), "face");
     QCOMPARE(m_model->data(second, RowListModel::FaceRole).toString(), QString());
 
-    // A person with a face names its picture for the image provider.
+    // A person with faces names them for the image provider, in their order.
     ImporterRow withFace = row(10, u"Dora"_qs);
-    withFace.person.face = ApplePerson::Face{u"ABC-1"_qs, 0.25, 0.5, 0.125, 6};
+    withFace.person.faces = {ApplePerson::Face{u"ABC-1"_qs, 0.25, 0.5, 0.125},
+                             ApplePerson::Face{u"DEF-2"_qs, 0.75, 0.5, 0.0625}};
     m_model->setRows({withFace});
     QCOMPARE(m_model->data(m_model->index(0), RowListModel::FaceRole).toString(),
-             u"image://faces/ABC-1/0.25/0.5/0.125/6"_qs);
+             u"image://faces/ABC-1/0.25/0.5/0.125/DEF-2/0.75/0.5/0.0625"_qs);
 }
 
 void TestRowListModel::nameEditAnnouncesOneRow()

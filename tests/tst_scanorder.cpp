@@ -3,7 +3,9 @@
 // in the defined order: persons by key, each person's faces by key.
 #include "LibraryFixture.h"
 #include "Names.h"
+#include "OneQueryReader.h"
 #include "PhotosDatabase.h"
+#include "PhotosSchema.h"
 #include "SqliteConnection.h"
 #include "SqliteStatement.h"
 #include "SyntheticLibrary.h"
@@ -142,8 +144,8 @@ QList<ApplePerson> oneQuery(const QString &database, const QString &assetTable,
         return records;
     }
     const SqliteConnection connection(handle);
-    sql = PhotosDatabase::query(PhotosDatabase::columns(handle, u"ZDETECTEDFACE"_qs),
-                                PhotosDatabase::columns(handle, u"ZPERSON"_qs), assetTable);
+    sql = OneQueryReader::query(PhotosSchema::columns(handle, u"ZDETECTEDFACE"_qs),
+                                PhotosSchema::columns(handle, u"ZPERSON"_qs), assetTable);
     if (!planned)
         sql += "\nORDER BY p.Z_PK, f.Z_PK";
     const SqliteStatement statement = SqliteStatement::prepare(handle, sql);
@@ -236,7 +238,7 @@ void TestScanOrder::sameAsTheOneQuery()
     QList<ApplePerson> people;
     QVERIFY_THROWS_NO_EXCEPTION(people = PhotosDatabase::people(library.libraryPath()));
     for (ApplePerson &person : people)
-        person.face.reset(); // not part of the one query
+        person.faces.clear(); // not part of the one query
     QCOMPARE(people, expected);
 }
 
@@ -276,7 +278,7 @@ void TestScanOrder::unchangedOnTheRealSchema()
     // There who is shown less is kept in a table of its own, which the one
     // query never read.
     for (ApplePerson &person : people) {
-        person.face.reset();
+        person.faces.clear();
         person.hidden = false;
     }
     for (ApplePerson &person : expected)
@@ -327,7 +329,7 @@ void TestScanOrder::sameWithEveryThreadCount()
     const NumberedPeople one = PhotosDatabase::numberedPeople(library.libraryPath(), 1);
     QVERIFY(one.people.size() > 20);
     QVERIFY(std::any_of(one.people.cbegin(), one.people.cend(),
-                        [](const ApplePerson &person) { return person.face.has_value(); }));
+                        [](const ApplePerson &person) { return person.faces.size() > 1; }));
     // The same identifier has the same number everywhere, and no other.
     QHash<QString, qint32> numberOf;
     QSet<qint32> numbers;

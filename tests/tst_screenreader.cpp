@@ -128,6 +128,14 @@ QString focusedName(QQuickWindow *window)
     return control ? control->text(QAccessible::Name) : QStringLiteral("<nothing>");
 }
 
+// The name of the button beside the search field, the next stop after it.
+QString viewButtonName(const AppHarness &harness)
+{
+    QAccessibleInterface *button = QAccessible::queryAccessibleInterface(
+        harness.find(QStringLiteral("viewMenuButton")));
+    return button ? button->text(QAccessible::Name) : QStringLiteral("<no view button>");
+}
+
 // Presses `key` and waits until focus has moved to the control named `name`.
 [[nodiscard]] bool moveFocus(QQuickWindow *window, Qt::Key key, const QString &name)
 {
@@ -370,7 +378,9 @@ void TestScreenReader::rowsAreItemsOfAList()
     }
     QVERIFY(findAccessible(window, QAccessible::ScrollBar, u"Scroll people and pets"_qs));
 
-    // Unticking Anna by keyboard: from the search field, Tab to her tick box.
+    // Unticking Anna by keyboard: from the search field, Tab past the view
+    // button to her tick box.
+    QVERIFY(moveFocus(window, Qt::Key_Tab, viewButtonName(harness)));
     QVERIFY(moveFocus(window, Qt::Key_Tab, u"Anna"_qs));
     QAccessibleInterface *tick = focused(window);
     QVERIFY(tick);
@@ -387,9 +397,9 @@ void TestScreenReader::nameFieldKeepsItsNameWhileTyping()
     QVERIFY(harness.start());
     QVERIFY(harness.waitForStage(Case::List));
     QQuickWindow *window = harness.window();
-    // From the search field: Anna's tick box, her name field, Max's tick
-    // box, his name field.
-    for (const QString &name : {u"Anna"_qs, u"Name of Anna"_qs, u"Max"_qs,
+    // From the search field: the view button, Anna's tick box, her name
+    // field, Max's tick box, his name field.
+    for (const QString &name : {viewButtonName(harness), u"Anna"_qs, u"Name of Anna"_qs, u"Max"_qs,
                                 u"Name of Maximilian Weber"_qs})
         QVERIFY2(moveFocus(window, Qt::Key_Tab, name), qPrintable(focusedName(window)));
     QAccessibleInterface *field = focused(window);
@@ -445,6 +455,7 @@ void TestScreenReader::chosenCountIsToldAfterATick()
     QVERIFY(harness.waitForStage(Case::List));
     QQuickWindow *window = harness.window();
     // Coming to the tick box says nothing of the count.
+    QVERIFY(moveFocus(window, Qt::Key_Tab, viewButtonName(harness)));
     QVERIFY(moveFocus(window, Qt::Key_Tab, u"Anna"_qs));
     QCOMPARE(focused(window)->text(QAccessible::Description), QString());
     m_listener.changed.clear();
@@ -455,8 +466,9 @@ void TestScreenReader::chosenCountIsToldAfterATick()
     QVERIFY(descriptionsHeard().contains(told));
 
     // Moving on leaves the news behind; Select All tells the new count.
-    QVERIFY(moveFocus(window, Qt::Key_Backtab, u"Search"_qs));
+    QVERIFY(moveFocus(window, Qt::Key_Backtab, viewButtonName(harness)));
     QCOMPARE(focused(window)->text(QAccessible::Description), QString());
+    QVERIFY(moveFocus(window, Qt::Key_Backtab, u"Search"_qs));
     QVERIFY(moveFocus(window, Qt::Key_Backtab, u"Save for iPhone…"_qs));
     QVERIFY(moveFocus(window, Qt::Key_Backtab, u"Select All"_qs));
     QTest::keyClick(window, Qt::Key_Space);

@@ -1,17 +1,27 @@
 #include "AppHarness.h"
 #include "ImporterModel.h"
 #include "LibraryFixture.h"
+#include "LookRows.h"
 #include "RowListModel.h"
+#ifdef MAKE_SAMPLE_LIBRARY
+#include "SampleRenders.h"
+#endif
 
 #include <QDir>
+#include <QFile>
+#include <QImage>
 #include <QLocale>
+#include <QPalette>
+#include <QProcess>
 #include <QQmlEngineExtensionPlugin>
 #include <QQuickItem>
 #include <QQuickStyle>
 #include <QQuickWindow>
 #include <QScopeGuard>
+#include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
 #include <memory>
 
 #include <cerrno>
@@ -49,6 +59,24 @@ bool saveEveryone(AppHarness &harness, const QString &fileName = QStringLiteral(
     return harness.waitForStage(Case::Saved);
 }
 
+#ifdef MAKE_SAMPLE_LIBRARY
+// Whether the pixel at `at`, or one next to it, has the colour of the noses
+// the sample library draws at the middle of every face.
+bool nearNose(const QImage &image, QPoint at)
+{
+    const QColor nose(SampleRenders::noseColour);
+    for (int dy = -1; dy <= 1; ++dy) {
+        for (int dx = -1; dx <= 1; ++dx) {
+            const QColor pixel = image.pixelColor(at + QPoint(dx, dy));
+            if (qAbs(pixel.red() - nose.red()) < 40 && qAbs(pixel.green() - nose.green()) < 40
+                && qAbs(pixel.blue() - nose.blue()) < 40)
+                return true;
+        }
+    }
+    return false;
+}
+#endif
+
 } // namespace
 
 class TestScreens : public QObject {
@@ -66,6 +94,12 @@ private slots:
     void saved();
     void savedCountsInTheLocaleFormat();
     void savedButtons();
+    void sampleFacesCentred_data();
+    void sampleFacesCentred();
+
+private:
+    // The sample library, made once for every row that shows it.
+    std::unique_ptr<QTemporaryDir> m_sample;
 };
 
 void TestScreens::initTestCase()
@@ -81,7 +115,8 @@ void TestScreens::reading()
     // The reading runs once the event loop turns; this is the first frame.
     QCOMPARE(harness.screen()->objectName(), QStringLiteral("reading"));
     QCOMPARE(AppHarness::visibleTexts(harness.window()->contentItem()),
-             (QStringList{header1, header2, QStringLiteral("Reading People & Pets…")}));
+             (QStringList{header1, header2, QStringLiteral("Library: Photos Library"),
+                          QStringLiteral("Reading People & Pets…")}));
     QCOMPARE(harness.find(QStringLiteral("busy"))->property("running").toBool(), true);
     harness.screenshot(QStringLiteral("reading"));
 }
@@ -97,7 +132,7 @@ void TestScreens::failed()
     QCOMPARE(harness.model()->stageMessage(), message);
     QCOMPARE(AppHarness::visibleTexts(harness.screen()), QStringList{message});
     QCOMPARE(AppHarness::buttons(harness.screen()),
-             QStringList{QStringLiteral("Try Again (default)")});
+             (QStringList{QStringLiteral("Try Again (default)"), QStringLiteral("Open Library…")}));
     harness.screenshot(QStringLiteral("failed"));
 
     // Return is Try Again: it reads again.
@@ -338,5 +373,67 @@ void TestScreens::savedButtons()
     QCOMPARE(harness.model()->rowList().at(0).name, QStringLiteral("Anna"));
 }
 
+void TestScreens::sampleFacesCentred_data()
+{
+    LookRows::add();
+}
+
+// The sample library a newcomer makes, in each language and palette: every
+// row on screen whose photo has a render shows the drawn face, its nose in
+// the middle of the round picture.
+void TestScreens::sampleFacesCentred()
+{
+#ifndef MAKE_SAMPLE_LIBRARY
+    QSKIP("This build has no make-sample-library");
+#else
+    QFETCH(QString, locale);
+    QFETCH(bool, dark);
+    if (!m_sample) {
+        m_sample = std::make_unique<QTemporaryDir>();
+        QProcess tool;
+        tool.start(QStringLiteral(MAKE_SAMPLE_LIBRARY), {m_sample->path()});
+        QVERIFY(tool.waitForFinished(120000));
+        QCOMPARE(tool.exitCode(), 0);
+    }
+    QLocale::setDefault(QLocale(locale));
+    const auto restore = qScopeGuard(
+        [] { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates)); });
+    AppHarness harness;
+    QVERIFY(QFile::link(m_sample->filePath(u"Pictures"_qs), harness.home() + u"/Pictures"_qs));
+    QVERIFY(harness.start());
+    if (dark)
+        harness.setPalette(AppHarness::darkPalette());
+    QVERIFY(harness.waitForStage(Case::List));
+
+    // The rows the window shows at first, once each has its answer.
+    QList<QQuickItem *> faces;
+    const int rows = std::min<int>(8, int(harness.model()->rowList().size()));
+    for (int row = 0; row < rows; ++row)
+        faces.append(harness.find(u"face"_qs, harness.listRow(row)));
+    QVERIFY(QTest::qWaitFor([&] {
+        return std::none_of(faces.cbegin(), faces.cend(), [](QQuickItem *face) {
+            return face->property("status").toInt() == 2; // Loading
+        });
+    }));
+    QTest::qWait(50); // the frame that draws the last of them
+
+    const QImage window = harness.window()->grabWindow();
+    const double ratio = harness.window()->devicePixelRatio();
+    int centred = 0;
+    for (QQuickItem *face : std::as_const(faces)) {
+        if (!face->isVisible())
+            continue;
+        const QPointF middle = face->mapToScene(QPointF(face->width() / 2, face->height() / 2))
+                               * ratio;
+        QVERIFY2(nearNose(window, middle.toPoint()),
+                 qPrintable(u"%1 at (%2, %3)"_qs.arg(face->parentItem()->objectName())
+                                .arg(middle.x())
+                                .arg(middle.y())));
+        ++centred;
+    }
+    QVERIFY2(centred >= 5, qPrintable(QString::number(centred)));
+    harness.screenshot(LookRows::shotName(u"list-faces-sample"_qs, locale, dark));
+#endif
+}
 QTEST_MAIN(TestScreens)
 #include "tst_screens.moc"

@@ -233,12 +233,13 @@ void TestTranslations::screens_data()
                        u"Alle, die du in Fotos → Personen & Haustiere benannt hast, mit "
                        "jedem Foto, auf dem Fotos sie gefunden hat. In Fotos ändert sich "
                        "nichts."_qs,
+                       u"Mediathek: Photos Library"_qs,
                        u"Personen & Haustiere werden gelesen …"_qs};
     // The failure, in the words the reading gave it.
     QTest::newRow("German: failed")
         << u"de_DE"_qs << Case::Failed
         << QStringList{u"Unter {library} gibt es keine Fotos-Mediathek."_qs,
-                       u"Erneut versuchen (default)"_qs};
+                       u"Erneut versuchen (default)"_qs, u"Mediathek öffnen …"_qs};
     QTest::newRow("German: Full Disk Access")
         << u"de_DE"_qs << Case::NeedsDiskAccess
         << QStringList{u"Festplattenvollzugriff erlauben"_qs,
@@ -252,11 +253,14 @@ void TestTranslations::screens_data()
                        u"Systemeinstellungen öffnen (default)"_qs,
                        u"Erneut versuchen"_qs};
     // Austrian German takes the German table, and groups digits the Austrian way.
-    QTest::newRow("Austrian German: list")
-        << u"de_AT"_qs << Case::List
-        << QStringList{u"Suchen"_qs,        u"1\u00A0234 Fotos"_qs,
-                       u"2 Fotos"_qs,       u"2 ausgewählt · 1\u00A0236 Fotos"_qs,
-                       u"Alle abwählen"_qs, u"Für iPhone sichern …"_qs};
+    QTest::newRow("Austrian German: list") << u"de_AT"_qs << Case::List
+                                           << QStringList{u"Suchen"_qs,
+                                                          u"1\u00A0234 Fotos"_qs,
+                                                          u"2 Fotos"_qs,
+                                                          u"2 ausgewählt · 1\u00A0236 Fotos"_qs,
+                                                          u"Meiste Fotos"_qs,
+                                                          u"Alle abwählen"_qs,
+                                                          u"Für iPhone sichern …"_qs};
     QTest::newRow("German: saving")
         << u"de_DE"_qs << Case::Saving
         << QStringList{u"Fotos werden mit iCloud-Fotos abgeglichen …"_qs};
@@ -272,10 +276,12 @@ void TestTranslations::screens_data()
                        u"Im Finder zeigen"_qs,
                        u"Neu beginnen"_qs};
 
-    QTest::newRow("English: list") << u"en_US"_qs << Case::List
-                                   << QStringList{u"Search"_qs,       u"1,234 photos"_qs,
-                                                  u"2 photos"_qs,     u"2 chosen · 1,236 photos"_qs,
-                                                  u"Unselect All"_qs, u"Save for iPhone…"_qs};
+    QTest::newRow("English: list")
+        << u"en_US"_qs << Case::List
+        << QStringList{u"Search"_qs,          u"1,234 photos"_qs,
+                       u"2 photos"_qs,        u"2 chosen · 1,236 photos"_qs,
+                       u"Most photos"_qs,     u"Unselect All"_qs,
+                       u"Save for iPhone…"_qs};
     QTest::newRow("English: saved")
         << u"en_US"_qs << Case::Saved
         << QStringList{u"Saved for your iPhone"_qs,

@@ -1,13 +1,16 @@
 #include "MacOS14Library.h"
 
+#include "FaceCrop.h"
 #include "SqliteWriter.h"
 
 #include <sqlite3.h>
 
 #include <QByteArray>
 #include <QHash>
+#include <QPointF>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <string_view>
 
@@ -351,6 +354,59 @@ void insertAssets(SqliteWriter &writer, const Rows &rows, Random &random, Filler
     }
 }
 
+// Where the faces of each photo go, as fractions of the photo as it is
+// shown (upright, and as edited where it is), origin bottom left. Each keeps
+// the room the list cuts around it inside the photo, and clear of the
+// faces already on the photo, as faces in a photo are: where the photo has
+// no room left at its size, the face is made smaller. The photos are 4:3
+// whichever way round they are.
+class FacePlaces {
+public:
+    struct Place {
+        QPointF centre;
+        double size = 0; // as a fraction of the longer side
+    };
+
+    explicit FacePlaces(std::size_t assets)
+        : m_placed(assets)
+    {
+    }
+
+    Place place(std::uint32_t asset, double size, Random &random)
+    {
+        std::vector<Place> &placed = m_placed[asset];
+        Place place;
+        for (int shrunk = 0; shrunk < 6; ++shrunk, size *= 0.75) {
+            const double reach = size * FaceCrop::margin / 2 * 4 / 3;
+            for (int attempt = 0; attempt < 20; ++attempt) {
+                place = {QPointF(reach + random.unit() * (1 - 2 * reach),
+                                 reach + random.unit() * (1 - 2 * reach)),
+                         size};
+                if (std::none_of(placed.cbegin(), placed.cend(),
+                                 [&](const Place &other) { return overlap(place, other); })) {
+                    placed.push_back(place);
+                    return place;
+                }
+            }
+        }
+        placed.push_back(place);
+        return place;
+    }
+
+private:
+    // Closer than their sizes with the hair, in fractions of the longer
+    // side, for either way round.
+    static bool overlap(const Place &a, const Place &b)
+    {
+        const double dx = a.centre.x() - b.centre.x();
+        const double dy = a.centre.y() - b.centre.y();
+        const double apart = std::min(std::hypot(dx, dy * 3 / 4), std::hypot(dx * 3 / 4, dy));
+        return apart < 0.6 * (a.size + b.size);
+    }
+
+    std::vector<std::vector<Place>> m_placed;
+};
+
 void insertFaces(SqliteWriter &writer, const Rows &rows, const std::vector<qint64> &keyFace,
                  Filler &filler)
 {
@@ -358,6 +414,7 @@ void insertFaces(SqliteWriter &writer, const Rows &rows, const std::vector<qint6
     const Positions &at = table.at;
     const SqliteStatement &insert = table.insert;
     sqlite3_stmt *s = insert.get();
+    FacePlaces places(rows.assets.size());
     for (std::size_t i = 0; i < rows.faces.size(); ++i) {
         const Face &f = rows.faces[i];
         const qint64 key = qint64(i) + 1;
@@ -377,13 +434,13 @@ void insertFaces(SqliteWriter &writer, const Rows &rows, const std::vector<qint6
         sqlite3_bind_int(s, at["ZDETECTIONTYPE"], detection);
         const std::string uuid = own.uuid();
         SqliteWriter::bindText(insert, at["ZUUID"], uuid);
-        // Centre as fractions of the stored photo, origin bottom left; size
-        // as a fraction of the longer side. Group photos hold smaller faces.
+        // Size as a fraction of the longer side; group photos hold smaller faces.
         const bool group = rows.assets[f.asset].group;
         const double size = group ? 0.04 + own.unit() * 0.12 : 0.1 + own.unit() * 0.3;
-        sqlite3_bind_double(s, at["ZCENTERX"], size / 2 + own.unit() * (1 - size));
-        sqlite3_bind_double(s, at["ZCENTERY"], size / 2 + own.unit() * (1 - size));
-        sqlite3_bind_double(s, at["ZSIZE"], size);
+        const FacePlaces::Place place = places.place(f.asset, size, own);
+        sqlite3_bind_double(s, at["ZCENTERX"], place.centre.x());
+        sqlite3_bind_double(s, at["ZCENTERY"], place.centre.y());
+        sqlite3_bind_double(s, at["ZSIZE"], place.size);
         writer.step(insert);
     }
 }

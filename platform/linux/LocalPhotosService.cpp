@@ -8,6 +8,8 @@
 #include "SqliteStatement.h"
 #include "TextSet.h"
 
+#include <QSet>
+
 #include <sqlite3.h>
 
 #include <utility>
@@ -84,8 +86,8 @@ CloudIdentifiers readCloudIdentifiers(const SqliteConnection &connection)
     const QString table = PhotosSchema::assetTable(connection.get());
     const QSet<QString> columns = PhotosSchema::columns(connection.get(), table);
     CloudIdentifiers identifiers;
-    if (!columns.contains(QStringLiteral("ZUUID"))
-        || !columns.contains(QStringLiteral("ZCLOUDASSETGUID")))
+    if (!columns.contains(QLatin1StringView(PhotosSchema::AssetColumn::uuid))
+        || !columns.contains(QLatin1StringView(PhotosSchema::AssetColumn::cloudIdentifier)))
         return identifiers;
 
     std::vector<qint64> keys;
@@ -169,6 +171,10 @@ int LocalPhotosService::requestAuthorization()
 
 std::unique_ptr<PhotosLibrary> LocalPhotosService::sharedLibrary()
 {
-    const QString library = m_library.isEmpty() ? FileSystem::photosLibrary() : m_library;
+    return libraryAt(m_library.isEmpty() ? FileSystem::photosLibrary() : m_library);
+}
+
+std::unique_ptr<PhotosLibrary> LocalPhotosService::libraryAt(const QString &library)
+{
     return std::make_unique<LocalPhotosLibrary>(FileSystem::photosDatabase(library));
 }

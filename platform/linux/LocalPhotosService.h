@@ -11,12 +11,15 @@
 // cannot be opened or read makes the mapping throw SqliteError.
 class LocalPhotosService : public PhotosService {
 public:
-    // The library package to answer from; by default the one in the home folder.
+    // The library package sharedLibrary() answers from; by default the one in
+    // the home folder.
     explicit LocalPhotosService(QString library = {});
 
     [[nodiscard]] int authorizationStatus() override;
     [[nodiscard]] int requestAuthorization() override;
     [[nodiscard]] std::unique_ptr<PhotosLibrary> sharedLibrary() override;
+    // Any library: the one a save asks about is the one its photos were read from.
+    [[nodiscard]] std::unique_ptr<PhotosLibrary> libraryAt(const QString &library) override;
 
 private:
     QString m_library;

@@ -2,7 +2,7 @@
 
 // The services of a build without a platform backend, which exists to show
 // that everything else compiles without one. Nothing here pretends to work:
-// Photos access is restricted, the save panel is cancelled at once, and the
+// Photos access is restricted, the save and open panels are cancelled at once, and the
 // desktop shows nothing.
 
 namespace {
@@ -31,6 +31,11 @@ public:
     [[nodiscard]] std::optional<QString> run(const Settings &) override { return std::nullopt; }
 };
 
+class UnavailableOpenPanel : public OpenPanel {
+public:
+    [[nodiscard]] std::optional<QString> run(const Settings &) override { return std::nullopt; }
+};
+
 class UnavailableWorkspace : public Workspace {
 public:
     void revealFile(const QString &, Shown shown) override { shown(false); }
@@ -41,6 +46,8 @@ public:
 
 PlatformServices PlatformServices::system()
 {
-    return {std::make_shared<UnavailablePhotosService>(), std::make_shared<UnavailableSavePanel>(),
-            std::make_shared<UnavailableWorkspace>()};
+    return {.photos = std::make_shared<UnavailablePhotosService>(),
+            .savePanel = std::make_shared<UnavailableSavePanel>(),
+            .workspace = std::make_shared<UnavailableWorkspace>(),
+            .openPanel = std::make_shared<UnavailableOpenPanel>()};
 }

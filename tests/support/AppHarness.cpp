@@ -112,10 +112,11 @@ QString AppHarness::libraryPath() const
     return LibraryFixture::defaultLibrary(home());
 }
 
-QQuickWindow *AppHarness::start(bool wait)
+QQuickWindow *AppHarness::start(bool wait, const std::optional<QString> &library)
 {
-    PlatformServices::install({photos, panel, workspace});
-    QQuickWindow *window = m_app.start();
+    PlatformServices::install(
+        {.photos = photos, .savePanel = panel, .workspace = workspace, .openPanel = openPanel});
+    QQuickWindow *window = m_app.start(library);
     if (ImporterModel *importer = model()) {
         m_rowsTester = std::make_unique<QAbstractItemModelTester>(
             importer->rows(), QAbstractItemModelTester::FailureReportingMode::QtTest);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "FakePhotosService.h"
+#include "FakeOpenPanel.h"
 #include "FakeSavePanel.h"
 #include "FakeWorkspace.h"
 #include "ImporterApp.h"
@@ -12,6 +13,7 @@
 #include <QTemporaryDir>
 
 #include <memory>
+#include <optional>
 
 class QPalette;
 class QQuickItem;
@@ -33,9 +35,10 @@ public:
     // Where the window's model looks for the library, under home().
     [[nodiscard]] QString libraryPath() const;
 
-    // Opens the window and, unless told not to, waits until it is shown and
-    // active (so that Return reaches its shortcuts). Null on failure.
-    QQuickWindow *start(bool wait = true);
+    // Opens the window on `library` (the default one under home() when none
+    // is given) and, unless told not to, waits until it is shown and active
+    // (so that Return reaches its shortcuts). Null on failure.
+    QQuickWindow *start(bool wait = true, const std::optional<QString> &library = std::nullopt);
     [[nodiscard]] QQuickWindow *window() const { return m_app.window(); }
     [[nodiscard]] ImporterModel *model() const;
     // The screen the stage area shows now.
@@ -77,6 +80,7 @@ public:
     std::shared_ptr<FakePhotosService> photos = std::make_shared<FakePhotosService>();
     std::shared_ptr<FakeSavePanel> panel = std::make_shared<FakeSavePanel>();
     std::shared_ptr<FakeWorkspace> workspace = std::make_shared<FakeWorkspace>();
+    std::shared_ptr<FakeOpenPanel> openPanel = std::make_shared<FakeOpenPanel>();
 
 private:
     // Puts a tester on each search model the list screen has made, which

@@ -71,6 +71,8 @@ QStringList assetColumns(const LibraryFixture::Schema &schema)
         asset << "ZORIENTATION INTEGER";
     if (schema.adjustments)
         asset << "ZHASADJUSTMENTS INTEGER";
+    if (schema.adjustmentsState)
+        asset << "ZADJUSTMENTSSTATE INTEGER";
     return asset;
 }
 

@@ -15,21 +15,22 @@
 class LibraryFixture {
 public:
     struct Schema {
-        bool modernLinks = true;    // ZPERSONFORFACE/ZASSETFORFACE, else ZPERSON/ZASSET
-        bool detectionType = true;  // ZPERSON.ZDETECTIONTYPE
-        bool type = true;           // ZPERSON.ZTYPE
-        bool mergeTarget = true;    // ZPERSON.ZMERGETARGETPERSON
-        bool faceHidden = true;     // ZDETECTEDFACE.ZHIDDEN
-        bool assetVisible = true;   // ZDETECTEDFACE.ZASSETVISIBLE
-        bool faceTrash = true;      // ZDETECTEDFACE.ZISINTRASH
-        bool cloudGuid = true;      // ZASSET.ZCLOUDASSETGUID
-        bool wal = false;           // journal_mode=WAL instead of a rollback journal
-        bool keyFace = true;        // ZPERSON.ZKEYFACE
-        bool faceGeometry = true;   // ZDETECTEDFACE.ZCENTERX, ZCENTERY and ZSIZE
-        bool orientation = true;    // ZASSET.ZORIENTATION
-        bool adjustments = true;    // ZASSET.ZHASADJUSTMENTS
-        bool genericAssets = false; // the photo table named ZGENERICASSET, as on macOS 10.15
-        bool indexes = false;       // the indexes Photos keeps on links, names and identifiers
+        bool modernLinks = true;       // ZPERSONFORFACE/ZASSETFORFACE, else ZPERSON/ZASSET
+        bool detectionType = true;     // ZPERSON.ZDETECTIONTYPE
+        bool type = true;              // ZPERSON.ZTYPE
+        bool mergeTarget = true;       // ZPERSON.ZMERGETARGETPERSON
+        bool faceHidden = true;        // ZDETECTEDFACE.ZHIDDEN
+        bool assetVisible = true;      // ZDETECTEDFACE.ZASSETVISIBLE
+        bool faceTrash = true;         // ZDETECTEDFACE.ZISINTRASH
+        bool cloudGuid = true;         // ZASSET.ZCLOUDASSETGUID
+        bool wal = false;              // journal_mode=WAL instead of a rollback journal
+        bool keyFace = true;           // ZPERSON.ZKEYFACE
+        bool faceGeometry = true;      // ZDETECTEDFACE.ZCENTERX, ZCENTERY and ZSIZE
+        bool orientation = true;       // ZASSET.ZORIENTATION
+        bool adjustments = true;       // ZASSET.ZHASADJUSTMENTS, as on macOS 10.15 to 14
+        bool adjustmentsState = false; // ZASSET.ZADJUSTMENTSSTATE, as on macOS 15 and later
+        bool genericAssets = false;    // the photo table named ZGENERICASSET, as on macOS 10.15
+        bool indexes = false;          // the indexes Photos keeps on links, names and identifiers
         // Z_PK the row's own key, as in every library Photos writes, so that a
         // walk through a table comes in key order; off, the rows lie in the
         // order they were added and Z_PK must be given with each.

@@ -25,7 +25,12 @@ bool dark()
 QString shotName(const QString &prefix)
 {
     QFETCH_GLOBAL(QString, locale);
-    QString name = prefix + u'-' + locale + (dark() ? u"-dark"_qs : u"-light"_qs);
+    return shotName(prefix, locale, dark());
+}
+
+QString shotName(const QString &prefix, const QString &locale, bool dark)
+{
+    QString name = prefix + u'-' + locale + (dark ? u"-dark"_qs : u"-light"_qs);
     return name.replace(u' ', u'-');
 }
 

@@ -16,5 +16,7 @@ void add();
 // A screenshot name for the current global row's language and palette:
 // "<prefix>-<locale>-light" or "-dark", with no spaces.
 [[nodiscard]] QString shotName(const QString &prefix);
+// The same for a test's own rows of these columns.
+[[nodiscard]] QString shotName(const QString &prefix, const QString &locale, bool dark);
 
 } // namespace LookRows

@@ -7,6 +7,13 @@
 #include <QImageWriter>
 #include <QPainter>
 
+#include <algorithm>
+#include <cstdio> // jpeglib.h uses FILE without including it
+#include <cstdlib>
+#include <vector>
+
+#include <jpeglib.h>
+
 namespace RenderFixture {
 
 namespace {
@@ -17,21 +24,12 @@ bool isMarker(QRgb pixel)
     return qRed(pixel) > 150 && qGreen(pixel) < 110 && qBlue(pixel) < 110;
 }
 
-// An APP1 segment holding a big-endian TIFF header and one IFD with the
-// orientation tag (0x0112, SHORT, one value).
-QByteArray exifOrientation(int orientation)
+// Only a fault in the fixture itself gets here.
+[[noreturn]] void refuse(j_common_ptr info)
 {
-    QByteArray tiff = QByteArrayLiteral("MM\x00\x2A\x00\x00\x00\x08"
-                                        "\x00\x01"                         // one entry
-                                        "\x01\x12\x00\x03\x00\x00\x00\x01" // tag, type, count
-                                        "\x00\x00\x00\x00"                 // value, padded
-                                        "\x00\x00\x00\x00");               // no next IFD
-    tiff[19] = char(orientation);
-    const QByteArray payload = QByteArrayLiteral("Exif\x00\x00") + tiff;
-    const int length = int(payload.size()) + 2;
-    QByteArray segment = QByteArrayLiteral("\xFF\xE1");
-    segment.append(char(length >> 8)).append(char(length & 0xFF));
-    return segment + payload;
+    char text[JMSG_LENGTH_MAX];
+    info->err->format_message(info, text);
+    qFatal("The JPEG library refused a fixture: %s", text);
 }
 
 } // namespace
@@ -49,7 +47,7 @@ QImage withMarker(QSize size, QPointF centre, int radius, const QColor &colour)
     return picture;
 }
 
-QByteArray jpeg(const QImage &picture, int orientation)
+QByteArray jpeg(const QImage &picture)
 {
     QByteArray bytes;
     QBuffer buffer(&bytes);
@@ -57,9 +55,48 @@ QByteArray jpeg(const QImage &picture, int orientation)
     QImageWriter writer(&buffer, QByteArrayLiteral("jpeg"));
     writer.setQuality(95);
     writer.write(picture);
-    buffer.close();
-    if (orientation != 1)
-        bytes.insert(2, exifOrientation(orientation)); // right after the start-of-image marker
+    return bytes;
+}
+
+QByteArray progressiveJpeg(const QImage &picture, int scans)
+{
+    const QImage rgb = picture.convertToFormat(QImage::Format_RGB888);
+    jpeg_compress_struct info{};
+    jpeg_error_mgr errors{};
+    info.err = jpeg_std_error(&errors);
+    errors.error_exit = refuse;
+    jpeg_create_compress(&info);
+    unsigned char *out = nullptr;
+    unsigned long outSize = 0;
+    jpeg_mem_dest(&info, &out, &outSize);
+    info.image_width = JDIMENSION(rgb.width());
+    info.image_height = JDIMENSION(rgb.height());
+    info.input_components = 3;
+    info.in_color_space = JCS_RGB;
+    jpeg_set_defaults(&info);
+    jpeg_set_quality(&info, 90, TRUE);
+
+    std::vector<jpeg_scan_info> script;
+    script.push_back({3, {0, 1, 2, 0}, 0, 0, 0, 0});
+    const int bands = std::clamp(scans, 2, 1 + 3 * 63) - 1;
+    for (int component = 0; component < 3; ++component) {
+        const int own = bands / 3 + (component < bands % 3 ? 1 : 0);
+        for (int band = 0; band < own; ++band)
+            script.push_back(
+                {1, {component, 0, 0, 0}, 1 + 63 * band / own, 63 * (band + 1) / own, 0, 0});
+    }
+    info.scan_info = script.data();
+    info.num_scans = int(script.size());
+
+    jpeg_start_compress(&info, TRUE);
+    while (info.next_scanline < info.image_height) {
+        JSAMPROW row[] = {const_cast<uchar *>(rgb.constScanLine(int(info.next_scanline)))};
+        jpeg_write_scanlines(&info, row, 1);
+    }
+    jpeg_finish_compress(&info);
+    jpeg_destroy_compress(&info);
+    const QByteArray bytes(reinterpret_cast<const char *>(out), qsizetype(outSize));
+    std::free(out);
     return bytes;
 }
 

@@ -9,7 +9,7 @@
 
 // Pictures of the kind the library keeps as small renders, made in code: a
 // plain background with one round marker, written where Photos puts its
-// renders, optionally as a JPEG that carries an EXIF orientation.
+// renders.
 namespace RenderFixture {
 
 enum class Kind {
@@ -26,9 +26,13 @@ inline const QColor marker{230, 40, 30};
 [[nodiscard]] QImage withMarker(QSize size, QPointF centre, int radius,
                                 const QColor &colour = marker);
 
-// JPEG bytes of the picture; orientations 2 to 8 are written into an EXIF
-// block, which is all that tells a viewer how to turn the picture upright.
-[[nodiscard]] QByteArray jpeg(const QImage &picture, int orientation = 1);
+// Baseline JPEG bytes of the picture, in one scan, as Photos writes its renders.
+[[nodiscard]] QByteArray jpeg(const QImage &picture);
+
+// Progressive JPEG bytes of the picture in `scans` scans (2 to 190): the
+// DC coefficients of every component in one, then each component's AC
+// coefficients in bands.
+[[nodiscard]] QByteArray progressiveJpeg(const QImage &picture, int scans);
 
 // The render's path in the library, with its folders created.
 [[nodiscard]] QString path(const QString &library, const QString &photo, Kind kind = Kind::small);

@@ -13,13 +13,13 @@
 #include <QImageWriter>
 #include <QList>
 #include <QPainter>
-#include <QTransform>
+#include <QSize>
 #include <QtConcurrentMap>
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <atomic>
-#include <cmath>
 
 namespace SampleRenders {
 
@@ -36,7 +36,7 @@ struct Face {
 struct Photo {
     qint64 key = 0;
     QString uuid;
-    int orientation = 1;
+    QSize shown; // ZWIDTH × ZHEIGHT: the photo upright, as taken
     bool edited = false;
     QList<Face> faces;
 };
@@ -45,13 +45,15 @@ QList<Photo> readPhotos(const QString &library)
 {
     const QString database = FileSystem::photosDatabase(library);
     const SqliteConnection db = SqliteConnection::openReadOnly(database, false);
+    // Each photo's key faces come last, so that they are drawn over any
+    // other face they overlap: the list shows them.
     const SqliteStatement query = SqliteStatement::prepare(
-        db.get(),
-        "SELECT a.Z_PK, a.ZUUID, IFNULL(a.ZORIENTATION, 1), IFNULL(a.ZHASADJUSTMENTS, 0), "
-        "f.ZCENTERX, f.ZCENTERY, f.ZSIZE, IFNULL(f.ZPERSONFORFACE, 0), "
-        "IFNULL(p.ZDETECTIONTYPE, 1) "
-        "FROM ZASSET a LEFT JOIN ZDETECTEDFACE f ON f.ZASSETFORFACE = a.Z_PK "
-        "LEFT JOIN ZPERSON p ON p.Z_PK = f.ZPERSONFORFACE ORDER BY a.Z_PK, f.Z_PK");
+        db.get(), "SELECT a.Z_PK, a.ZUUID, IFNULL(a.ZWIDTH, 0), IFNULL(a.ZHEIGHT, 0), "
+                  "IFNULL(a.ZHASADJUSTMENTS, 0), f.ZCENTERX, f.ZCENTERY, f.ZSIZE, "
+                  "IFNULL(f.ZPERSONFORFACE, 0), IFNULL(p.ZDETECTIONTYPE, 1) "
+                  "FROM ZASSET a LEFT JOIN ZDETECTEDFACE f ON f.ZASSETFORFACE = a.Z_PK "
+                  "LEFT JOIN ZPERSON p ON p.Z_PK = f.ZPERSONFORFACE "
+                  "ORDER BY a.Z_PK, IFNULL(p.ZKEYFACE = f.Z_PK, 0), f.Z_PK");
     if (!query)
         throw Failure("Reading the sample library failed: " + db.errorMessage().toStdString());
     QList<Photo> photos;
@@ -60,41 +62,20 @@ QList<Photo> readPhotos(const QString &library)
     while ((step = sqlite3_step(s)) == SQLITE_ROW) {
         const qint64 key = sqlite3_column_int64(s, 0);
         if (photos.isEmpty() || photos.last().key != key)
-            photos.append(
-                {key, query.text(1), sqlite3_column_int(s, 2), sqlite3_column_int(s, 3) != 0, {}});
-        if (sqlite3_column_type(s, 4) == SQLITE_NULL)
+            photos.append({key,
+                           query.text(1),
+                           {sqlite3_column_int(s, 2), sqlite3_column_int(s, 3)},
+                           sqlite3_column_int(s, 4) != 0,
+                           {}});
+        if (sqlite3_column_type(s, 5) == SQLITE_NULL)
             continue;
-        photos.last().faces.append({sqlite3_column_double(s, 4), sqlite3_column_double(s, 5),
-                                    sqlite3_column_double(s, 6), sqlite3_column_int64(s, 7),
-                                    sqlite3_column_int(s, 8)});
+        photos.last().faces.append({sqlite3_column_double(s, 5), sqlite3_column_double(s, 6),
+                                    sqlite3_column_double(s, 7), sqlite3_column_int64(s, 8),
+                                    sqlite3_column_int(s, 9)});
     }
     if (step != SQLITE_DONE)
         throw Failure("Reading the sample library failed: " + db.errorMessage().toStdString());
     return photos;
-}
-
-// How a viewer turns the stored picture upright for each EXIF orientation,
-// as a transform of the picture itself.
-QTransform uprightTransform(int orientation)
-{
-    switch (orientation) {
-    case 2:
-        return QTransform().scale(-1, 1);
-    case 3:
-        return QTransform().rotate(180);
-    case 4:
-        return QTransform().scale(1, -1);
-    case 5: // a quarter clockwise, then mirrored
-        return QTransform().scale(-1, 1).rotate(90);
-    case 6:
-        return QTransform().rotate(90);
-    case 7: // a quarter clockwise, then flipped
-        return QTransform().scale(1, -1).rotate(90);
-    case 8:
-        return QTransform().rotate(270);
-    default:
-        return {};
-    }
 }
 
 // A colour of each person's own, so the list shows different faces.
@@ -146,17 +127,31 @@ void drawFace(QPainter &painter, const Face &face)
     painter.drawEllipse(QRectF(0.13, -0.15, 0.12, 0.12));
     // A pink nose right at the face's centre, where the list's cut is centred.
     painter.setBrush(QColor(noseColour));
-    painter.drawEllipse(QPointF(0, 0), 0.07, 0.07);
+    painter.drawEllipse(QPointF(0, 0), 0.1, 0.1);
     painter.setPen(QPen(QColor(120, 40, 40), 0.05, Qt::SolidLine, Qt::RoundCap));
     painter.setBrush(Qt::NoBrush);
     painter.drawArc(QRectF(-0.2, 0.0, 0.4, 0.3), 200 * 16, 140 * 16);
 }
 
-// The stored picture, four by three, with each face at its stored centre,
-// drawn turned so that it stands upright once the picture is.
-QImage stored(const Photo &photo, const QTransform &upright)
+// The render's size: the photo as shown, its longer side `longSide`. An
+// edit here crops the photo to five by four.
+QSize renderSize(const Photo &photo)
 {
-    const QSize size(longSide, longSide * 3 / 4);
+    const QSize shown = photo.shown.isEmpty() ? QSize(4, 3) : photo.shown;
+    QSize size = shown.scaled(longSide, longSide, Qt::KeepAspectRatio);
+    if (photo.edited) {
+        if (size.width() >= size.height())
+            size.setHeight(size.width() * 4 / 5);
+        else
+            size.setWidth(size.height() * 4 / 5);
+    }
+    return size;
+}
+
+// The render as Photos keeps it, with each face at its centre and size.
+QImage drawn(const Photo &photo)
+{
+    const QSize size = renderSize(photo);
     QImage picture(size, QImage::Format_RGB32);
     const auto tone = [&](int shift) {
         return QColor::fromHsv(int((photo.key * 47 + shift) % 360), 60, 200);
@@ -168,15 +163,10 @@ QImage stored(const Photo &photo, const QTransform &upright)
     sky.setColorAt(1, tone(40).darker(130));
     painter.fillRect(picture.rect(), sky);
 
-    // Where the picture's top is in stored pixels, for the faces.
-    const QTransform back = upright.inverted();
-    const QPointF up = back.map(QPointF(0, -1)) - back.map(QPointF(0, 0));
-    const double turn = std::atan2(up.x(), -up.y()) * 180 / M_PI;
     const double longer = std::max(size.width(), size.height());
     for (const Face &face : photo.faces) {
         painter.save();
         painter.translate(face.centerX * size.width(), (1 - face.centerY) * size.height());
-        painter.rotate(turn);
         painter.scale(face.size * longer, face.size * longer);
         drawFace(painter, face);
         painter.restore();
@@ -184,12 +174,13 @@ QImage stored(const Photo &photo, const QTransform &upright)
     return picture;
 }
 
-// Which render a photo gets, by a stable hash of its UUID: most the small
-// one, some only the master, some none.
+// Which render a photo gets, by its UUID: most the small one, some only the
+// master, some none. Its first digits are random already, and the same in
+// every run, which qHash is not: it differs from one process to the next.
 enum class Render { small, master, none };
 Render renderFor(const Photo &photo)
 {
-    const size_t roll = qHash(photo.uuid, 7) % 100;
+    const uint roll = photo.uuid.left(8).toUInt(nullptr, 16) % 100;
     return roll < 82 ? Render::small : roll < 90 ? Render::master : Render::none;
 }
 
@@ -224,13 +215,7 @@ Summary write(const QString &library)
         const Render render = renderFor(photo);
         if (render == Render::none || failed.load())
             return;
-        const QTransform upright = uprightTransform(photo.orientation);
-        QImage picture = stored(photo, upright).transformed(upright);
-        // An edit may crop, and the face's numbers still refer to the photo
-        // as taken: the list must not cut faces from such a render.
-        if (photo.edited)
-            picture = picture.copy(
-                picture.rect().adjusted(picture.width() / 5, picture.height() / 6, 0, 0));
+        const QImage picture = drawn(photo);
         const QString path =
             FacePicture::renderPaths(library, photo.uuid).value(render == Render::small ? 0 : 1);
         QImageWriter writer(path, QByteArrayLiteral("jpeg"));

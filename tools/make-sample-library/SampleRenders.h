@@ -8,10 +8,11 @@
 
 // The small renders Photos keeps of its photos, drawn for a sample library:
 // each photo gets a plain scene with a drawn face wherever the database has
-// one, at the face's stored centre and size, turned upright by the photo's
-// orientation the way Photos turns its renders. Edited photos get a cropped
-// render, as an edit can crop; a few photos get none, or only the larger
-// master render.
+// one. A render is the photo as it is shown, upright whatever the EXIF
+// orientation the database keeps for it, and for an edited photo the edit
+// (here cropped to another shape); the face numbers refer to that picture,
+// so each face is drawn at (x, 1 − y) of it, at its size. A few photos get
+// no render, or only the larger master render.
 namespace SampleRenders {
 
 struct Summary {

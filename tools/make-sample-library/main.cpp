@@ -20,8 +20,8 @@ namespace {
 // A few dozen named people and pets, small enough to write in a moment. A
 // tenth of the photos have no cloud identifier, so the saved screen shows
 // its "aren't in iCloud Photos" line too. The real schema brings the key
-// faces, the faces' geometry, the orientations and the edit flags, from
-// which the renders are drawn.
+// faces, the faces' geometry, the photos' sizes and the edit flags, from
+// which the renders are drawn, and the orientations a camera stores.
 SyntheticLibrary::Config sampleConfig()
 {
     SyntheticLibrary::Config config;

@@ -1,0 +1,173 @@
+#include "SaveFlow.h"
+
+#include "CloudIdentity.h"
+#include "ExportTables.h"
+#include "FailureText.h"
+#include "PhotosService.h"
+#include "ShownName.h"
+#include "TextSet.h"
+#include "WendlecastFile.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QFileInfo>
+#include <QHash>
+#include <QPromise>
+#include <QStringList>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <exception>
+#include <new>
+#include <utility>
+
+namespace SaveFlow {
+namespace {
+
+// The save's own texts are translated where they are made, on the worker:
+// the failed screen shows a message as it comes.
+const char *const photosAccessRefused = QT_TRANSLATE_NOOP(
+    "SaveFlow", "Wendlecast Importer needs access to Photos to find the same photos on your "
+                "iPhone. Turn it on in System Settings → Privacy & Security → Photos, then try "
+                "again.");
+const char *const noCloudIdentifiers = QT_TRANSLATE_NOOP(
+    "SaveFlow", "None of these photos are in iCloud Photos on this Mac, so the iPhone couldn't "
+                "find them. Is iCloud Photos on (Photos → Settings → iCloud)?");
+// Shown in the save panel, so translated with the screens' texts when the
+// panel opens.
+const char *const savePanelMessage = QT_TRANSLATE_NOOP(
+    "SaveFlow", "Save it in the iCloud Drive folder Wendlecast backs up to — "
+                "your iPhone picks it up from there.");
+
+// "Couldn't save “file” in “folder”" and then the reason: a bare system
+// text such as "Permission denied" does not say which file it is about.
+QString couldNotSave(const QString &destination)
+{
+    const QFileInfo file(destination);
+    const QString folderPath = file.absolutePath();
+    QString folder = QFileInfo(folderPath).fileName();
+    if (folder.isEmpty())
+        folder = folderPath; // the root has no name of its own
+    // Isolated, so that no file name can reorder the message around it.
+    return QCoreApplication::translate("SaveFlow", "Couldn't save “%1” in “%2”")
+        .arg(ShownName::isolated(file.fileName()), ShownName::isolated(folder));
+}
+
+Failed failedBecause(const QString &destination, const QString &reason)
+{
+    QString message = couldNotSave(destination) + QStringLiteral(": ") + reason;
+    if (!message.endsWith(u'.'))
+        message += u'.';
+    return {message};
+}
+
+// The distinct photos of the chosen rows, in the order they first come.
+QStringList distinctPhotosOf(const QList<ImporterRow> &chosen)
+{
+    qsizetype references = 0;
+    for (const ImporterRow &row : chosen)
+        references += row.person.photos.size();
+    TextSet seen(references);
+    QStringList photos;
+    photos.reserve(references);
+    for (const ImporterRow &row : chosen) {
+        for (const QString &photo : row.person.photos) {
+            if (seen.insert(photo).fresh)
+                photos.append(photo);
+        }
+    }
+    return photos;
+}
+
+Outcome save(PhotosService &service, const QList<ImporterRow> &chosen, const QString &destination,
+             const Progress &progress, const std::function<bool()> &stillWanted)
+{
+    if (!CloudIdentity::authorize(service))
+        return Failed{QCoreApplication::translate("SaveFlow", photosAccessRefused)};
+
+    // Counted here rather than inside the mapping, so that its progress can
+    // be told in photos.
+    const QStringList photos = distinctPhotosOf(chosen);
+    const qsizetype total = photos.size();
+    const QHash<QString, QString> cloudIdentifiers = CloudIdentity::map(
+        service, photos, [&](double fraction) {
+            if (progress)
+                progress(qsizetype(std::llround(fraction * double(total))), total);
+        });
+    ExportTables tables = ExportTables::build(chosen, cloudIdentifiers);
+    const qint64 photoCount = tables.distinctPhotos();
+    if (photoCount == 0)
+        return Failed{QCoreApplication::translate("SaveFlow", noCloudIdentifiers)};
+
+    // Counted as the chosen photos left without an entry, so that a service
+    // answering for photos it was not asked about cannot make it negative.
+    const qint64 unmatched = std::count_if(
+        photos.cbegin(), photos.cend(),
+        [&](const QString &photo) { return !cloudIdentifiers.contains(photo); });
+    const Saved saved{destination, tables.tags.size(), photoCount, unmatched};
+    WendlecastFile file;
+    file.made = QDateTime::currentDateTimeUtc();
+    file.tags = std::move(tables.tags);
+    file.kinds = std::move(tables.kinds);
+    // Nobody is left to be told; the file stays as it was.
+    if (!stillWanted())
+        return Failed{};
+    file.write(destination);
+    return saved;
+}
+
+} // namespace
+
+QString proposedFileName()
+{
+    return QStringLiteral("Wendlecast from Photos.json");
+}
+
+SavePanel::Settings panelSettings()
+{
+    return {proposedFileName(), WendlecastFile::suggestedFolder(),
+            QCoreApplication::translate("SaveFlow", savePanelMessage)};
+}
+
+Outcome run(PhotosService &service, const QList<ImporterRow> &chosen, const QString &destination,
+            const Progress &progress, const std::function<bool()> &stillWanted)
+{
+    try {
+        return save(service, chosen, destination, progress, stillWanted);
+    } catch (...) {
+        return failure(destination, std::current_exception());
+    }
+}
+
+QFuture<Outcome> start(std::shared_ptr<PhotosService> service, QList<ImporterRow> chosen,
+                       QString destination, std::function<bool()> stillWanted)
+{
+    return QtConcurrent::run([service = std::move(service), chosen = std::move(chosen),
+                              destination = std::move(destination),
+                              stillWanted = std::move(stillWanted)](QPromise<Outcome> &promise) {
+        const auto progress = [&promise, ranged = false](qsizetype done, qsizetype total) mutable {
+            if (!std::exchange(ranged, true))
+                promise.setProgressRange(0, int(std::min<qsizetype>(total, INT_MAX)));
+            promise.setProgressValue(int(std::min<qsizetype>(done, INT_MAX)));
+        };
+        promise.addResult(run(*service, chosen, destination, progress, stillWanted));
+    });
+}
+
+Failed failure(const QString &destination, const std::exception_ptr &error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const std::bad_alloc &) {
+        return {couldNotSave(destination) + QStringLiteral(" (") + FailureText::outOfMemory()
+                + QStringLiteral(").")};
+    } catch (const std::exception &thrown) {
+        return failedBecause(destination, QString::fromUtf8(thrown.what()));
+    } catch (...) {
+        return failedBecause(destination, FailureText::unknownError());
+    }
+}
+
+} // namespace SaveFlow

@@ -1,0 +1,178 @@
+#pragma once
+
+#include "ImporterRow.h"
+#include "PlatformServices.h"
+#include "ReadFlow.h"
+#include "SaveFlow.h"
+
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QUrl>
+#include <QtQml/qqmlregistration.h>
+
+#include <atomic>
+#include <memory>
+#include <optional>
+
+class RowListModel;
+Q_MOC_INCLUDE("RowListModel.h")
+
+template <typename T> class QFutureWatcher;
+
+// The one object that holds the window's state: the stage, the rows, the
+// save's progress and results. Lives on the main thread; slow work runs on
+// workers and hands its outcome back by value.
+class ImporterModel : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+
+    // The stage's case, compared by name in QML (ImporterModel.Saving), and
+    // the message a failed stage carries.
+    Q_PROPERTY(StageCase stage READ stage NOTIFY stageChanged)
+    Q_PROPERTY(QString stageMessage READ stageMessage NOTIFY stageChanged)
+    // True while the failed stage is a save's: the rows are the user's still.
+    Q_PROPERTY(bool saveFailed READ saveFailed NOTIFY stageChanged)
+    Q_PROPERTY(RowListModel *rows READ rows CONSTANT)
+    Q_PROPERTY(double progress READ progress NOTIFY progressChanged)
+    Q_PROPERTY(QString savedTo READ savedTo NOTIFY savedToChanged)
+    Q_PROPERTY(qint64 savedNames READ savedNames NOTIFY savedNamesChanged)
+    Q_PROPERTY(qint64 savedPhotos READ savedPhotos NOTIFY savedPhotosChanged)
+    Q_PROPERTY(qint64 unmatched READ unmatched NOTIFY unmatchedChanged)
+    // The folder the user has to go to alone, because the desktop could not
+    // show it (no file manager): the saved file's, or the one Open Settings
+    // tried. Empty when it could, and again once the stage changes.
+    Q_PROPERTY(QString unshownFolder READ unshownFolder NOTIFY unshownFolderChanged)
+    Q_PROPERTY(QString proposedFileName READ proposedFileName CONSTANT)
+    // The library package the readings read: the one in the Pictures folder
+    // until another is opened. Its name as Photos shows it (Photos Library).
+    Q_PROPERTY(QString library READ library NOTIFY libraryChanged)
+    Q_PROPERTY(QString libraryName READ libraryName NOTIFY libraryChanged)
+
+    // Derived from the rows on every read, never stored.
+    Q_PROPERTY(int chosenCount READ chosenCount NOTIFY selectionChanged)
+    Q_PROPERTY(qint64 chosenPhotos READ chosenPhotos NOTIFY selectionChanged)
+    Q_PROPERTY(bool allChosen READ allChosen NOTIFY selectionChanged)
+
+public:
+    // Declared in this order. Capitalised, since QML reaches only the enum
+    // values that start with a capital letter.
+    enum class StageCase { Failed, Reading, NeedsDiskAccess, List, Saving, Saved };
+    Q_ENUM(StageCase)
+
+    struct Stage {
+        using Case = StageCase;
+
+        Case which = Case::Reading;
+        QString message; // what the user is told; only a failed stage has one
+
+        [[nodiscard]] static Stage failed(const QString &message)
+        {
+            return {Case::Failed, message};
+        }
+        friend bool operator==(const Stage &, const Stage &) = default;
+    };
+
+    using Row = ImporterRow;
+
+    // Takes the platform services installed in PlatformServices.
+    explicit ImporterModel(QObject *parent = nullptr);
+    explicit ImporterModel(PlatformServices services, QObject *parent = nullptr);
+    ~ImporterModel() override;
+
+    [[nodiscard]] StageCase stage() const { return m_stage.which; }
+    [[nodiscard]] QString stageMessage() const { return m_stage.message; }
+    [[nodiscard]] bool saveFailed() const { return m_saveFailed; }
+    [[nodiscard]] Stage currentStage() const { return m_stage; }
+    [[nodiscard]] RowListModel *rows() const { return m_rows; }
+    [[nodiscard]] const QList<Row> &rowList() const;
+    [[nodiscard]] double progress() const { return m_progress; }
+    // The written file's path; empty until a save succeeds.
+    [[nodiscard]] QString savedTo() const { return m_savedTo.value_or(QString()); }
+    [[nodiscard]] std::optional<QString> savedFile() const { return m_savedTo; }
+    [[nodiscard]] qint64 savedNames() const { return m_savedNames; }
+    [[nodiscard]] qint64 savedPhotos() const { return m_savedPhotos; }
+    [[nodiscard]] qint64 unmatched() const { return m_unmatched; }
+    [[nodiscard]] QString unshownFolder() const { return m_unshownFolder; }
+    [[nodiscard]] static QString proposedFileName() { return SaveFlow::proposedFileName(); }
+    [[nodiscard]] QString library() const { return m_library; }
+    [[nodiscard]] QString libraryName() const;
+
+    // The included rows whose trimmed name is not empty, in row order.
+    [[nodiscard]] QList<Row> chosen() const;
+    [[nodiscard]] int chosenCount() const;
+    // Distinct photos of the chosen rows.
+    [[nodiscard]] qint64 chosenPhotos() const;
+    // True when every row is included (names play no part), and with no rows.
+    [[nodiscard]] bool allChosen() const;
+
+    Q_INVOKABLE void read();
+    Q_INVOKABLE void openDiskAccessSettings();
+    Q_INVOKABLE void setAll(bool include);
+    Q_INVOKABLE void save();
+    // From a failed save, back to the rows as the user left them.
+    Q_INVOKABLE void backToList();
+    Q_INVOKABLE void showInFinder();
+
+    // Reads the library at `location` (a package, or the database inside
+    // one) afresh: the rows start over once it has been read, as after Start
+    // Over. Does nothing while a save runs.
+    Q_INVOKABLE void openLibrary(const QString &location);
+    // The library the next reading reads, without reading it: how the shell
+    // hands the model the library named on the command line.
+    void setLibrary(const QString &location);
+    // Asks for a library with the platform's open panel: the package the
+    // user chose, or empty when they cancelled.
+    Q_INVOKABLE QString chooseLibrary();
+    // The library a dropped item is (a package, or the database inside one),
+    // or empty when it is none.
+    Q_INVOKABLE QString libraryOf(const QUrl &item) const;
+    // A library's name as Photos shows it.
+    Q_INVOKABLE QString libraryNameOf(const QString &library) const;
+    // True when a tick or a name differs from how the reading left it.
+    Q_INVOKABLE bool hasEdits() const;
+
+signals:
+    void stageChanged();
+    void progressChanged();
+    void savedToChanged();
+    void savedNamesChanged();
+    void savedPhotosChanged();
+    void unmatchedChanged();
+    void unshownFolderChanged();
+    void libraryChanged();
+    void selectionChanged();
+
+private:
+    void applyReading(ReadFlow::Outcome outcome);
+    void applySave(SaveFlow::Outcome outcome);
+
+    // A watcher for one job that hands its outcome to `apply` on the main
+    // thread once it is done, never inside the call that started it; a model
+    // destroyed first gets nothing. `otherwise` makes an outcome of what the
+    // worker let escape.
+    template <typename T, typename Apply, typename Otherwise>
+    [[nodiscard]] QFutureWatcher<T> *watcher(Apply apply, Otherwise otherwise);
+
+    void setStage(const Stage &stage, bool saveFailed = false);
+    void setProgress(double progress);
+    void setSavedTo(const QString &location);
+    void setSavedNames(qint64 count);
+    void setSavedPhotos(qint64 count);
+    void setUnmatched(qint64 count);
+    void setUnshownFolder(const QString &folder);
+
+    PlatformServices m_services;
+    QString m_library;
+    Stage m_stage;
+    bool m_saveFailed = false;
+    RowListModel *m_rows = nullptr; // owned as a child
+    double m_progress = 0;
+    std::optional<QString> m_savedTo;
+    qint64 m_savedNames = 0;
+    qint64 m_savedPhotos = 0;
+    qint64 m_unmatched = 0;
+    QString m_unshownFolder;
+    // Cleared when the model goes; a save asks it before it writes.
+    std::shared_ptr<std::atomic<bool>> m_alive = std::make_shared<std::atomic<bool>>(true);
+};

@@ -1,0 +1,197 @@
+#include "RowListModel.h"
+
+#include "FacePicture.h"
+#include "Names.h"
+#include "RowNote.h"
+
+#include <QHash>
+
+#include <algorithm>
+#include <numeric>
+
+RowListModel::RowListModel(QObject *parent)
+    : QAbstractListModel(parent)
+{
+}
+
+bool RowListModel::isRow(const QModelIndex &index) const
+{
+    return index.isValid()
+           && checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid);
+}
+
+int RowListModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(m_table.rows.size());
+}
+
+QVariant RowListModel::data(const QModelIndex &index, int role) const
+{
+    if (!isRow(index))
+        return {};
+    const ImporterRow &row = m_table.rows.at(index.row());
+    switch (role) {
+    case IdRole:
+        return row.id();
+    case Qt::DisplayRole:
+    case NameRole:
+        return row.name;
+    case IncludeRole:
+        return row.include;
+    case KindRole:
+        return ApplePerson::kindText(row.person.kind);
+    case PhotoCountRole:
+        return qint64(row.person.photos.size());
+    case NoteRole:
+        return RowNote::text(row, m_sharedNames.othersNamedAlike(row)).value_or(QString());
+    case FaceRole:
+        return row.person.faces.isEmpty() ? QString() : FacePicture::source(row.person.faces);
+    case FavoriteRole:
+        return row.person.favorite;
+    case PhotosNameRole:
+        return row.person.fullName.isEmpty() ? row.person.displayName : row.person.fullName;
+    default:
+        return {};
+    }
+}
+
+bool RowListModel::setData(const QModelIndex &index, const QVariant &value, int role)
+{
+    if (!isRow(index))
+        return false;
+    switch (role) {
+    case Qt::EditRole:
+    case NameRole:
+        setName(index.row(), value.toString());
+        return true;
+    case IncludeRole:
+        setInclude(index.row(), value.toBool());
+        return true;
+    default:
+        return false;
+    }
+}
+
+Qt::ItemFlags RowListModel::flags(const QModelIndex &index) const
+{
+    if (!isRow(index))
+        return Qt::NoItemFlags;
+    return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsEditable | Qt::ItemNeverHasChildren;
+}
+
+QHash<int, QByteArray> RowListModel::roleNames() const
+{
+    return {
+        {IdRole, "id"},
+        {NameRole, "name"},
+        {IncludeRole, "include"},
+        {KindRole, "kind"},
+        {PhotoCountRole, "photoCount"},
+        {NoteRole, "note"},
+        {FaceRole, "face"},
+        {FavoriteRole, "favorite"},
+        {PhotosNameRole, "photosName"},
+    };
+}
+
+void RowListModel::setRows(QList<ImporterRow> rows)
+{
+    [[maybe_unused]] const NumberedRows old = setNumberedRows(NumberedRows::from(std::move(rows)));
+}
+
+NumberedRows RowListModel::setNumberedRows(NumberedRows rows)
+{
+    // A swap: the old rows are let go only after the views have.
+    beginResetModel();
+    std::swap(m_table, rows);
+    m_sharedNames.count(m_table.rows);
+    endResetModel();
+    return rows;
+}
+
+void RowListModel::setName(int row, const QString &name)
+{
+    if (row < 0 || row >= m_table.rows.size() || m_table.rows.at(row).name == name)
+        return;
+    const QString before = Names::trimmedBlanksAndBreaks(m_table.rows.at(row).name);
+    m_sharedNames.remove(m_table.rows.at(row));
+    m_table.rows[row].name = name;
+    m_sharedNames.add(m_table.rows.at(row));
+    const QModelIndex changed = index(row);
+    // The note compares the name with the one in Photos, so it follows.
+    emit dataChanged(changed, changed, {NameRole, NoteRole});
+    // Rows named as this one was, or is now, gain or lose a namesake.
+    const QString after = Names::trimmedBlanksAndBreaks(name);
+    if (m_table.rows.at(row).include && before != after) {
+        announceNotesOfRowsNamed(before, row);
+        announceNotesOfRowsNamed(after, row);
+    }
+}
+
+void RowListModel::setInclude(int row, bool include)
+{
+    if (row < 0 || row >= m_table.rows.size() || m_table.rows.at(row).include == include)
+        return;
+    m_sharedNames.remove(m_table.rows.at(row));
+    m_table.rows[row].include = include;
+    m_sharedNames.add(m_table.rows.at(row));
+    const QModelIndex changed = index(row);
+    const QString name = Names::trimmedBlanksAndBreaks(m_table.rows.at(row).name);
+    const qsizetype others = m_sharedNames.rowsNamed(name) - (include ? 1 : 0);
+    if (name.isEmpty() || others <= 0) {
+        emit dataChanged(changed, changed, {IncludeRole});
+        return;
+    }
+    // Joining or leaving a name that other chosen rows have changes their
+    // notes and this row's own.
+    emit dataChanged(changed, changed, {IncludeRole, NoteRole});
+    announceNotesOfRowsNamed(name, row);
+}
+
+void RowListModel::setAllIncluded(bool include)
+{
+    QList<int> all(m_table.rows.size());
+    std::iota(all.begin(), all.end(), 0);
+    setIncluded(all, include);
+}
+
+void RowListModel::setIncluded(const QList<int> &rows, bool include)
+{
+    // One announcement over the rows that changed: per-row signals would
+    // make every view recount the selection once per row.
+    qsizetype first = -1;
+    qsizetype last = -1;
+    for (const int i : rows) {
+        if (i < 0 || i >= m_table.rows.size())
+            continue;
+        if (m_table.rows.at(i).include == include)
+            continue;
+        m_table.rows[i].include = include;
+        first = first < 0 ? i : std::min<qsizetype>(first, i);
+        last = std::max<qsizetype>(last, i);
+    }
+    if (first < 0)
+        return;
+    const bool sharedBefore = m_sharedNames.anyShared();
+    m_sharedNames.count(m_table.rows);
+    if (!sharedBefore && !m_sharedNames.anyShared()) {
+        emit dataChanged(index(int(first)), index(int(last)), {IncludeRole});
+        return;
+    }
+    // Any note may have changed with the ticks: still one announcement,
+    // over every row, so that a view walks the rows once.
+    emit dataChanged(index(0), index(int(m_table.rows.size() - 1)), {IncludeRole, NoteRole});
+}
+
+void RowListModel::announceNotesOfRowsNamed(const QString &name, int except)
+{
+    if (name.isEmpty())
+        return;
+    for (qsizetype i = 0; i < m_table.rows.size(); ++i) {
+        const ImporterRow &row = m_table.rows.at(i);
+        if (i != except && row.include && Names::trimmedBlanksAndBreaks(row.name) == name)
+            emit dataChanged(index(int(i)), index(int(i)), {NoteRole});
+    }
+}
+
+#include "moc_RowListModel.cpp"

@@ -1,0 +1,161 @@
+#include "RowSearchModel.h"
+
+#include "Names.h"
+#include "RowListModel.h"
+
+#include <QChar>
+
+#include <algorithm>
+#include <iterator>
+#include <utility>
+
+RowSearchModel::RowSearchModel(QObject *parent)
+    : QSortFilterProxyModel(parent)
+{
+    // The rows shown change only with the search: a row renamed while it is
+    // shown stays, so that the name field being typed in never vanishes.
+    setDynamicSortFilter(false);
+    connect(this, &QAbstractItemModel::modelReset, this, &RowSearchModel::shownSelectionChanged);
+    connect(this, &QAbstractItemModel::layoutChanged, this, &RowSearchModel::shownSelectionChanged);
+    connect(this, &QAbstractItemModel::rowsInserted, this, &RowSearchModel::shownSelectionChanged);
+    connect(this, &QAbstractItemModel::rowsRemoved, this, &RowSearchModel::shownSelectionChanged);
+    connect(this, &QAbstractItemModel::dataChanged, this, &RowSearchModel::shownSelectionChanged);
+}
+
+void RowSearchModel::setRows(RowListModel *rows)
+{
+    if (m_rows == rows)
+        return;
+    m_rows = rows;
+    setSourceModel(rows);
+    emit rowsChanged();
+}
+
+void RowSearchModel::setSearch(const QString &search)
+{
+    if (m_search == search)
+        return;
+    m_search = search;
+    const QString needle = folded(search.trimmed());
+    const bool narrowed = isNarrowed();
+    if (needle != m_needle) {
+        m_needle = needle;
+        invalidateFilter();
+    }
+    emit searchChanged();
+    if (narrowed != isNarrowed())
+        emit narrowedChanged();
+}
+
+void RowSearchModel::setOrder(Order order)
+{
+    if (m_order == order)
+        return;
+    m_order = order;
+    m_collator = QCollator(QLocale());
+    // Column -1 is the rows' own order.
+    sort(-1);
+    if (m_order != Order::MostPhotos)
+        sort(0);
+    emit orderChanged();
+}
+
+void RowSearchModel::setShow(Show show)
+{
+    if (m_show == show)
+        return;
+    const bool narrowed = isNarrowed();
+    m_show = show;
+    invalidateFilter();
+    emit showChanged();
+    if (narrowed != isNarrowed())
+        emit narrowedChanged();
+}
+
+bool RowSearchModel::allIncluded() const
+{
+    for (int row = 0; row < rowCount(); ++row) {
+        if (!data(index(row, 0), RowListModel::IncludeRole).toBool())
+            return false;
+    }
+    return true;
+}
+
+void RowSearchModel::setAllIncluded(bool include)
+{
+    if (m_rows == nullptr)
+        return;
+    QList<int> shown;
+    shown.reserve(rowCount());
+    for (int row = 0; row < rowCount(); ++row)
+        shown.append(mapToSource(index(row, 0)).row());
+    m_rows->setIncluded(shown, include);
+}
+
+QString RowSearchModel::folded(const QString &text)
+{
+    // Letters that carry their mark in themselves rather than as a
+    // combining one, so that a decomposition leaves them as they are.
+    static const std::pair<char16_t, const char16_t *> spelt[] = {
+        {u'ß', u"ss"}, {u'ẞ', u"ss"}, {u'ø', u"o"},  {u'Ø', u"o"},  {u'ł', u"l"},
+        {u'Ł', u"l"},  {u'đ', u"d"},  {u'Đ', u"d"},  {u'ð', u"d"},  {u'Ð', u"d"},
+        {u'æ', u"ae"}, {u'Æ', u"ae"}, {u'œ', u"oe"}, {u'Œ', u"oe"}, {u'þ', u"th"},
+        {u'Þ', u"th"}, {u'ħ', u"h"},  {u'Ħ', u"h"},  {u'ı', u"i"},
+    };
+    const QString decomposed = text.normalized(QString::NormalizationForm_KD);
+    QString result;
+    result.reserve(decomposed.size());
+    for (const QChar c : decomposed) {
+        switch (c.category()) {
+        case QChar::Mark_NonSpacing:
+        case QChar::Mark_SpacingCombining:
+        case QChar::Mark_Enclosing:
+            continue;
+        default:
+            break;
+        }
+        const auto *found = std::find_if(
+            std::begin(spelt), std::end(spelt),
+            [c](const auto &entry) { return entry.first == c.unicode(); });
+        if (found != std::end(spelt))
+            result += QString::fromUtf16(found->second);
+        else
+            result += c;
+    }
+    return result.toCaseFolded();
+}
+
+bool RowSearchModel::filterAcceptsRow(int sourceRow, const QModelIndex &sourceParent) const
+{
+    if (m_rows == nullptr || sourceParent.isValid())
+        return true;
+    const ImporterRow &row = m_rows->rowList().at(sourceRow);
+    const bool isPerson = row.person.kind == ApplePerson::Kind::person;
+    if ((m_show == Show::People && !isPerson) || (m_show == Show::Pets && isPerson))
+        return false;
+    if (m_needle.isEmpty())
+        return true;
+    for (const QString *name : {&row.name, &row.person.fullName, &row.person.displayName}) {
+        if (folded(*name).contains(m_needle))
+            return true;
+    }
+    return false;
+}
+
+bool RowSearchModel::lessThan(const QModelIndex &left, const QModelIndex &right) const
+{
+    const ImporterRow &a = m_rows->rowList().at(left.row());
+    const ImporterRow &b = m_rows->rowList().at(right.row());
+    if (m_order == Order::FavoritesFirst && a.person.favorite != b.person.favorite)
+        return a.person.favorite;
+    if (m_order == Order::Name) {
+        // By the name the row shows and saves; rows without one go last.
+        const QString nameA = Names::trimmedBlanksAndBreaks(a.name);
+        const QString nameB = Names::trimmedBlanksAndBreaks(b.name);
+        if (nameA.isEmpty() != nameB.isEmpty())
+            return nameB.isEmpty();
+        if (const int order = m_collator.compare(nameA, nameB); order != 0)
+            return order < 0;
+    }
+    return left.row() < right.row();
+}

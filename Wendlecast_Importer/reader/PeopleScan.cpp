@@ -1,0 +1,655 @@
+#include "PeopleScan.h"
+
+#include "KeyNumbers.h"
+#include "Names.h"
+#include "PhotosSchema.h"
+#include "SqliteConnection.h"
+#include "SqliteReadTransaction.h"
+#include "SqliteStatement.h"
+#include "TextSet.h"
+
+#include <QHash>
+#include <QSet>
+#include <QThread>
+#include <QThreadPool>
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <cmath>
+#include <exception>
+#include <limits>
+#include <numeric>
+#include <optional>
+#include <utility>
+#include <vector>
+
+namespace PeopleScan {
+
+namespace {
+
+// How often the ranges start again when the library changed while they
+// started, before one connection reads it all.
+constexpr int parallelTries = 3;
+
+namespace PersonColumn = PhotosSchema::PersonColumn;
+namespace FaceColumn = PhotosSchema::FaceColumn;
+namespace FeedbackColumn = PhotosSchema::FeedbackColumn;
+
+struct Probed {
+    QSet<QString> face;
+    QSet<QString> person;
+    QString assetTable;
+    QSet<QString> asset;
+    QSet<QString> feedback; // empty: the library keeps no feedback on persons
+
+    [[nodiscard]] bool faceHas(const char *column) const
+    {
+        return face.contains(QLatin1StringView(column));
+    }
+    [[nodiscard]] bool personHas(const char *column) const
+    {
+        return person.contains(QLatin1StringView(column));
+    }
+    [[nodiscard]] bool hasShownLess() const
+    {
+        return feedback.contains(QLatin1StringView(FeedbackColumn::person))
+               && feedback.contains(QLatin1StringView(FeedbackColumn::type));
+    }
+    [[nodiscard]] bool faceHasGeometry() const
+    {
+        return faceHas(FaceColumn::centerX) && faceHas(FaceColumn::centerY)
+               && faceHas(FaceColumn::size);
+    }
+};
+
+// The face table first and the person table second, so that a library
+// without either names the same table as it always has.
+Probed probe(sqlite3 *connection)
+{
+    Probed probed;
+    probed.face = PhotosSchema::columns(connection, QStringLiteral("ZDETECTEDFACE"));
+    probed.person = PhotosSchema::columns(connection, QStringLiteral("ZPERSON"));
+    probed.assetTable = PhotosSchema::assetTable(connection);
+    probed.asset = PhotosSchema::columns(connection, probed.assetTable);
+    probed.feedback = PhotosSchema::optionalColumns(connection, QStringLiteral("ZUSERFEEDBACK"));
+    return probed;
+}
+
+// Rowids from `first` to `last`, both included.
+struct Range {
+    qint64 first = std::numeric_limits<qint64>::min();
+    qint64 last = std::numeric_limits<qint64>::max();
+};
+
+// A table's rows as ranges of rowids, which together hold every row; empty
+// when the table is read whole, as one without rowids must be.
+using Ranges = std::vector<Range>;
+
+// The three statements, from fixed pieces chosen by the probed columns.
+// NOT INDEXED keeps each a walk through its table's pages in file order,
+// whatever indexes the library has; a range still seeks by rowid.
+constexpr const char *inRange = " AND _rowid_ BETWEEN ?1 AND ?2";
+
+QByteArray personStatement(const Probed &probed)
+{
+    QByteArray sql = "SELECT p.Z_PK, IFNULL(p.ZFULLNAME, ''), IFNULL(p.ZDISPLAYNAME, ''), ";
+    sql += probed.personHas(PersonColumn::detectionType) ? "IFNULL(p.ZDETECTIONTYPE, 1)" : "1";
+    sql += ", ";
+    sql += probed.personHas(PersonColumn::type) ? "IFNULL(p.ZTYPE, 0)" : "0";
+    sql += ", ";
+    sql += probed.personHas(PersonColumn::keyFace) ? "p.ZKEYFACE" : "NULL";
+    sql += "\nFROM ZPERSON p NOT INDEXED"
+           "\nWHERE (IFNULL(p.ZFULLNAME, '') != '' OR IFNULL(p.ZDISPLAYNAME, '') != '')";
+    if (probed.personHas(PersonColumn::mergeTarget))
+        sql += " AND p.ZMERGETARGETPERSON IS NULL";
+    return sql;
+}
+
+QByteArray faceStatement(const Probed &probed, bool ranged)
+{
+    const QByteArray person = probed.faceHas(FaceColumn::personLink) ? "f.ZPERSONFORFACE"
+                                                                     : "f.ZPERSON";
+    QByteArray sql = "SELECT f.Z_PK, " + person + ", ";
+    sql += probed.faceHas(FaceColumn::assetLink) ? "f.ZASSETFORFACE" : "f.ZASSET";
+    sql += ", ";
+    sql += probed.faceHasGeometry() ? "f.ZCENTERX, f.ZCENTERY, f.ZSIZE" : "NULL, NULL, NULL";
+    sql += "\nFROM ZDETECTEDFACE f NOT INDEXED\nWHERE " + person + " IS NOT NULL";
+    if (probed.faceHas(FaceColumn::hidden))
+        sql += " AND IFNULL(f.ZHIDDEN, 0) = 0";
+    if (probed.faceHas(FaceColumn::assetVisible))
+        sql += " AND IFNULL(f.ZASSETVISIBLE, 1) = 1";
+    if (probed.faceHas(FaceColumn::inTrash))
+        sql += " AND IFNULL(f.ZISINTRASH, 0) = 0";
+    if (ranged)
+        sql += inRange;
+    return sql;
+}
+
+// The persons the user asked Photos to feature less: a feedback row of type
+// 2 names them (libraries of macOS 12 and later; what other types mean is
+// not known, so they change nothing). The table holds a row or two.
+QByteArray shownLessStatement()
+{
+    return "SELECT u.ZPERSON FROM ZUSERFEEDBACK u NOT INDEXED WHERE u.ZTYPE = 2";
+}
+
+// ZUUID, ZTRASHEDSTATE and ZHIDDEN are used unprobed: without them the
+// statement does not prepare, and the engine names the missing column.
+QByteArray assetStatement(const Probed &probed, bool ranged)
+{
+    QByteArray sql = "SELECT a.Z_PK, a.ZUUID";
+    sql += "\nFROM " + probed.assetTable.toUtf8()
+           + " a NOT INDEXED"
+             "\nWHERE IFNULL(a.ZTRASHEDSTATE, 0) = 0 AND IFNULL(a.ZHIDDEN, 0) = 0";
+    if (ranged)
+        sql += inRange;
+    return sql;
+}
+
+// The statement of one range, or of the whole table.
+SqliteStatement rangeStatement(const SqliteConnection &connection, const QByteArray &sql,
+                               const Ranges &ranges, size_t range)
+{
+    SqliteStatement statement = connection.prepared(sql);
+    if (!ranges.empty()) {
+        sqlite3_bind_int64(statement.get(), 1, ranges[range].first);
+        sqlite3_bind_int64(statement.get(), 2, ranges[range].last);
+    }
+    return statement;
+}
+
+// Calls `row` for each row of the statement; an engine error ends the attempt.
+template <typename Row>
+void forEachRow(const SqliteConnection &connection, const SqliteStatement &statement, Row &&row)
+{
+    while (connection.step(statement))
+        row(statement.get());
+}
+
+qint64 integer(const SqliteConnection &connection, const QByteArray &sql, int column = 0)
+{
+    const SqliteStatement statement = connection.prepared(sql);
+    return connection.step(statement) ? sqlite3_column_int64(statement.get(), column) : 0;
+}
+
+// Changes whenever another connection has committed since this one last
+// looked; read outside any transaction of this connection.
+qint64 dataVersion(const SqliteConnection &connection)
+{
+    return integer(connection, "PRAGMA data_version");
+}
+
+// Up to `count` ranges of about equal spans of rowids between the table's
+// first and last. None when the table has no rowids to seek by (WITHOUT
+// ROWID, or a column that takes the name) or fewer rows than ranges.
+Ranges rangesOf(const SqliteConnection &connection, const QString &table,
+                const QSet<QString> &columns, int count)
+{
+    if (count < 2)
+        return {};
+    for (const QString &column : columns) {
+        if (column.compare(u"_rowid_", Qt::CaseInsensitive) == 0)
+            return {};
+    }
+    // Two seeks to the ends; one min() and max() statement would scan.
+    const QByteArray name = table.toUtf8();
+    const SqliteStatement bounds = SqliteStatement::prepare(
+        connection.get(), "SELECT (SELECT _rowid_ FROM " + name
+                              + " ORDER BY _rowid_ LIMIT 1), (SELECT _rowid_ FROM " + name
+                              + " ORDER BY _rowid_ DESC LIMIT 1)");
+    if (!bounds || !connection.step(bounds)
+        || sqlite3_column_type(bounds.get(), 0) != SQLITE_INTEGER)
+        return {};
+    const qint64 first = sqlite3_column_int64(bounds.get(), 0);
+    const qint64 last = sqlite3_column_int64(bounds.get(), 1);
+    // Unsigned, so that no span of 64-bit rowids overflows.
+    const quint64 width = quint64(last) - quint64(first);
+    if (last < first || width < quint64(count))
+        return {};
+    Ranges ranges(static_cast<size_t>(count));
+    for (int i = 1; i < count; ++i) {
+        const quint64 step = width / quint64(count) * quint64(i)
+                             + width % quint64(count) * quint64(i) / quint64(count);
+        const auto start = qint64(quint64(first) + step);
+        ranges[size_t(i - 1)].last = start - 1;
+        ranges[size_t(i)].first = start;
+    }
+    // The outer ranges stay open, so that together they hold every row.
+    return ranges;
+}
+
+// Runs task(0) to task(count - 1), the first on the calling thread and the
+// others on the pool, and waits for all of them; then rethrows the first
+// failure, in task order.
+template <typename Task> void inParallel(QThreadPool &pool, size_t count, const Task &task)
+{
+    std::vector<std::exception_ptr> failures(count);
+    const auto run = [&](size_t i) {
+        try {
+            task(i);
+        } catch (...) {
+            failures[i] = std::current_exception();
+        }
+    };
+    for (size_t i = 1; i < count; ++i)
+        pool.start([&run, i] { run(i); });
+    if (count > 0)
+        run(0);
+    pool.waitForDone();
+    for (const std::exception_ptr &failure : failures) {
+        if (failure)
+            std::rethrow_exception(failure);
+    }
+}
+
+// Saturates rather than dropping the high bits, so that a stored 2^32 + 1
+// stays "5 or more" and a stored -2^32 stays negative.
+qint32 int32Column(sqlite3_stmt *statement, int column)
+{
+    const qint64 value = sqlite3_column_int64(statement, column);
+    return qint32(std::clamp<qint64>(value, std::numeric_limits<qint32>::min(),
+                                     std::numeric_limits<qint32>::max()));
+}
+
+// A link as the join "= Z_PK" compares it: an integer, or a real of integral
+// value. Text and blobs in a link column equal no key.
+std::optional<qint64> keyColumn(sqlite3_stmt *statement, int column)
+{
+    switch (sqlite3_column_type(statement, column)) {
+    case SQLITE_INTEGER:
+        return sqlite3_column_int64(statement, column);
+    case SQLITE_FLOAT: {
+        const double value = sqlite3_column_double(statement, column);
+        // 2^63 itself is out of range; the bound is exact as a double.
+        if (std::floor(value) == value && value >= -9223372036854775808.0
+            && value < 9223372036854775808.0)
+            return qint64(value);
+        return std::nullopt;
+    }
+    default:
+        return std::nullopt;
+    }
+}
+
+std::optional<double> numberColumn(sqlite3_stmt *statement, int column)
+{
+    const int type = sqlite3_column_type(statement, column);
+    if (type != SQLITE_INTEGER && type != SQLITE_FLOAT)
+        return std::nullopt;
+    const double value = sqlite3_column_double(statement, column);
+    return std::isfinite(value) ? std::optional<double>(value) : std::nullopt;
+}
+
+struct Person {
+    ApplePerson record;
+    std::optional<qint64> keyFace;
+};
+
+struct Face {
+    qint64 key = 0;
+    qint64 asset = 0;
+    qint32 person = 0; // index into the persons
+    // Where the face is, when the library says and it lies on the photo; a
+    // face without it is never drawn, so another of the person's faces is.
+    bool placed = false;
+    double centerX = 0;
+    double centerY = 0;
+    double size = 0;
+};
+
+struct Photo {
+    QString uuid;     // empty: the photo does not qualify
+    qint32 text = -1; // the same number for photos of the same identifier
+};
+
+// A connection of one range, holding the transaction its range reads in.
+struct Pinned {
+    SqliteConnection connection; // declared first, so that it outlives the transaction
+    std::optional<SqliteReadTransaction> transaction;
+
+    void open(const SqliteConnection &like)
+    {
+        connection = like.another();
+        transaction.emplace(connection);
+    }
+};
+
+class Reading {
+public:
+    Reading(const SqliteConnection &control, int threads)
+        : m_control(control)
+        , m_threads(threads > 0 ? threads : QThread::idealThreadCount())
+    {
+        m_pool.setMaxThreadCount(std::max(1, m_threads - 1));
+    }
+
+    [[nodiscard]] NumberedPeople people() &&
+    {
+        for (int attempt = 0; m_threads > 1 && attempt < parallelTries; ++attempt) {
+            // Every range's transaction begins between two looks at the data
+            // version; when no commit came between them, all of them read the
+            // state the first look saw, and the bounds were taken in it too.
+            const qint64 version = dataVersion(m_control);
+            const Probed probed = probe(m_control.get());
+            const Ranges faces = rangesOf(m_control, u"ZDETECTEDFACE"_qs, probed.face, m_threads);
+            const Ranges photos = rangesOf(m_control, probed.assetTable, probed.asset, m_threads);
+            if (faces.empty() && photos.empty())
+                break;
+            std::vector<Pinned> pinned(std::max(faces.size(), photos.size()));
+            inParallel(m_pool, pinned.size(), [&](size_t i) { pinned[i].open(m_control); });
+            if (dataVersion(m_control) != version)
+                continue;
+            std::vector<const SqliteConnection *> connections;
+            for (const Pinned &range : pinned)
+                connections.push_back(&range.connection);
+            return scan(probed, connections, faces, photos);
+        }
+        // Persons, faces and photos of one committed state, the probe
+        // included, on the one connection.
+        const SqliteReadTransaction transaction(m_control);
+        return scan(probe(m_control.get()), {&m_control}, {}, {});
+    }
+
+private:
+    // `connections` all read one state; range i is read on connection i,
+    // the persons on the first.
+    NumberedPeople scan(const Probed &probed,
+                        const std::vector<const SqliteConnection *> &connections,
+                        const Ranges &faces, const Ranges &photos)
+    {
+        const SqliteConnection &first = *connections.front();
+        // Prepared before anything is read: a library without a column that
+        // is used unprobed fails at once.
+        const SqliteStatement persons = first.prepared(personStatement(probed));
+        const SqliteStatement shownLess = probed.hasShownLess()
+                                              ? first.prepared(shownLessStatement())
+                                              : SqliteStatement();
+        (void)first.prepared(faceStatement(probed, !faces.empty()));
+        (void)first.prepared(assetStatement(probed, !photos.empty()));
+        readPersons(first, persons);
+        if (shownLess)
+            readShownLess(first, shownLess);
+        readFaces(probed, connections, faces);
+        readPhotos(probed, connections, photos);
+        numberTexts();
+        join();
+        return result();
+    }
+
+    void readPersons(const SqliteConnection &connection, const SqliteStatement &statement)
+    {
+        forEachRow(connection, statement, [this](sqlite3_stmt *row) {
+            Person person;
+            person.record.id = sqlite3_column_int64(row, 0);
+            person.record.fullName = Names::trimmedBlanks(SqliteStatement::text(row, 1));
+            person.record.displayName = Names::trimmedBlanks(SqliteStatement::text(row, 2));
+            person.record.kind = ApplePerson::kindFromDetectionType(int32Column(row, 3));
+            const qint32 type = int32Column(row, 4);
+            person.record.hidden = ApplePerson::hiddenFromType(type);
+            person.record.favorite = ApplePerson::favoriteFromType(type);
+            person.keyFace = keyColumn(row, 5);
+            m_persons.push_back(std::move(person));
+        });
+        std::sort(m_persons.begin(), m_persons.end(),
+                  [](const Person &a, const Person &b) { return a.record.id < b.record.id; });
+        m_personIndex.reserve(qsizetype(m_persons.size()));
+        for (size_t i = 0; i < m_persons.size(); ++i)
+            m_personIndex.insert(m_persons[i].record.id, qint32(i));
+    }
+
+    // A row for a person not listed (merged away, unnamed, or none at all)
+    // hides nobody.
+    void readShownLess(const SqliteConnection &connection, const SqliteStatement &statement)
+    {
+        forEachRow(connection, statement, [this](sqlite3_stmt *row) {
+            const std::optional<qint64> person = keyColumn(row, 0);
+            if (!person)
+                return;
+            const auto found = m_personIndex.constFind(*person);
+            if (found != m_personIndex.cend())
+                m_persons[size_t(*found)].record.hidden = true;
+        });
+    }
+
+    // The ranges' faces, put together in range order: the order of one walk
+    // through the whole table.
+    void readFaces(const Probed &probed, const std::vector<const SqliteConnection *> &connections,
+                   const Ranges &ranges)
+    {
+        const QByteArray sql = faceStatement(probed, !ranges.empty());
+        std::vector<std::vector<Face>> read(std::max<size_t>(ranges.size(), 1));
+        inParallel(m_pool, read.size(), [&](size_t range) {
+            const SqliteConnection &connection = *connections[range];
+            const SqliteStatement statement = rangeStatement(connection, sql, ranges, range);
+            forEachRow(connection, statement, [&](sqlite3_stmt *row) {
+                if (std::optional<Face> face = faceOf(row))
+                    read[range].push_back(*face);
+            });
+        });
+        size_t count = 0;
+        for (const std::vector<Face> &faces : read)
+            count += faces.size();
+        m_faces.reserve(count);
+        std::vector<qint64> photoKeys;
+        photoKeys.reserve(count);
+        for (std::vector<Face> &faces : read) {
+            for (const Face &face : faces)
+                photoKeys.push_back(face.asset);
+            m_faces.insert(m_faces.end(), faces.cbegin(), faces.cend());
+            faces = {};
+        }
+        m_photoNumbers = KeyNumbers(std::move(photoKeys));
+        m_photos.resize(size_t(m_photoNumbers.count()));
+    }
+
+    // Reads only the shared person index.
+    [[nodiscard]] std::optional<Face> faceOf(sqlite3_stmt *row) const
+    {
+        const std::optional<qint64> person = keyColumn(row, 1);
+        const std::optional<qint64> asset = keyColumn(row, 2);
+        if (!person || !asset)
+            return std::nullopt;
+        const auto found = m_personIndex.constFind(*person);
+        if (found == m_personIndex.cend())
+            return std::nullopt;
+        Face face;
+        face.key = sqlite3_column_int64(row, 0);
+        face.asset = *asset;
+        face.person = *found;
+        const std::optional<double> x = numberColumn(row, 3);
+        const std::optional<double> y = numberColumn(row, 4);
+        const std::optional<double> size = numberColumn(row, 5);
+        const auto onPhoto = [](double fraction) {
+            return fraction >= 0 && fraction <= 1;
+        };
+        if (x && y && size && *size > 0 && onPhoto(*x) && onPhoto(*y)) {
+            face.placed = true;
+            face.centerX = *x;
+            face.centerY = *y;
+            face.size = *size;
+        }
+        return face;
+    }
+
+    // Each range keeps what it read and the photos are filled in range
+    // order, so that a key that came twice (only a crafted table has one)
+    // ends as one walk would leave it.
+    void readPhotos(const Probed &probed, const std::vector<const SqliteConnection *> &connections,
+                    const Ranges &ranges)
+    {
+        const QByteArray sql = assetStatement(probed, !ranges.empty());
+        std::vector<std::vector<std::pair<size_t, Photo>>> read(std::max<size_t>(ranges.size(), 1));
+        inParallel(m_pool, read.size(), [&](size_t range) {
+            const SqliteConnection &connection = *connections[range];
+            const SqliteStatement statement = rangeStatement(connection, sql, ranges, range);
+            forEachRow(connection, statement, [&](sqlite3_stmt *row) {
+                const qsizetype index = m_photoNumbers.numberOf(sqlite3_column_int64(row, 0));
+                if (index < 0)
+                    return;
+                Photo photo;
+                photo.uuid = SqliteStatement::text(row, 1);
+                read[range].emplace_back(size_t(index), std::move(photo));
+            });
+        });
+        for (std::vector<std::pair<size_t, Photo>> &photos : read) {
+            for (auto &[index, photo] : photos)
+                m_photos[index] = std::move(photo);
+            photos = {};
+        }
+    }
+
+    // A record lists an identifier once, even when two photos share it.
+    void numberTexts()
+    {
+        TextSet texts(qsizetype(m_photos.size()));
+        for (Photo &photo : m_photos) {
+            if (!photo.uuid.isEmpty())
+                photo.text = qint32(texts.insert(photo.uuid).number);
+        }
+        m_textCount = texts.size();
+    }
+
+    // Each person's faces in key order: the photos in the order of their
+    // first face, and the faces that may stand for the person. Persons are
+    // joined in parallel, each group of them by one thread with a marker
+    // table of its own.
+    void join()
+    {
+        m_photoNumbersOf.resize(m_persons.size());
+        const std::vector<Face> faces = facesByPerson();
+        const size_t groups = m_persons.empty() ? 0 : size_t(m_threads);
+        // Groups of about equal numbers of faces.
+        std::vector<size_t> firstPerson(groups + 1, m_persons.size());
+        if (groups > 0)
+            firstPerson[0] = 0;
+        for (size_t group = 1; group < groups; ++group) {
+            const size_t face = faces.size() * group / groups;
+            firstPerson[group] = size_t(
+                std::lower_bound(m_faceStarts.cbegin(), m_faceStarts.cend() - 1, face)
+                - m_faceStarts.cbegin());
+        }
+        inParallel(m_pool, groups, [&](size_t group) {
+            std::vector<qint32> listedBy(size_t(m_textCount), -1);
+            for (size_t person = firstPerson[group]; person < firstPerson[group + 1]; ++person) {
+                for (size_t i = m_faceStarts[person]; i < m_faceStarts[person + 1]; ++i)
+                    add(person, faces[i], listedBy);
+            }
+        });
+        m_faceStarts = {};
+    }
+
+    void add(size_t person, const Face &face, std::vector<qint32> &listedBy)
+    {
+        const Photo &photo = m_photos[size_t(m_photoNumbers.numberOf(face.asset))];
+        if (photo.uuid.isEmpty())
+            return;
+        ApplePerson &record = m_persons[person].record;
+        if (std::exchange(listedBy[size_t(photo.text)], qint32(person)) != qint32(person)) {
+            record.photos.append(photo.uuid);
+            m_photoNumbersOf[person].push_back(photo.text);
+        }
+        if (face.placed)
+            consider(m_persons[person], face, photo);
+    }
+
+    // The key face goes first; the others follow by key, one per photo, as
+    // long as there is room: a photo's render shows its first face as well
+    // as any other.
+    static void consider(Person &person, const Face &face, const Photo &photo)
+    {
+        QList<ApplePerson::Face> &faces = person.record.faces;
+        const bool isKey = person.keyFace == face.key;
+        if (!isKey && faces.size() >= ApplePerson::mostFaces)
+            return;
+        const auto onPhoto = [&](const ApplePerson::Face &listed) {
+            return listed.photo == photo.uuid;
+        };
+        if (!isKey && std::any_of(faces.cbegin(), faces.cend(), onPhoto))
+            return;
+        const ApplePerson::Face candidate{photo.uuid, face.centerX, face.centerY, face.size};
+        if (!isKey) {
+            faces.append(candidate);
+            return;
+        }
+        faces.removeIf(onPhoto);
+        faces.prepend(candidate);
+        if (faces.size() > ApplePerson::mostFaces)
+            faces.removeLast();
+    }
+
+    // Stable: within a person the faces keep their key order. Leaves where
+    // each person's faces begin in m_faceStarts.
+    [[nodiscard]] std::vector<Face> facesByPerson()
+    {
+        if (!std::is_sorted(m_faces.cbegin(), m_faces.cend(), byKey))
+            std::stable_sort(m_faces.begin(), m_faces.end(), byKey);
+        std::vector<size_t> start(m_persons.size() + 1, 0);
+        for (const Face &face : m_faces)
+            ++start[size_t(face.person) + 1];
+        std::partial_sum(start.begin(), start.end(), start.begin());
+        m_faceStarts = start;
+        // At most one photo per face: room enough that no list grows twice.
+        for (size_t person = 0; person < m_persons.size(); ++person) {
+            const auto faces = qsizetype(start[person + 1] - start[person]);
+            m_persons[person].record.photos.reserve(faces);
+            m_photoNumbersOf[person].reserve(size_t(faces));
+        }
+        std::vector<Face> sorted(m_faces.size());
+        for (const Face &face : m_faces)
+            sorted[start[size_t(face.person)]++] = face;
+        m_faces = {};
+        return sorted;
+    }
+
+    [[nodiscard]] NumberedPeople result()
+    {
+        std::vector<qint32> listed;
+        qsizetype references = 0;
+        for (size_t person = 0; person < m_persons.size(); ++person) {
+            if (!m_persons[person].record.photos.isEmpty()) {
+                listed.push_back(qint32(person));
+                references += m_persons[person].record.photos.size();
+            }
+        }
+        // Ascending keys going in, so equal counts keep them.
+        std::stable_sort(listed.begin(), listed.end(), [this](qint32 a, qint32 b) {
+            return m_persons[size_t(a)].record.photos.size()
+                   > m_persons[size_t(b)].record.photos.size();
+        });
+        NumberedPeople numbered;
+        numbered.people.reserve(qsizetype(listed.size()));
+        numbered.photoNumbers.reserve(references);
+        for (const qint32 person : listed) {
+            numbered.people.append(std::move(m_persons[size_t(person)].record));
+            const std::vector<qint32> &numbers = m_photoNumbersOf[size_t(person)];
+            for (const qint32 number : numbers)
+                numbered.photoNumbers.append(number);
+        }
+        numbered.distinctPhotos = m_textCount;
+        return numbered;
+    }
+
+    static bool byKey(const Face &a, const Face &b) { return a.key < b.key; }
+
+    const SqliteConnection &m_control;
+    const int m_threads;
+    QThreadPool m_pool;
+    std::vector<Person> m_persons;
+    QHash<qint64, qint32> m_personIndex;
+    std::vector<Face> m_faces;
+    std::vector<size_t> m_faceStarts; // where each person's faces begin, by person
+    KeyNumbers m_photoNumbers;        // the photos that faces are on
+    std::vector<Photo> m_photos;      // by number
+    qsizetype m_textCount = 0;
+    std::vector<std::vector<qint32>> m_photoNumbersOf; // by person, as listed
+};
+
+} // namespace
+
+NumberedPeople read(const SqliteConnection &connection, int threads)
+{
+    return Reading(connection, threads).people();
+}
+
+} // namespace PeopleScan
