@@ -31,6 +31,8 @@ Options Options::parse(const QStringList &arguments)
             options.help = true;
         } else if (argument == QLatin1String("--reading-only")) {
             options.readingOnly = true;
+        } else if (argument == QLatin1String("--save-only")) {
+            options.saveOnly = true;
         } else if (argument == QLatin1String("--json")) {
             options.json = true;
         } else if (!hasValue) {
@@ -68,6 +70,9 @@ Options Options::parse(const QStringList &arguments)
             options.keep = arguments.at(++i);
         } else if (argument == QLatin1String("--baseline")) {
             options.baseline = arguments.at(++i);
+        } else if (argument == QLatin1String("--peak-window")) {
+            options.peakWindow = true;
+            options.peakLibrary = arguments.at(++i);
         } else if (argument == QLatin1String("--peak-run")) {
             options.peakRun = true;
             options.peakLibrary = arguments.at(++i);

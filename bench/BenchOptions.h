@@ -17,9 +17,14 @@ struct Options {
     // --peak-run PATH: read the library once (an empty path: read nothing),
     // print the result's heap bytes and the peak resident KiB, and stop.
     bool peakRun = false;
+    // --peak-window PATH: the window reads PATH and saves everyone once;
+    // print its peak resident KiB and the save's time, and stop.
+    bool peakWindow = false;
     QString peakLibrary;
     bool readingOnly = false; // only PhotosDatabase::people and its floor
-    bool json = false;        // every figure as one JSON object on stdout
+    // One reading, then only the selection changes and the save of everyone.
+    bool saveOnly = false;
+    bool json = false; // every figure as one JSON object on stdout
     // The libraries generated at each scale: the one on the macOS 14 schema
     // (every figure) and the narrow one (the reading only).
     bool realistic = true;
@@ -37,6 +42,7 @@ struct Options {
         "  --seed    seed of the generated library (default 1)\n"
         "  --library read this library package instead of generating one\n"
         "  --reading-only  measure only the reading and its floor\n"
+        "  --save-only  read once, then measure only the selection changes and the save\n"
         "  --libraries  realistic,narrow (default both): the macOS 14 schema with\n"
         "            every index and wide rows, and/or the narrow schema (reading only)\n"
         "  --json    print every figure as one JSON object on stdout (tables go to stderr)\n"
@@ -44,7 +50,9 @@ struct Options {
         "  --baseline BIN  an importer_bench built from earlier code; the memory figure\n"
         "            runs its --peak-run on the same library, beside this build's\n"
         "  --peak-run PATH  read PATH once; print the result's heap bytes and the peak\n"
-        "            resident KiB (what the benchmark runs in a child for its memory figure)\n";
+        "            resident KiB (what the benchmark runs in a child for its memory figure)\n"
+        "  --peak-window PATH  the window reads PATH and saves everyone; print its\n"
+        "            peak resident KiB and the save's milliseconds\n";
 
     [[nodiscard]] static Options parse(const QStringList &arguments);
 };

@@ -14,6 +14,7 @@
 #include "ImporterApp.h"
 #include "ImporterModel.h"
 #include "LocalPhotosService.h"
+#include "PhotosDatabase.h"
 #include "PlatformServices.h"
 #include "SampleRenders.h"
 #include "SyntheticLibrary.h"
@@ -24,11 +25,13 @@
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickStyle>
+#include <QQuickTextureFactory>
 #include <QQuickWindow>
 #include <QTemporaryDir>
 
 #include <algorithm>
 #include <cstdio>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -42,6 +45,9 @@ using Clock = Stopwatch::Clock;
 // moves about this far each frame at 60 frames a second.
 constexpr double stepPixels = 60;
 constexpr int frameMs = 16;
+// The side the faces' rate asks for: the list's 28 points on a screen of
+// pixel ratio 2.
+constexpr int faceSide = 56;
 
 double msBetween(Clock::time_point from, Clock::time_point to)
 {
@@ -208,8 +214,7 @@ int measureWindow(const QString &home)
                 list = findItem(window->contentItem(), QStringLiteral("rows"));
                 // Visible: the list is made hidden, behind the reading screen.
                 return model->stage() == ImporterModel::StageCase::List && list != nullptr
-                       && list->isVisible()
-                       && list->property("count").toInt() > 0;
+                       && list->isVisible() && list->property("count").toInt() > 0;
             },
             120000))
         return 4;
@@ -244,6 +249,60 @@ int measureWindow(const QString &home)
     return 0;
 }
 
+// How fast faces come: every named person's face asked of the list's own
+// provider at once, at the size the list asks for, until the last answer;
+// and the same faces one after another on this thread.
+struct FaceRate {
+    int asked = 0;
+    int drawn = 0;
+    double providerMs = 0;
+    double oneThreadMs = 0;
+};
+
+std::optional<FaceRate> measureFaceRate(const QString &library)
+{
+    QList<ApplePerson> people;
+    try {
+        people = PhotosDatabase::people(library);
+    } catch (const std::exception &) {
+        return std::nullopt;
+    }
+    QStringList ids;
+    for (const ApplePerson &person : std::as_const(people)) {
+        if (!person.faces.isEmpty())
+            ids << FacePicture::id(person.faces);
+    }
+    const QSize side(faceSide, faceSide);
+
+    FaceRate rate;
+    rate.asked = int(ids.size());
+    {
+        FaceImageProvider provider(library);
+        std::vector<std::unique_ptr<QQuickImageResponse>> responses;
+        int answered = 0;
+        const Clock::time_point start = Clock::now();
+        for (const QString &id : std::as_const(ids)) {
+            responses.emplace_back(provider.requestImageResponse(id, side));
+            QObject::connect(responses.back().get(), &QQuickImageResponse::finished,
+                             [&answered] { ++answered; });
+        }
+        if (!spinUntil([&] { return answered == rate.asked; }, 120000))
+            return std::nullopt;
+        rate.providerMs = msBetween(start, Clock::now());
+        for (const std::unique_ptr<QQuickImageResponse> &response : responses) {
+            const std::unique_ptr<QQuickTextureFactory> texture(response->textureFactory());
+            rate.drawn += texture && !texture->image().isNull() ? 1 : 0;
+        }
+    }
+    const Clock::time_point start = Clock::now();
+    for (const QString &id : std::as_const(ids)) {
+        if (const std::optional<QList<ApplePerson::Face>> faces = FacePicture::fromId(id))
+            static_cast<void>(FacePicture::load(library, *faces, faceSide));
+    }
+    rate.oneThreadMs = msBetween(start, Clock::now());
+    return rate;
+}
+
 double median(const std::vector<Sample> &samples, double Sample::*field)
 {
     std::vector<double> values;
@@ -271,6 +330,19 @@ int measure(int runs)
     const SampleRenders::Summary renders = SampleRenders::write(library);
     const QString resources = QDir(library).filePath(QStringLiteral("resources"));
     const QString away = QDir(library).filePath(QStringLiteral("resources-away"));
+
+    std::vector<double> providerMs, oneThreadMs;
+    FaceRate rate;
+    for (int run = 0; run < std::max(runs, 1); ++run) {
+        const std::optional<FaceRate> measured = measureFaceRate(library);
+        if (!measured) {
+            std::fprintf(stderr, "importer_bench: the faces never all came\n");
+            return 3;
+        }
+        rate = *measured;
+        providerMs.push_back(rate.providerMs);
+        oneThreadMs.push_back(rate.oneThreadMs);
+    }
 
     std::vector<Sample> withFaces, withSymbols;
     for (int run = 0; run < std::max(runs, 1); ++run) {
@@ -320,6 +392,11 @@ int measure(int runs)
     std::printf("  peak resident: %.1f MB with faces, %.1f MB without: faces %.1f MB\n",
                 medianPeak(withFaces) / 1024, medianPeak(withSymbols) / 1024,
                 (medianPeak(withFaces) - medianPeak(withSymbols)) / 1024);
+    const double asked = rate.asked;
+    std::printf("  faces per second, %d people's faces at %d px (%d drawn): %.0f from the "
+                "provider, %.0f on one thread\n",
+                rate.asked, faceSide, rate.drawn, asked * 1000 / Stopwatch::median(providerMs),
+                asked * 1000 / Stopwatch::median(oneThreadMs));
     return 0;
 }
 

@@ -219,6 +219,15 @@ void printModel(const Figures &f, const Table &table)
               ms(f.chosenPhotosMs), "", "", "< 5 ms", atScaleOne(f, f.chosenPhotosMs < 5));
     table.row(std::string("`allChosen` (") + (f.allChosen ? "true" : "false") + ")",
               ms(f.allChosenMs), "", "", "< 5 ms", atScaleOne(f, f.allChosenMs < 5));
+    const auto change = [&](const std::string &what, double value) {
+        table.row(what + ", with the three counts after it", ms(value), "", "", "≤ 0.1 ms",
+                  verdict(value <= 0.1));
+    };
+    change("one tick (the row with " + grouped(f.tickRowPhotos) + " photos)", f.tickMs);
+    table.row("one tick, the slowest of the runs", ms(f.tickWorstMs));
+    change("Select All", f.selectAllMs);
+    change("Unselect All", f.unselectAllMs);
+    change("one keystroke of a rename", f.keystrokeMs);
 }
 
 void printMapping(const Figures &f, const Table &table)
@@ -250,6 +259,32 @@ void printExport(const Figures &f, const Table &table)
     table.row("`WendlecastFile::write`, replacing the file", ms(f.writeMs));
     table.row("name tables + file, together", ms(f.tablesAndWriteMs), "", "", "< 1 s",
               atScaleOne(f, f.tablesAndWriteMs < 1000));
+}
+
+void printSave(const Figures &f, const Table &table)
+{
+    const std::string what = "the save of every chosen row, Linux service ("
+                             + grouped(f.distinctPhotos) + " photos → " + grouped(f.saveNames)
+                             + " names, " + grouped(f.savePhotos) + " cloud ids, "
+                             + mib(double(f.saveFileBytes)) + ")";
+    const char *saveVerdict = f.scale == 1   ? verdict(f.saveWarmMs <= 300)
+                              : f.scale == 5 ? verdict(f.saveWarmMs <= 1500)
+                                             : "";
+    table.row(what + ", warm", ms(f.saveWarmMs), "", "", "≤ 300 ms at ×1, ≤ 1.5 s at ×5",
+              saveVerdict);
+    table.row(what + ", cold", ms(f.saveColdMs));
+    table.row("… the distinct chosen photos, by number", ms(f.savePhotosStageMs));
+    table.row("… `CloudIdentity::map`, Linux service", ms(f.saveMapStageMs));
+    table.row("… `ExportTables::build`", ms(f.saveTablesStageMs));
+    table.row("… `WendlecastFile::encoded`", ms(f.saveEncodeStageMs));
+    table.row("… the atomic write", ms(f.saveWriteStageMs));
+    if (f.windowPeakKiB != 0) {
+        table.row("the window: `save()` of everyone to the saved screen, one run",
+                  ms(f.windowSaveMs));
+        table.row("peak resident of the window: reading, then saving everyone",
+                  mib(double(f.windowPeakKiB) * 1024), "", "", "≤ 576 MiB at ×5",
+                  f.scale == 5 ? verdict(f.windowPeakKiB <= 576 * 1024) : "");
+    }
 }
 
 void printMemory(const Figures &f, const Table &table)
@@ -311,11 +346,18 @@ void printFigures(const Figures &f, const Options &options, std::FILE *out)
     printLibrary(f, options, out);
     {
         const Table table(out);
+        if (options.saveOnly) {
+            printModel(f, table);
+            printSave(f, table);
+            std::fflush(out);
+            return;
+        }
         printReading(f, table);
         if (!f.readingOnly) {
             printModel(f, table);
             printMapping(f, table);
             printExport(f, table);
+            printSave(f, table);
             printMemory(f, table);
             printStalls(f, table);
         }
@@ -347,6 +389,16 @@ void printScaling(const QList<Figures> &series, std::FILE *out)
         {"one-statement look-ups", &Figures::mapLocalFloorMs},
         {"`map`, in-memory service", &Figures::mapFakeMs},
         {"name tables + file", &Figures::tablesAndWriteMs},
+        {"the save of everyone, warm", &Figures::saveWarmMs},
+        {"the save of everyone, cold", &Figures::saveColdMs},
+        {"… the distinct chosen photos", &Figures::savePhotosStageMs},
+        {"… `map`, Linux service", &Figures::saveMapStageMs},
+        {"… `ExportTables::build`", &Figures::saveTablesStageMs},
+        {"… encoding", &Figures::saveEncodeStageMs},
+        {"… writing", &Figures::saveWriteStageMs},
+        {"the window's save, one run", &Figures::windowSaveMs},
+        {"one tick, with the counts", &Figures::tickMs},
+        {"Select All, with the counts", &Figures::selectAllMs},
         {"peak resident − idle (MiB)", &Figures::peakAboveIdleMiB},
     };
 
@@ -435,6 +487,19 @@ const TimeKey fullRunTimes[] = {
     {"write_ms", &Figures::writeMs},
     {"tables_and_write_ms", &Figures::tablesAndWriteMs},
     {"peak_above_idle_mib", &Figures::peakAboveIdleMiB},
+    {"tick_ms", &Figures::tickMs},
+    {"tick_worst_ms", &Figures::tickWorstMs},
+    {"select_all_ms", &Figures::selectAllMs},
+    {"unselect_all_ms", &Figures::unselectAllMs},
+    {"keystroke_ms", &Figures::keystrokeMs},
+    {"save_warm_ms", &Figures::saveWarmMs},
+    {"save_cold_ms", &Figures::saveColdMs},
+    {"save_photos_stage_ms", &Figures::savePhotosStageMs},
+    {"save_map_stage_ms", &Figures::saveMapStageMs},
+    {"save_tables_stage_ms", &Figures::saveTablesStageMs},
+    {"save_encode_stage_ms", &Figures::saveEncodeStageMs},
+    {"save_write_stage_ms", &Figures::saveWriteStageMs},
+    {"window_save_ms", &Figures::windowSaveMs},
 };
 const CountKey fullRunCounts[] = {
     {"chosen_rows", &Figures::chosenRows},
@@ -447,6 +512,12 @@ const CountKey fullRunCounts[] = {
     {"table_names", &Figures::tableNames},
     {"table_photos", &Figures::tablePhotos},
     {"file_bytes", &Figures::fileBytes},
+    {"tick_row_photos", &Figures::tickRowPhotos},
+    {"save_names", &Figures::saveNames},
+    {"save_photos", &Figures::savePhotos},
+    {"save_unmatched", &Figures::saveUnmatched},
+    {"save_file_bytes", &Figures::saveFileBytes},
+    {"peak_window_kib", &Figures::windowPeakKiB},
     {"encode_long_ids_bytes", &Figures::longFileBytes},
     {"peak_idle_kib", &Figures::idleKiB},
     {"peak_read_kib", &Figures::readKiB},

@@ -52,6 +52,15 @@ struct Figures {
     double chosenMs = 0;
     double chosenPhotosMs = 0;
     double allChosenMs = 0;
+    // One change of the selection on the main thread, with the counts the
+    // list reads after it: a tick of the row with the most photos, Select
+    // All, Unselect All, a keystroke of a rename.
+    qint64 tickRowPhotos = 0;
+    double tickMs = 0;
+    double tickWorstMs = 0;
+    double selectAllMs = 0;
+    double unselectAllMs = 0;
+    double keystrokeMs = 0;
     qint64 chosenRows = 0;
     qint64 chosenPhotos = 0;
     bool allChosen = false;
@@ -82,6 +91,24 @@ struct Figures {
     qint64 longFileBytes = 0;
     double longEncodeMs = 0;
     double encodeMbPerS = 0; // of the long file, 10^6 bytes per second
+
+    // The save of every chosen row through the Linux service, from the
+    // chosen rows to the written file, and its stages (warm).
+    double saveWarmMs = 0;
+    double saveColdMs = 0;
+    double savePhotosStageMs = 0; // the distinct chosen photos, by number
+    double saveMapStageMs = 0;    // CloudIdentity::map
+    double saveTablesStageMs = 0; // ExportTables::build
+    double saveEncodeStageMs = 0;
+    double saveWriteStageMs = 0;
+    qint64 saveNames = 0;
+    qint64 savePhotos = 0;
+    qint64 saveUnmatched = 0;
+    qint64 saveFileBytes = 0;
+    // The whole window's peak resident size over a reading and the save of
+    // everyone, in a process of its own.
+    qint64 windowPeakKiB = 0;
+    double windowSaveMs = 0; // that window's save(), to the saved screen
 
     qint64 idleKiB = 0;
     qint64 readKiB = 0;

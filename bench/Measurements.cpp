@@ -7,8 +7,10 @@
 #include "RawFloors.h"
 #include "Stopwatch.h"
 
+#include "ChosenPhotos.h"
 #include "CloudIdentity.h"
 #include "ExportTables.h"
+#include "FileSystem.h"
 #include "LocalPhotosService.h"
 #include "NumberedRows.h"
 #include "OneQueryReader.h"
@@ -27,6 +29,9 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <functional>
+#include <numeric>
+#include <optional>
 #include <vector>
 
 namespace Measurements {
@@ -54,25 +59,6 @@ qint64 scanTables(const QString &database)
     return RawFloors::scanTables(database, modern ? "ZPERSONFORFACE" : "ZPERSON",
                                  face.contains(QStringLiteral("ZASSETFORFACE")) ? "ZASSETFORFACE"
                                                                                 : "ZASSET");
-}
-
-QStringList photoList(const QList<ImporterModel::Row> &rows)
-{
-    QStringList photos;
-    for (const ImporterModel::Row &row : rows)
-        photos += row.person.photos;
-    return photos;
-}
-
-QStringList distinct(const QStringList &photos)
-{
-    QStringList unique;
-    TextSet seen(photos.size());
-    for (const QString &photo : photos) {
-        if (seen.insert(photo).fresh)
-            unique.append(photo);
-    }
-    return unique;
 }
 
 // The reader must agree with what was written, or its timings mean nothing.
@@ -116,9 +102,40 @@ QHash<QString, QString> longIdentifiers(const QHash<QString, QString> &cloud)
     return longer;
 }
 
-WendlecastFile fileOf(const QList<ImporterModel::Row> &rows, const QHash<QString, QString> &cloud)
+// Every row of `rows` chosen, with `cloud` as the mapping's answer: what
+// the name tables are built from.
+struct TablesInput {
+    NumberedRows rows;
+    QList<qsizetype> places;
+    ChosenPhotos photos;
+
+    TablesInput(const QList<ImporterModel::Row> &all, const QHash<QString, QString> &cloud)
+        : rows(NumberedRows::from(all))
+        , places(everyPlace(rows))
+        , photos(rows, places)
+    {
+        QList<std::optional<QString>> answers;
+        answers.reserve(photos.size());
+        for (const QString &photo : photos.identifiers()) {
+            const auto found = cloud.constFind(photo);
+            answers.append(found == cloud.cend() ? std::nullopt : std::optional(*found));
+        }
+        photos.setCloudIdentifiers(std::move(answers));
+    }
+
+    static QList<qsizetype> everyPlace(const NumberedRows &rows)
+    {
+        QList<qsizetype> places(rows.rows.size());
+        std::iota(places.begin(), places.end(), 0);
+        return places;
+    }
+
+    [[nodiscard]] ExportTables tables() const { return ExportTables::build(rows, places, photos); }
+};
+
+WendlecastFile fileOf(const TablesInput &input)
 {
-    ExportTables tables = ExportTables::build(rows, cloud);
+    ExportTables tables = input.tables();
     WendlecastFile file;
     file.tags = std::move(tables.tags);
     file.kinds = std::move(tables.kinds);
@@ -135,6 +152,48 @@ double cold(const QString &database, Figures &figures, const std::function<void(
         figures.residentAfterEviction = std::max(figures.residentAfterEviction,
                                                  double(left) / double(figures.databaseBytes));
     return Stopwatch::once(work);
+}
+
+// A change of the selection as the list makes it, and the three counts the
+// list reads after it, which is what one change costs the main thread.
+double selectionChange(ImporterModel &model, const std::function<void()> &change)
+{
+    return Stopwatch::once([&] {
+        change();
+        volatile qint64 seen = model.chosenCount() + model.chosenPhotos()
+                               + (model.allChosen() ? 1 : 0);
+        (void)seen;
+    });
+}
+
+void selectionChanges(ImporterModel &model, const Options &options, Figures &figures)
+{
+    RowListModel &list = *model.rows();
+    const QList<ImporterModel::Row> &rows = model.rowList();
+    if (rows.isEmpty())
+        return;
+    // The row with the most photos: the dearest tick.
+    const auto largest = std::max_element(
+        rows.cbegin(), rows.cend(), [](const auto &a, const auto &b) {
+            return a.person.photos.size() < b.person.photos.size();
+        });
+    const int row = int(largest - rows.cbegin());
+    figures.tickRowPhotos = largest->person.photos.size();
+    const QString name = largest->name;
+    std::vector<double> ticks, selectAll, unselectAll, keystrokes;
+    for (int run = 0; run < options.runs * 3; ++run) {
+        ticks.push_back(selectionChange(model, [&] { list.setInclude(row, false); }));
+        ticks.push_back(selectionChange(model, [&] { list.setInclude(row, true); }));
+        unselectAll.push_back(selectionChange(model, [&] { model.setAll(false); }));
+        selectAll.push_back(selectionChange(model, [&] { model.setAll(true); }));
+        keystrokes.push_back(selectionChange(model, [&] { list.setName(row, name + u'x'); }));
+        keystrokes.push_back(selectionChange(model, [&] { list.setName(row, name); }));
+    }
+    figures.tickMs = Stopwatch::median(ticks);
+    figures.tickWorstMs = *std::max_element(ticks.cbegin(), ticks.cend());
+    figures.selectAllMs = Stopwatch::median(selectAll);
+    figures.unselectAllMs = Stopwatch::median(unselectAll);
+    figures.keystrokeMs = Stopwatch::median(keystrokes);
 }
 
 } // namespace
@@ -206,8 +265,7 @@ void smallReading(const QString &library, const Options &options, Figures &figur
     figures.smallFloorColdMs = Stopwatch::median(floorCold);
 }
 
-QList<ImporterModel::Row> model(const QList<ApplePerson> &people, const Options &options,
-                                Figures &figures)
+Chosen model(const QList<ApplePerson> &people, const Options &options, Figures &figures)
 {
     const int quick = options.runs * 3;
     figures.rowsForMs = Stopwatch::medianKeeping(quick, [&] { return ReadFlow::rowsFor(people); });
@@ -228,41 +286,49 @@ QList<ImporterModel::Row> model(const QList<ApplePerson> &people, const Options 
     figures.chosenMs = Stopwatch::medianKeeping(quick, [&] { return model.chosen(); });
     figures.chosenPhotosMs = Stopwatch::median(quick, [&] { chosenPhotos = model.chosenPhotos(); });
     figures.allChosenMs = Stopwatch::median(quick, [&] { all = model.allChosen(); });
-    QList<ImporterModel::Row> chosen = model.chosen();
-    figures.chosenRows = chosen.size();
+    figures.chosenRows = model.chosenCount();
     figures.chosenPhotos = chosenPhotos;
     figures.allChosen = all;
-    return chosen;
+    selectionChanges(model, options, figures);
+    return {model.rows()->numberedRows(), model.chosenPlaces()};
 }
 
-QHash<QString, QString> mapping(const QString &library, const QList<ImporterModel::Row> &chosen,
+QHash<QString, QString> mapping(const QString &library, const Chosen &chosen,
                                 const Options &options, Figures &figures)
 {
-    // As the save flow calls it: every chosen row's photos, duplicates in.
+    // As the save flow calls it: each distinct chosen photo once.
     const QString database = SyntheticLibrary::databasePath(library);
-    const QStringList photos = photoList(chosen);
-    const QStringList unique = distinct(photos);
-    figures.mappingInput = photos.size();
+    const ChosenPhotos photos(chosen.rows, chosen.places);
+    const QStringList &unique = photos.identifiers();
+    figures.mappingInput = 0;
+    for (const qsizetype place : chosen.places)
+        figures.mappingInput += chosen.rows.rows.at(place).person.photos.size();
     figures.distinctPhotos = unique.size();
     LocalPhotosService local(library);
     InListPhotosService inLists(database);
     std::vector<double> mapped, lookups, asBefore;
-    std::vector<QHash<QString, QString>> keptMaps;
+    std::vector<QList<std::optional<QString>>> keptMaps;
     for (int run = 0; run < options.runs; ++run) {
         lookups.push_back(Stopwatch::once(
             [&] { figures.floorFound = RawFloors::lookUpCloudIdentifiers(database, unique); }));
         mapped.push_back(Stopwatch::once(
-            [&] { keptMaps.push_back(CloudIdentity::map(local, photos, nullptr)); }));
+            [&] { keptMaps.push_back(CloudIdentity::map(local, unique, nullptr)); }));
         asBefore.push_back(Stopwatch::once(
-            [&] { keptMaps.push_back(CloudIdentity::map(inLists, photos, nullptr)); }));
+            [&] { keptMaps.push_back(CloudIdentity::map(inLists, unique, nullptr)); }));
     }
     figures.mapLocalMs = Stopwatch::median(mapped);
     figures.mapLocalFloorMs = Stopwatch::median(lookups);
     figures.mapInListsMs = Stopwatch::median(asBefore);
     // Both services must give the same answer, or the ratio means nothing.
-    QHash<QString, QString> cloud = keptMaps.at(keptMaps.size() - 2);
-    figures.mapAgrees = cloud == keptMaps.back();
+    const QList<std::optional<QString>> answers = keptMaps.at(keptMaps.size() - 2);
+    figures.mapAgrees = answers == keptMaps.back();
     keptMaps.clear();
+    QHash<QString, QString> cloud;
+    cloud.reserve(unique.size());
+    for (qsizetype i = 0; i < unique.size(); ++i) {
+        if (answers.at(i))
+            cloud.insert(unique.at(i), *answers.at(i));
+    }
     figures.mapped = cloud.size();
 
     // The program's own overhead: a service that answers from memory.
@@ -274,27 +340,30 @@ QHash<QString, QString> mapping(const QString &library, const QList<ImporterMode
     figures.mapFakeMs = Stopwatch::medianKeeping(
         quick, [&] { return CloudIdentity::map(fake, fakeIds, nullptr); });
     figures.mapFakeAllMs = Stopwatch::medianKeeping(
-        options.runs, [&] { return CloudIdentity::map(fake, photos, nullptr); });
+        options.runs, [&] { return CloudIdentity::map(fake, unique, nullptr); });
     return cloud;
 }
 
-void exportFile(const QList<ImporterModel::Row> &chosen, const QHash<QString, QString> &cloud,
-                const Options &options, Figures &figures)
+void exportFile(const Chosen &chosen, const QHash<QString, QString> &cloud, const Options &options,
+                Figures &figures)
 {
     // The name tables and the file for a fixed number of photos.
     const int quick = options.runs * 3;
     const qint64 target = std::max<qint64>(1, qint64(100'000 * options.currentScale));
-    const QList<ImporterModel::Row> rows = rowsForPhotos(chosen, cloud, target);
-    figures.tablesMs = Stopwatch::medianKeeping(quick,
-                                                [&] { return ExportTables::build(rows, cloud); });
-    const ExportTables tables = ExportTables::build(rows, cloud);
+    QList<ImporterModel::Row> all;
+    for (const qsizetype place : chosen.places)
+        all.append(chosen.rows.rows.at(place));
+    const TablesInput input(rowsForPhotos(all, cloud, target), cloud);
+    figures.tablesMs = Stopwatch::medianKeeping(quick, [&] { return input.tables(); });
+    const ExportTables tables = input.tables();
     figures.tableNames = tables.tags.size();
-    figures.tablePhotos = tables.distinctPhotos();
+    figures.tablePhotos = tables.distinctPhotos;
 
-    const WendlecastFile file = fileOf(rows, cloud);
+    const WendlecastFile file = fileOf(input);
     figures.encodeMs = Stopwatch::medianKeeping(quick, [&] { return file.encoded(); });
     figures.fileBytes = file.encoded().size();
-    const WendlecastFile longFile = fileOf(rows, longIdentifiers(cloud));
+    const TablesInput longInput(rowsForPhotos(all, cloud, target), longIdentifiers(cloud));
+    const WendlecastFile longFile = fileOf(longInput);
     figures.longEncodeMs = Stopwatch::medianKeeping(quick, [&] { return longFile.encoded(); });
     figures.longFileBytes = longFile.encoded().size();
     figures.encodeMbPerS = double(figures.longFileBytes) / 1e6 / (figures.longEncodeMs / 1e3);
@@ -303,8 +372,59 @@ void exportFile(const QList<ImporterModel::Row> &chosen, const QHash<QString, QS
     const QString destination = out.filePath(SaveFlow::proposedFileName());
     file.write(destination); // so that every timed write replaces a file
     figures.writeMs = Stopwatch::median(quick, [&] { file.write(destination); });
-    figures.tablesAndWriteMs = Stopwatch::median(quick,
-                                                 [&] { fileOf(rows, cloud).write(destination); });
+    figures.tablesAndWriteMs = Stopwatch::median(quick, [&] { fileOf(input).write(destination); });
+}
+
+void save(const QString &library, const Chosen &chosen, const Options &options, Figures &figures)
+{
+    const QString database = SyntheticLibrary::databasePath(library);
+    LocalPhotosService service(library);
+    QTemporaryDir out;
+    const QString destination = out.filePath(SaveFlow::proposedFileName());
+    const auto wanted = [] {
+        return true;
+    };
+    std::vector<double> warm, coldRuns, photosStage, mapStage, tablesStage, encodeStage, writeStage;
+    for (int run = 0; run < options.runs; ++run) {
+        SaveFlow::Outcome outcome;
+        warm.push_back(Stopwatch::once([&] {
+            outcome = SaveFlow::run(service, chosen.rows, chosen.places, destination, {}, wanted);
+        }));
+        if (const auto *saved = std::get_if<SaveFlow::Saved>(&outcome)) {
+            figures.saveNames = saved->names;
+            figures.savePhotos = saved->photos;
+            figures.saveUnmatched = saved->unmatched;
+        }
+        coldRuns.push_back(cold(database, figures, [&] {
+            outcome = SaveFlow::run(service, chosen.rows, chosen.places, destination, {}, wanted);
+        }));
+
+        // The same steps one by one, warm.
+        std::optional<ChosenPhotos> photos;
+        photosStage.push_back(Stopwatch::once([&] { photos.emplace(chosen.rows, chosen.places); }));
+        QList<std::optional<QString>> answers;
+        mapStage.push_back(Stopwatch::once(
+            [&] { answers = CloudIdentity::map(service, photos->identifiers(), nullptr); }));
+        photos->setCloudIdentifiers(std::move(answers));
+        ExportTables tables;
+        tablesStage.push_back(Stopwatch::once(
+            [&] { tables = ExportTables::build(chosen.rows, chosen.places, *photos); }));
+        WendlecastFile file;
+        file.tags = std::move(tables.tags);
+        file.kinds = std::move(tables.kinds);
+        QByteArray bytes;
+        encodeStage.push_back(Stopwatch::once([&] { bytes = file.encoded(); }));
+        figures.saveFileBytes = bytes.size();
+        writeStage.push_back(
+            Stopwatch::once([&] { FileSystem::writeAtomically(destination, bytes); }));
+    }
+    figures.saveWarmMs = Stopwatch::median(warm);
+    figures.saveColdMs = Stopwatch::median(coldRuns);
+    figures.savePhotosStageMs = Stopwatch::median(photosStage);
+    figures.saveMapStageMs = Stopwatch::median(mapStage);
+    figures.saveTablesStageMs = Stopwatch::median(tablesStage);
+    figures.saveEncodeStageMs = Stopwatch::median(encodeStage);
+    figures.saveWriteStageMs = Stopwatch::median(writeStage);
 }
 
 void memory(const QString &library, const Options &options, Figures &figures)

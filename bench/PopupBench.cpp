@@ -17,12 +17,12 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QGuiApplication>
-#include <QKeyEvent>
-#include <QMouseEvent>
 #include <QQuickItem>
 #include <QQuickStyle>
 #include <QQuickWindow>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
 
 #include <cstdio>
 #include <vector>
@@ -81,23 +81,12 @@ bool popupFilled(QQuickWindow *window)
     return tiles > 0;
 }
 
+// Real mouse and key events, through the window system's queue as a
+// user's come.
 void click(QQuickWindow *window, QQuickItem *item)
 {
     const QPointF at = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
-    for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
-        QMouseEvent event(type, at, at, window->mapToGlobal(at), Qt::LeftButton,
-                          type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton,
-                          Qt::NoModifier);
-        QCoreApplication::sendEvent(window, &event);
-    }
-}
-
-void pressEscape(QQuickWindow *window)
-{
-    for (const QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
-        QKeyEvent event(type, Qt::Key_Escape, Qt::NoModifier);
-        QCoreApplication::sendEvent(window, &event);
-    }
+    QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, at.toPoint());
 }
 
 struct Figures {
@@ -124,6 +113,7 @@ int measure(const QString &home, int runs)
         ++frames;
         lastFrame = Clock::now();
     });
+    std::fprintf(stderr, "importer_bench: reading the library in the window…\n");
     QQuickItem *list = nullptr;
     if (!spinUntil(
             [&] {
@@ -134,9 +124,13 @@ int measure(const QString &home, int runs)
             300000))
         return 4;
     spinFor(1000);
+    // Wakes the waits below even when nothing else happens.
+    QTimer ticker;
+    ticker.start(20);
     const QList<ImporterModel::Row> &rows = model->rowList();
     const int last = int(rows.size()) - 1;
     for (const int row : {0, last}) {
+        std::fprintf(stderr, "importer_bench: the popup of row %d…\n", row + 1);
         Figures figures;
         for (int run = 0; run < runs; ++run) {
             QMetaObject::invokeMethod(list, "positionViewAtIndex", Q_ARG(int, row),
@@ -157,7 +151,7 @@ int measure(const QString &home, int runs)
             if (!spinUntil([&] { return popupFilled(window); }, 60000))
                 return 7;
             figures.filledMs.push_back(msBetween(clicked, Clock::now()));
-            pressEscape(window);
+            QTest::keyClick(window, Qt::Key_Escape);
             if (!spinUntil([&] { return !popupOpen(window); }, 10000))
                 return 8;
             spinFor(200);
@@ -169,6 +163,7 @@ int measure(const QString &home, int runs)
                     *std::max_element(figures.openMs.begin(), figures.openMs.end()),
                     Stopwatch::median(figures.filledMs),
                     *std::max_element(figures.filledMs.begin(), figures.filledMs.end()));
+        std::fflush(stdout);
     }
     return 0;
 }
@@ -219,7 +214,11 @@ int run(int argc, char *argv[])
         std::printf("%s", loadavg.readAll().trimmed().constData());
     std::printf(
         ")\n\n| Person | opens | worst | pictures in | worst |\n|---|---:|---:|---:|---:|\n");
-    return measure(home.path(), runs);
+    std::fflush(stdout);
+    const int code = measure(home.path(), runs);
+    if (code != 0)
+        std::fprintf(stderr, "importer_bench: the popup's run failed (%d)\n", code);
+    return code;
 }
 
 } // namespace PopupBench

@@ -164,7 +164,7 @@ struct Samples {
 // One round as a user makes it: untick every row, tick them all again,
 // save them, and read the library once more from the saved screen. False
 // when a moment did not reach its stage.
-bool oneRound(Window &window, StallMeter &meter, int patienceMs, Samples &samples)
+bool oneRound(Window &window, StallMeter &meter, int patienceMs, bool readAgain, Samples &samples)
 {
     samples.unselects.push_back(longestAfter(meter, [&] {
         window.setAll(false);
@@ -183,6 +183,8 @@ bool oneRound(Window &window, StallMeter &meter, int patienceMs, Samples &sample
         return window.atStage("saved");
     }));
     samples.wholeSaves.push_back(whole);
+    if (!readAgain)
+        return samples.saves.back() >= 0;
     // Reading again is two moments: the reading screen replacing the saved
     // one, and the list replacing the reading screen. A stall under way as
     // the stage turns to the list belongs to the second.
@@ -201,7 +203,7 @@ bool oneRound(Window &window, StallMeter &meter, int patienceMs, Samples &sample
 
 } // namespace
 
-WindowStalls WindowStalls::measure(const QString &library, int runs)
+WindowStalls WindowStalls::measure(const QString &library, int runs, bool readAgain)
 {
     WindowStalls result;
     const Home home(library);
@@ -225,7 +227,7 @@ WindowStalls WindowStalls::measure(const QString &library, int runs)
         settle();
         StallMeter meter;
         for (int run = 0; run < runs && result.error.isEmpty(); ++run) {
-            if (!oneRound(window, meter, patienceMs, samples))
+            if (!oneRound(window, meter, patienceMs, readAgain, samples))
                 result.error = QStringLiteral("the window did not reach the next stage");
         }
     }

@@ -21,6 +21,8 @@ struct WindowStalls {
     double wholeSaveMs = 0; // median time from save() to the saved screen
     QString error;          // set when the window could not be driven
 
-    // Needs a QGuiApplication. `library` is the package to read.
-    [[nodiscard]] static WindowStalls measure(const QString &library, int runs);
+    // Needs a QGuiApplication. `library` is the package to read. Without
+    // `readAgain` a round ends at the saved screen.
+    [[nodiscard]] static WindowStalls measure(const QString &library, int runs,
+                                              bool readAgain = true);
 };

@@ -3,6 +3,7 @@
 
 #include "BenchLibraries.h"
 #include "BenchOptions.h"
+#include "ChildRun.h"
 #include "FaceBench.h"
 #include "Figures.h"
 #include "Measurements.h"
@@ -12,10 +13,12 @@
 #include "Stopwatch.h"
 #include "WindowStalls.h"
 
+#include "ChosenPhotos.h"
 #include "PhotosDatabase.h"
 #include "SyntheticLibrary.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -94,6 +97,21 @@ Figures measureLibrary(const QString &kind, double scale, const Options &options
     Library library;
     prepare(library, BenchLibraries::atScale(scale, options.seed, schema), options, figures);
 
+    if (options.saveOnly) {
+        const QList<ApplePerson> people = PhotosDatabase::people(library.path);
+        figures.readerAgrees = true;
+        figures.databaseBytes = QFileInfo(SyntheticLibrary::databasePath(library.path)).size();
+        figures.people = people.size();
+        const Measurements::Chosen chosen = Measurements::model(people, current, figures);
+        const ChosenPhotos photos(chosen.rows, chosen.places);
+        figures.distinctPhotos = photos.size();
+        Measurements::save(library.path, chosen, current, figures);
+        const ChildRun window = ChildRun::of({QStringLiteral("--peak-window"), library.path});
+        const QList<QByteArray> fields = window.output.trimmed().split(' ');
+        figures.windowPeakKiB = window.exitCode == 0 ? fields.value(1).toLongLong() : -1;
+        figures.windowSaveMs = window.exitCode == 0 ? fields.value(2).toDouble() : -1;
+        return figures;
+    }
     const QList<ApplePerson> people = Measurements::reading(library.path, current, figures);
     if (figures.readingOnly)
         return figures;
@@ -102,10 +120,12 @@ Figures measureLibrary(const QString &kind, double scale, const Options &options
     smallFigures.library = QStringLiteral("16-photo");
     prepare(small, smallConfig(options.seed), Options{}, smallFigures);
     Measurements::smallReading(small.path, current, figures);
-    const QList<ImporterModel::Row> chosen = Measurements::model(people, current, figures);
+    const Measurements::Chosen chosen = Measurements::model(people, current, figures);
     const QHash<QString, QString> cloud = Measurements::mapping(library.path, chosen, current,
                                                                 figures);
     Measurements::exportFile(chosen, cloud, current, figures);
+    std::fprintf(stderr, "importer_bench: saving everyone…\n");
+    Measurements::save(library.path, chosen, current, figures);
     Measurements::memory(library.path, options, figures);
     std::fprintf(stderr, "importer_bench: driving the window…\n");
     figures.stalls = WindowStalls::measure(library.path, options.runs);
@@ -215,6 +235,12 @@ int main(int argc, char *argv[])
             qputenv("QT_QUICK_BACKEND", "software");
         QQuickStyle::setStyle(QStringLiteral("Fusion"));
         QGuiApplication app(argc, argv);
+        if (options.peakWindow) {
+            const WindowStalls stalls = WindowStalls::measure(options.peakLibrary, 1, false);
+            std::printf("0 %lld %.1f\n", static_cast<long long>(PeakMemory::ownPeakKiB()),
+                        stalls.wholeSaveMs);
+            return stalls.error.isEmpty() ? 0 : 3;
+        }
         return run(options);
     } catch (const std::exception &error) {
         std::fprintf(stderr, "importer_bench: %s\n", error.what());

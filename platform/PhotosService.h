@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QHash>
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -22,6 +23,15 @@ public:
     // answer about a photo.
     [[nodiscard]] virtual QHash<QString, std::optional<QString>>
     cloudIdentifierMappings(const QStringList &localIdentifiers) = 0;
+
+    // The same answers in the order asked: for each local identifier, at its
+    // place, the cloud identifier's text or nullopt. Answers keyed by the
+    // photo alone, or by another local identifier of the same photo, count
+    // for the photo asked; answers about photos not asked are dropped. By
+    // default looked up in cloudIdentifierMappings' answer; a service that
+    // can answer in order overrides it and builds no table.
+    [[nodiscard]] virtual QList<std::optional<QString>>
+    cloudIdentifiersInOrder(const QStringList &localIdentifiers);
 
     // The photo a local identifier names: its text before the first "/", or
     // all of it when it has none.

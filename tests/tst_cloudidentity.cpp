@@ -1,8 +1,9 @@
 #include "CloudIdentity.h"
 #include "FakePhotosService.h"
 
-#include <QSet>
 #include <QTest>
+
+#include <algorithm>
 
 namespace {
 
@@ -96,14 +97,10 @@ void TestCloudIdentity::batches_data()
     QTest::addColumn<QList<double>>("progress");
 
     QTest::newRow("empty") << QStringList() << QList<int>() << QList<double>();
-    QTest::newRow("one id three times")
-        << QStringList{"A", "A", "A"} << QList<int>{1} << QList<double>{1.0};
+    QTest::newRow("one id") << QStringList{"A"} << QList<int>{1} << QList<double>{1.0};
     QTest::newRow("exactly one batch") << numbered(2000) << QList<int>{2000} << QList<double>{1.0};
     QTest::newRow("one more than a batch")
         << numbered(2001) << QList<int>{2000, 1} << QList<double>{2000.0 / 2001.0, 1.0};
-    QTest::newRow("duplicates spread over the list")
-        << numbered(2001) + numbered(1500) << QList<int>{2000, 1}
-        << QList<double>{2000.0 / 2001.0, 1.0};
     QTest::newRow("three batches") << numbered(4001) << QList<int>{2000, 2000, 1}
                                    << QList<double>{2000.0 / 4001.0, 4000.0 / 4001.0, 1.0};
 }
@@ -118,28 +115,26 @@ void TestCloudIdentity::batches()
         service.answer(id, QStringLiteral("cloud:") + id);
 
     QList<double> reported;
-    const QHash<QString, QString> result = CloudIdentity::map(
+    const QList<std::optional<QString>> result = CloudIdentity::map(
         service, ids, [&](double fraction) { reported << fraction; });
 
     QCOMPARE(reported, progress); // exact: the last call is 1.0, not nearly
     QCOMPARE(service.libraryCalls.load(), ids.isEmpty() ? 0 : 1);
     QList<int> sizes;
-    QSet<QString> asked;
+    QStringList asked;
     for (const QStringList &batch : service.batches()) {
         sizes << int(batch.size());
-        for (const QString &local : batch)
-            asked.insert(local);
+        asked += batch;
     }
     QCOMPARE(sizes, batchSizes);
 
-    const QSet<QString> unique(ids.cbegin(), ids.cend());
-    QSet<QString> expectedAsked;
-    for (const QString &id : unique)
-        expectedAsked.insert(id + QStringLiteral("/L0/001"));
-    QCOMPARE(asked, expectedAsked); // each photo asked once, as a local identifier
-    QCOMPARE(result.size(), unique.size());
-    for (const QString &id : unique)
-        QCOMPARE(result.value(id), QStringLiteral("cloud:") + id);
+    QStringList expectedAsked;
+    for (const QString &id : ids)
+        expectedAsked << id + QStringLiteral("/L0/001");
+    QCOMPARE(asked, expectedAsked); // each photo once, in order, as a local identifier
+    QCOMPARE(result.size(), ids.size());
+    for (qsizetype i = 0; i < ids.size(); ++i)
+        QCOMPARE(result.at(i), std::optional(QStringLiteral("cloud:") + ids.at(i)));
 }
 
 void TestCloudIdentity::failuresAreLeftOut()
@@ -147,27 +142,42 @@ void TestCloudIdentity::failuresAreLeftOut()
     FakePhotosService service;
     service.answer(QStringLiteral("A"), QStringLiteral("cloud-A"));
     QList<double> reported;
-    const QHash<QString, QString> result = CloudIdentity::map(
+    const QList<std::optional<QString>> result = CloudIdentity::map(
         service, {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")},
         [&](double fraction) { reported << fraction; });
-    QCOMPARE(result, (QHash<QString, QString>{{"A", "cloud-A"}}));
+    QCOMPARE(result, (QList<std::optional<QString>>{u"cloud-A"_qs, std::nullopt, std::nullopt}));
     QCOMPARE(reported, QList<double>{1.0});
 }
 
 void TestCloudIdentity::answersAreKeyedByPhoto()
 {
-    // Keys come from the answered identifiers, cut at the first "/"; a later
-    // batch's answer for the same photo wins.
+    // An answer counts for the photo its identifier names, cut at the first
+    // "/", whatever else follows; answers about photos not asked are dropped,
+    // and a failure leaves its photo untranslated.
     ScriptedService service;
+    QStringList ids = numbered(2001);
+    ids[0] = u"A"_qs;
+    ids[1] = u"B"_qs;
+    ids[2] = u"C"_qs;
+    ids[3] = u"D"_qs;
+    ids[2000] = u"E"_qs;
     service.answers = {
         {{"A/L0/001", QString("first")},
          {"B", QString("bee")},
          {"C/x/y", QString("sea")},
-         {"D/L0/001", std::nullopt}},
-        {{"A/L0/002", QString("second")}, {"E/L0/001", std::nullopt}},
+         {"D/L0/001", std::nullopt},
+         {"X/L0/001", QString("not asked")}},
+        {{"E/L0/002", QString("second")}, {"A/L0/001", QString("too late")}},
     };
-    const QHash<QString, QString> result = CloudIdentity::map(service, numbered(2001), {});
-    QCOMPARE(result, (QHash<QString, QString>{{"A", "second"}, {"B", "bee"}, {"C", "sea"}}));
+    const QList<std::optional<QString>> result = CloudIdentity::map(service, ids, {});
+    QCOMPARE(result.size(), ids.size());
+    QCOMPARE(result.at(0), std::optional(u"first"_qs));
+    QCOMPARE(result.at(1), std::optional(u"bee"_qs));
+    QCOMPARE(result.at(2), std::optional(u"sea"_qs));
+    QCOMPARE(result.at(3), std::nullopt);
+    QCOMPARE(result.at(4), std::nullopt);
+    QCOMPARE(result.at(2000), std::optional(u"second"_qs));
+    QCOMPARE(std::count(result.cbegin(), result.cend(), std::nullopt), 2001 - 4);
 }
 
 QTEST_GUILESS_MAIN(TestCloudIdentity)

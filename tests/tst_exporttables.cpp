@@ -2,6 +2,8 @@
 
 #include <QTest>
 
+#include <numeric>
+
 namespace {
 
 using Kind = ApplePerson::Kind;
@@ -10,6 +12,22 @@ ImporterRow row(const QString &name, Kind kind, const QStringList &photos)
 {
     static qint64 id = 0;
     return {ApplePerson{++id, QString(), name, kind, false, photos, {}}, name, true};
+}
+
+// The tables of every row, with `cloud` as the mapping's answer.
+ExportTables tablesOf(const QList<ImporterRow> &rows, const QHash<QString, QString> &cloud)
+{
+    const NumberedRows numbered = NumberedRows::from(rows);
+    QList<qsizetype> places(rows.size());
+    std::iota(places.begin(), places.end(), 0);
+    ChosenPhotos photos(numbered, places);
+    QList<std::optional<QString>> answers;
+    for (const QString &photo : photos.identifiers()) {
+        const auto found = cloud.constFind(photo);
+        answers.append(found == cloud.cend() ? std::nullopt : std::optional(*found));
+    }
+    photos.setCloudIdentifiers(answers);
+    return ExportTables::build(numbered, places, photos);
 }
 
 } // namespace
@@ -29,10 +47,9 @@ void TestExportTables::mergesNamesThatTrimAlike()
 {
     const QHash<QString, QString> cloud{
         {u"a"_qs, u"c3"_qs}, {u"b"_qs, u"c1"_qs}, {u"c"_qs, u"c2"_qs}};
-    const ExportTables tables = ExportTables::build(
-        {row(u"Anna"_qs, Kind::person, {u"a"_qs, u"b"_qs}),
-         row(u" Anna\n"_qs, Kind::cat, {u"b"_qs, u"c"_qs})},
-        cloud);
+    const ExportTables tables = tablesOf({row(u"Anna"_qs, Kind::person, {u"a"_qs, u"b"_qs}),
+                                          row(u" Anna\n"_qs, Kind::cat, {u"b"_qs, u"c"_qs})},
+                                         cloud);
 
     QCOMPARE(tables.tags.keys(), QStringList{u"Anna"_qs});
     QCOMPARE(tables.tags.value(u"Anna"_qs), (QStringList{u"c1"_qs, u"c2"_qs, u"c3"_qs}));
@@ -43,16 +60,16 @@ void TestExportTables::mergesNamesThatTrimAlike()
 void TestExportTables::dropsNamesWithoutCloudIdentifiers()
 {
     const QHash<QString, QString> cloud{{u"a"_qs, u"c1"_qs}};
-    const ExportTables tables = ExportTables::build(
-        {row(u"Anna"_qs, Kind::person, {u"a"_qs}), row(u"Bella"_qs, Kind::dog, {u"x"_qs, u"y"_qs}),
-         row(u" \n"_qs, Kind::person, {u"a"_qs})},
-        cloud);
+    const ExportTables tables = tablesOf({row(u"Anna"_qs, Kind::person, {u"a"_qs}),
+                                          row(u"Bella"_qs, Kind::dog, {u"x"_qs, u"y"_qs}),
+                                          row(u" \n"_qs, Kind::person, {u"a"_qs})},
+                                         cloud);
 
     QCOMPARE(tables.tags.keys(), QStringList{u"Anna"_qs});
     QCOMPARE(tables.kinds.keys(), QStringList{u"Anna"_qs});
-    QCOMPARE(tables.distinctPhotos(), 1);
+    QCOMPARE(tables.distinctPhotos, 1);
 
-    QVERIFY(ExportTables::build({row(u"Cleo"_qs, Kind::cat, {u"z"_qs})}, cloud).tags.isEmpty());
+    QVERIFY(tablesOf({row(u"Cleo"_qs, Kind::cat, {u"z"_qs})}, cloud).tags.isEmpty());
 }
 
 void TestExportTables::sortsByCodePoint()
@@ -63,7 +80,7 @@ void TestExportTables::sortsByCodePoint()
     const QHash<QString, QString> cloud{{u"1"_qs, astral},  {u"2"_qs, fullwidth},
                                         {u"3"_qs, u"b"_qs}, {u"4"_qs, u"B"_qs},
                                         {u"5"_qs, u"b"_qs}, {u"6"_qs, u"ab"_qs}};
-    const ExportTables tables = ExportTables::build(
+    const ExportTables tables = tablesOf(
         {row(u"Anna"_qs, Kind::person, {u"1"_qs, u"2"_qs, u"3"_qs, u"4"_qs, u"5"_qs, u"6"_qs})},
         cloud);
 
@@ -74,7 +91,7 @@ void TestExportTables::sortsByCodePoint()
 void TestExportTables::keepsCaseApart()
 {
     const QHash<QString, QString> cloud{{u"a"_qs, u"c1"_qs}, {u"b"_qs, u"c2"_qs}};
-    const ExportTables tables = ExportTables::build(
+    const ExportTables tables = tablesOf(
         {row(u"Anna"_qs, Kind::person, {u"a"_qs}), row(u"anna"_qs, Kind::dog, {u"b"_qs})}, cloud);
 
     QCOMPARE(tables.tags.size(), 2);
@@ -86,12 +103,12 @@ void TestExportTables::countsDistinctPhotos()
 {
     // A group photo stands in both lists but is one photo.
     const QHash<QString, QString> cloud{{u"g"_qs, u"cg"_qs}, {u"a"_qs, u"ca"_qs}};
-    const ExportTables tables = ExportTables::build(
+    const ExportTables tables = tablesOf(
         {row(u"Anna"_qs, Kind::person, {u"g"_qs, u"a"_qs}), row(u"Bella"_qs, Kind::dog, {u"g"_qs})},
         cloud);
 
     QCOMPARE(tables.tags.value(u"Bella"_qs), QStringList{u"cg"_qs});
-    QCOMPARE(tables.distinctPhotos(), 2);
+    QCOMPARE(tables.distinctPhotos, 2);
 }
 
 QTEST_GUILESS_MAIN(TestExportTables)

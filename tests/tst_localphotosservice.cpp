@@ -15,6 +15,8 @@
 
 #include <sys/stat.h>
 
+#include <tuple>
+
 using Answer = std::optional<QString>;
 
 namespace {
@@ -72,16 +74,20 @@ private slots:
     void defaultLibraryInHome();
     void mapsManyBatchesReadOnly_data();
     void mapsManyBatchesReadOnly();
+    void looksUpThenReads();
     void lockTaken_data();
     void lockTaken();
     void hostileLibrary_data();
     void hostileLibrary();
-    void readsOncePerMapping();
+    void writerBetweenBatches();
     void damagedLibraryEndsTheMapping();
 
 private:
     QTemporaryDir m_dir;
     std::unique_ptr<LibraryFixture> m_library;
+    // The same photos among many others, indexed as Photos indexes them, so
+    // that a mapping of a few looks each one up.
+    std::unique_ptr<LibraryFixture> m_largeLibrary;
     QByteArray m_home;
 };
 
@@ -92,18 +98,28 @@ void TestLocalPhotosService::initTestCase()
     // '?', '#' and '%' in the path must survive the read-only URI.
     m_library = std::make_unique<LibraryFixture>(
         m_dir.filePath(u"My ?#% Library.photoslibrary"_qs));
-    m_library->asset(u"A"_qs, u"cloud-A"_qs);
-    m_library->asset(u"N"_qs, QVariant());
-    m_library->asset(u"E"_qs, u""_qs);
-    m_library->asset(u"J\u00F6rg"_qs, u"cloud-\u00F6"_qs);
-    m_library->asset(u"x"_qs, u"cloud-x"_qs);
-    m_library->asset(u"it's"_qs, u"cloud-quote"_qs);
-    m_library->asset(u"D"_qs, u"cloud-D1"_qs);
-    m_library->asset(u"D"_qs, u"cloud-D2"_qs);
-    m_library->asset(u"M"_qs, u"cloud-M"_qs);
-    m_library->asset(u"M"_qs, QVariant());
-    m_library->asset(u"\uFEFFbom"_qs, u"\uFEFFcloud-bom"_qs);
-    m_library->close();
+    LibraryFixture::Schema indexed;
+    indexed.indexes = true;
+    m_largeLibrary = std::make_unique<LibraryFixture>(
+        m_dir.filePath(u"Large ?#% Library.photoslibrary"_qs), indexed);
+    for (LibraryFixture *library : {m_library.get(), m_largeLibrary.get()}) {
+        library->exec("BEGIN");
+        library->asset(u"A"_qs, u"cloud-A"_qs);
+        library->asset(u"N"_qs, QVariant());
+        library->asset(u"E"_qs, u""_qs);
+        library->asset(u"J\u00F6rg"_qs, u"cloud-\u00F6"_qs);
+        library->asset(u"x"_qs, u"cloud-x"_qs);
+        library->asset(u"it's"_qs, u"cloud-quote"_qs);
+        library->asset(u"D"_qs, u"cloud-D1"_qs);
+        library->asset(u"D"_qs, u"cloud-D2"_qs);
+        library->asset(u"M"_qs, u"cloud-M"_qs);
+        library->asset(u"M"_qs, QVariant());
+        library->asset(u"\uFEFFbom"_qs, u"\uFEFFcloud-bom"_qs);
+        for (int n = 0; library == m_largeLibrary.get() && n < 200; ++n)
+            library->asset(u"other-"_qs + QString::number(n), u"cloud-other"_qs);
+        library->exec("COMMIT");
+        library->close();
+    }
 }
 
 void TestLocalPhotosService::cleanup()
@@ -121,34 +137,46 @@ void TestLocalPhotosService::grantsAccess()
 
 void TestLocalPhotosService::answers_data()
 {
+    QTest::addColumn<QString>("library");
     QTest::addColumn<QString>("local");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("cloud identifier found") << u"A/L0/001"_qs << u"cloud-A"_qs;
-    QTest::newRow("uuid is the text before the first slash") << u"A/L9/xyz"_qs << u"cloud-A"_qs;
-    QTest::newRow("non-ASCII uuid") << u"J\u00F6rg/L0/001"_qs << u"cloud-\u00F6"_qs;
-    QTest::newRow("NULL cloud identifier") << u"N/L0/001"_qs << u"<failure>"_qs;
-    QTest::newRow("empty cloud identifier") << u"E/L0/001"_qs << u"<failure>"_qs;
-    QTest::newRow("no such asset") << u"B/L0/001"_qs << u"<failure>"_qs;
-    QTest::newRow("case differs") << u"a/L0/001"_qs << u"<failure>"_qs;
-    // Two photos of one identifier: the later one with a cloud identifier wins.
-    QTest::newRow("identifier twice") << u"D/L0/001"_qs << u"cloud-D2"_qs;
-    QTest::newRow("identifier twice, once synced") << u"M/L0/001"_qs << u"cloud-M"_qs;
-    QTest::newRow("uuid with a quote") << u"it's/L0/001"_qs << u"cloud-quote"_qs;
-    QTest::newRow("quote injection") << u"x' OR '1'='1/L0/001"_qs << u"<failure>"_qs;
-    QTest::newRow("pattern percent") << u"%/L0/001"_qs << u"<failure>"_qs;
-    QTest::newRow("pattern underscore") << u"_/L0/001"_qs << u"<failure>"_qs;
-    QTest::newRow("statement end") << u"x); DROP TABLE ZASSET; --/L0/001"_qs << u"<failure>"_qs;
-    QTest::newRow("closing the list") << u"x') OR 1=1 --/L0/001"_qs << u"<failure>"_qs;
-    // A leading U+FEFF is part of the stored text, in the key and the answer.
-    QTest::newRow("leading U+FEFF") << u"\uFEFFbom/L0/001"_qs << u"\uFEFFcloud-bom"_qs;
-    QTest::newRow("U+FEFF left out") << u"bom/L0/001"_qs << u"<failure>"_qs;
+    const QList<std::tuple<const char *, QString, QString>> cases = {
+        {"cloud identifier found", u"A/L0/001"_qs, u"cloud-A"_qs},
+        {"uuid is the text before the first slash", u"A/L9/xyz"_qs, u"cloud-A"_qs},
+        {"non-ASCII uuid", u"J\u00F6rg/L0/001"_qs, u"cloud-\u00F6"_qs},
+        {"NULL cloud identifier", u"N/L0/001"_qs, u"<failure>"_qs},
+        {"empty cloud identifier", u"E/L0/001"_qs, u"<failure>"_qs},
+        {"no such asset", u"B/L0/001"_qs, u"<failure>"_qs},
+        {"case differs", u"a/L0/001"_qs, u"<failure>"_qs},
+        // Two photos of one identifier: the later one with a cloud identifier wins.
+        {"identifier twice", u"D/L0/001"_qs, u"cloud-D2"_qs},
+        {"identifier twice, once synced", u"M/L0/001"_qs, u"cloud-M"_qs},
+        {"uuid with a quote", u"it's/L0/001"_qs, u"cloud-quote"_qs},
+        {"quote injection", u"x' OR '1'='1/L0/001"_qs, u"<failure>"_qs},
+        {"pattern percent", u"%/L0/001"_qs, u"<failure>"_qs},
+        {"pattern underscore", u"_/L0/001"_qs, u"<failure>"_qs},
+        {"statement end", u"x); DROP TABLE ZASSET; --/L0/001"_qs, u"<failure>"_qs},
+        {"closing the list", u"x') OR 1=1 --/L0/001"_qs, u"<failure>"_qs},
+        // A leading U+FEFF is part of the stored text, in the key and the answer.
+        {"leading U+FEFF", u"\uFEFFbom/L0/001"_qs, u"\uFEFFcloud-bom"_qs},
+        {"U+FEFF left out", u"bom/L0/001"_qs, u"<failure>"_qs},
+    };
+    // Asked about most of a small library, the service reads every photo;
+    // about a few of a large one, it looks each one up.
+    for (const auto &[name, local, expected] : cases) {
+        QTest::addRow("%s, most of the library", name)
+            << m_library->libraryPath() << local << expected;
+        QTest::addRow("%s, a few of many", name)
+            << m_largeLibrary->libraryPath() << local << expected;
+    }
 }
 
 void TestLocalPhotosService::answers()
 {
+    QFETCH(QString, library);
     QFETCH(QString, local);
     QFETCH(QString, expected);
-    LocalPhotosService service(m_library->libraryPath());
+    LocalPhotosService service(library);
     QString other;
     QCOMPARE(answerFor(service, local, &other), expected);
     if (!local.startsWith(u"A/"))
@@ -224,29 +252,34 @@ void TestLocalPhotosService::defaultLibraryInHome()
 void TestLocalPhotosService::mapsManyBatchesReadOnly_data()
 {
     QTest::addColumn<bool>("indexes");
-    QTest::newRow("table only") << false;
+    QTest::addColumn<int>("photos"); // in the library; the mapping asks about 4,500
+    QTest::newRow("table only") << false << 4500;
     // Read from the indexes, in the order of the identifiers, not of the keys.
-    QTest::newRow("with the indexes on the identifiers") << true;
+    QTest::newRow("with the indexes on the identifiers") << true << 4500;
 }
 
 void TestLocalPhotosService::mapsManyBatchesReadOnly()
 {
     QFETCH(bool, indexes);
+    QFETCH(int, photos);
+    Q_ASSERT(photos >= 4500);
     QTemporaryDir dir;
     LibraryFixture::Schema schema;
     schema.indexes = indexes;
     LibraryFixture library(dir.filePath(u"Big.photoslibrary"_qs), schema);
-    QStringList photos;
-    QHash<QString, QString> expected;
+    QStringList asked;
+    QList<std::optional<QString>> expected;
     library.exec("BEGIN");
-    for (int n = 0; n < 4500; ++n) {
+    for (int n = 0; n < photos; ++n) {
         const QString uuid = QStringLiteral("UUID-%1").arg(n);
         // Every third photo is not in iCloud Photos.
         const bool synced = n % 3 != 0;
         library.asset(uuid, synced ? QVariant(u"cloud-"_qs + uuid) : QVariant());
-        if (synced)
-            expected.insert(uuid, u"cloud-"_qs + uuid);
-        photos << uuid << uuid;
+        // Asked about in another order than the library's.
+        if (n % (photos / 4500) == 0 && asked.size() < 4500) {
+            asked.prepend(uuid);
+            expected.prepend(synced ? std::optional(u"cloud-"_qs + uuid) : std::nullopt);
+        }
     }
     library.exec("COMMIT");
     library.close();
@@ -256,14 +289,45 @@ void TestLocalPhotosService::mapsManyBatchesReadOnly()
 
     LocalPhotosService service(library.libraryPath());
     QList<double> progress;
-    const QHash<QString, QString> result = CloudIdentity::map(
-        service, photos, [&](double fraction) { progress << fraction; });
+    const QList<std::optional<QString>> result = CloudIdentity::map(
+        service, asked, [&](double fraction) { progress << fraction; });
 
-    QCOMPARE(result.size(), expected.size());
     QCOMPARE(result, expected);
     QCOMPARE(progress, (QList<double>{2000.0 / 4500.0, 4000.0 / 4500.0, 1.0}));
     QCOMPARE(digest(library.databasePath()), before);
     QCOMPARE(folder.entryList(QDir::Files), filesBefore);
+}
+
+// A mapping looks its first photos up one by one and, once it has asked
+// about enough of the library, reads all of it: the answers agree across.
+void TestLocalPhotosService::looksUpThenReads()
+{
+    QTemporaryDir dir;
+    LibraryFixture::Schema schema;
+    schema.indexes = true;
+    LibraryFixture library(dir.filePath(u"Some.photoslibrary"_qs), schema);
+    library.exec("BEGIN");
+    for (int n = 0; n < 1000; ++n)
+        library.asset(QStringLiteral("UUID-%1").arg(n),
+                      n % 3 ? QVariant(QStringLiteral("cloud-%1").arg(n)) : QVariant());
+    library.asset(u"UUID-7"_qs, u"cloud-7-later"_qs);
+    library.exec("COMMIT");
+    library.close();
+
+    LocalPhotosService service(library.libraryPath());
+    const std::unique_ptr<PhotosLibrary> mapping = service.sharedLibrary();
+    for (const int first : {0, 10, 20}) {
+        QStringList asked;
+        QList<std::optional<QString>> expected;
+        for (int n = first; n < first + 10; ++n) {
+            asked << QStringLiteral("UUID-%1/L0/001").arg(n * 31);
+            expected << (n * 31 % 3 ? std::optional(QStringLiteral("cloud-%1").arg(n * 31))
+                                    : std::nullopt);
+        }
+        asked << u"UUID-7/L0/001"_qs << u"UUID-none/L0/001"_qs;
+        expected << u"cloud-7-later"_qs << std::nullopt;
+        QCOMPARE(mapping->cloudIdentifiersInOrder(asked), expected);
+    }
 }
 
 void TestLocalPhotosService::lockTaken_data()
@@ -358,28 +422,32 @@ void TestLocalPhotosService::hostileLibrary()
              u"The Photos library couldn't be read (%1)."_qs.arg(failure));
 }
 
-// A mapping reads the library once, at its first batch, and answers the
-// rest from that reading; the next mapping reads it afresh.
-void TestLocalPhotosService::readsOncePerMapping()
+// Between batches a mapping holds no lock on the library, so that Photos
+// can write to it, and the next batch answers from what it wrote.
+void TestLocalPhotosService::writerBetweenBatches()
 {
     QTemporaryDir dir;
-    LibraryFixture library(dir.filePath(u"Once.photoslibrary"_qs));
+    LibraryFixture::Schema schema;
+    schema.indexes = true;
+    LibraryFixture library(dir.filePath(u"Busy.photoslibrary"_qs), schema);
+    library.exec("BEGIN");
     const qint64 a = library.asset(u"A"_qs, u"cloud-A"_qs);
     library.asset(u"B"_qs, u"cloud-B"_qs);
+    for (int n = 0; n < 300; ++n)
+        library.asset(u"other-"_qs + QString::number(n), u"cloud-other"_qs);
+    library.exec("COMMIT");
 
     LocalPhotosService service(library.libraryPath());
     const std::unique_ptr<PhotosLibrary> mapping = service.sharedLibrary();
     QCOMPARE(mapping->cloudIdentifierMappings({u"A/L0/001"_qs}).value(u"A/L0/001"_qs),
              Answer(u"cloud-A"_qs));
+    // The fixture's own connection writes; it would fail on a held lock.
     library.update(library.assetTable(), a, {{u"ZCLOUDASSETGUID"_qs, u"cloud-A2"_qs}});
     library.exec("DELETE FROM ZASSET WHERE ZUUID = 'B'");
     library.close();
     QCOMPARE(mapping->cloudIdentifierMappings({u"A/L0/002"_qs, u"B/L0/001"_qs}),
-             (QHash<QString, Answer>{{u"A/L0/002"_qs, Answer(u"cloud-A"_qs)},
-                                     {u"B/L0/001"_qs, Answer(u"cloud-B"_qs)}}));
-
-    QCOMPARE(answerFor(service, u"A/L0/001"_qs), u"cloud-A2"_qs);
-    QCOMPARE(answerFor(service, u"B/L0/001"_qs), u"<failure>"_qs);
+             (QHash<QString, Answer>{{u"A/L0/002"_qs, Answer(u"cloud-A2"_qs)},
+                                     {u"B/L0/001"_qs, std::nullopt}}));
 }
 
 // A damaged table or index must not pass for photos outside iCloud Photos:

@@ -2,6 +2,7 @@
 #include "RowSearchModel.h"
 
 #include <QAbstractItemModelTester>
+#include <QLocale>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -18,12 +19,32 @@ ImporterRow row(qint64 id, const QString &fullName, const QString &displayName, 
     return {person, name, include};
 }
 
+// Rows in the reader's order (most photos first); Rex and Mog are pets,
+// Mog and Zoë favourites, and one row has no name.
+QList<ImporterRow> household()
+{
+    QList<ImporterRow> rows{
+        row(1, QString(), u"Zoë"_qs, u"Zoë"_qs),     row(2, QString(), u"Rex"_qs, u"Rex"_qs),
+        row(3, QString(), u"Émile"_qs, u"Émile"_qs), row(4, QString(), u"blank"_qs, u" "_qs),
+        row(5, QString(), u"Mog"_qs, u"Mog"_qs),     row(6, QString(), u"anna"_qs, u"anna"_qs),
+    };
+    rows[1].person.kind = ApplePerson::Kind::dog;
+    rows[4].person.kind = ApplePerson::Kind::cat;
+    rows[0].person.favorite = true;
+    rows[4].person.favorite = true;
+    return rows;
+}
+
 } // namespace
+
+Q_DECLARE_METATYPE(RowSearchModel::Order)
+Q_DECLARE_METATYPE(RowSearchModel::Show)
 
 class TestRowSearchModel : public QObject {
     Q_OBJECT
 
 private slots:
+    void initTestCase();
     void init();
     void cleanup();
     void folded_data();
@@ -34,6 +55,9 @@ private slots:
     void selectsOnlyTheRowsShown();
     void tickingTheRowsFoundIsOneAnnouncement();
     void newRowsAreSearchedToo();
+    void orderAndShow_data();
+    void orderAndShow();
+    void orderKeepsToNewRowsAndRenames();
 
 private:
     [[nodiscard]] QStringList shownNames() const;
@@ -42,6 +66,12 @@ private:
     RowSearchModel *m_search = nullptr;
     QAbstractItemModelTester *m_tester = nullptr;
 };
+
+void TestRowSearchModel::initTestCase()
+{
+    // Ordering by name follows the locale's collation.
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+}
 
 void TestRowSearchModel::init()
 {
@@ -230,6 +260,70 @@ void TestRowSearchModel::newRowsAreSearchedToo()
     QCOMPARE(shownNames(), QStringList{u"T-Rex"_qs});
     m_search->setRows(nullptr);
     QCOMPARE(m_search->rowCount(), 0);
+}
+
+void TestRowSearchModel::orderAndShow_data()
+{
+    using Order = RowSearchModel::Order;
+    using Show = RowSearchModel::Show;
+    QTest::addColumn<Order>("order");
+    QTest::addColumn<Show>("show");
+    QTest::addColumn<QString>("search");
+    QTest::addColumn<QStringList>("shown");
+    QTest::newRow("most photos, everyone")
+        << Order::MostPhotos << Show::Everyone << QString()
+        << QStringList{u"Zoë"_qs, u"Rex"_qs, u"Émile"_qs, u" "_qs, u"Mog"_qs, u"anna"_qs};
+    // Case and accents second to the letters; a row without a name last.
+    QTest::newRow("name") << Order::Name << Show::Everyone << QString()
+                          << QStringList{u"anna"_qs, u"Émile"_qs, u"Mog"_qs,
+                                         u"Rex"_qs,  u"Zoë"_qs,   u" "_qs};
+    QTest::newRow("favourites first")
+        << Order::FavoritesFirst << Show::Everyone << QString()
+        << QStringList{u"Zoë"_qs, u"Mog"_qs, u"Rex"_qs, u"Émile"_qs, u" "_qs, u"anna"_qs};
+    QTest::newRow("pets") << Order::MostPhotos << Show::Pets << QString()
+                          << QStringList{u"Rex"_qs, u"Mog"_qs};
+    QTest::newRow("people by name") << Order::Name << Show::People << QString()
+                                    << QStringList{u"anna"_qs, u"Émile"_qs, u"Zoë"_qs, u" "_qs};
+    QTest::newRow("pets found") << Order::Name << Show::Pets << u"o"_qs << QStringList{u"Mog"_qs};
+    QTest::newRow("no pets found") << Order::Name << Show::Pets << u"zo"_qs << QStringList{};
+}
+
+void TestRowSearchModel::orderAndShow()
+{
+    QFETCH(RowSearchModel::Order, order);
+    QFETCH(RowSearchModel::Show, show);
+    QFETCH(QString, search);
+    QFETCH(QStringList, shown);
+    m_rows->setRows(household());
+    QSignalSpy narrowed(m_search, &RowSearchModel::narrowedChanged);
+    m_search->setOrder(order);
+    m_search->setShow(show);
+    m_search->setSearch(search);
+    QCOMPARE(shownNames(), shown);
+    QCOMPARE(m_search->isNarrowed(), show != RowSearchModel::Show::Everyone || !search.isEmpty());
+    QCOMPARE(narrowed.size(), m_search->isNarrowed() ? 1 : 0);
+    // Back to everyone in the reader's order: every row, as read.
+    m_search->setShow(RowSearchModel::Show::Everyone);
+    m_search->setSearch(QString());
+    m_search->setOrder(RowSearchModel::Order::MostPhotos);
+    QCOMPARE(shownNames().size(), 6);
+    QCOMPARE(shownNames().first(), u"Zoë"_qs);
+}
+
+// A row renamed while ordered by name stays where it is, so that the field
+// being typed in never jumps; a new reading comes in the order picked.
+void TestRowSearchModel::orderKeepsToNewRowsAndRenames()
+{
+    m_rows->setRows(household());
+    m_search->setOrder(RowSearchModel::Order::Name);
+    m_rows->setName(5, u"Aaron"_qs); // anna
+    QCOMPARE(shownNames().first(), u"Aaron"_qs);
+    m_rows->setName(0, u"Aardvark"_qs); // Zoë
+    QCOMPARE(shownNames().at(4), u"Aardvark"_qs);
+
+    m_rows->setRows(household());
+    QCOMPARE(shownNames(),
+             (QStringList{u"anna"_qs, u"Émile"_qs, u"Mog"_qs, u"Rex"_qs, u"Zoë"_qs, u" "_qs}));
 }
 
 QTEST_GUILESS_MAIN(TestRowSearchModel)

@@ -5,6 +5,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <numeric>
 #include <utility>
 
 namespace {
@@ -26,6 +27,17 @@ QList<ImporterRow> annaAndBella(FakePhotosService &photos)
             row(2, u"Bella"_qs, ApplePerson::Kind::dog, {u"g"_qs, u"b1"_qs})};
 }
 
+// Every row saved, as the list hands them over: numbered, by place.
+SaveFlow::Outcome save(PhotosService &photos, const QList<ImporterRow> &rows,
+                       const QString &destination, const SaveFlow::Progress &progress,
+                       const std::function<bool()> &stillWanted)
+{
+    QList<qsizetype> places(rows.size());
+    std::iota(places.begin(), places.end(), 0);
+    return SaveFlow::run(photos, NumberedRows::from(rows), places, destination, progress,
+                         stillWanted);
+}
+
 QByteArray contents(const QString &path)
 {
     QFile file(path);
@@ -41,6 +53,7 @@ private slots:
     void savesAndCounts();
     void progressCountsDistinctPhotos();
     void notWantedLeavesTheFile();
+    void onlyTheChosenPlaces();
 };
 
 void TestSaveFlow::savesAndCounts()
@@ -50,7 +63,7 @@ void TestSaveFlow::savesAndCounts()
     FakePhotosService photos;
     Progress seen;
 
-    const SaveFlow::Outcome outcome = SaveFlow::run(
+    const SaveFlow::Outcome outcome = save(
         photos, annaAndBella(photos), destination,
         [&](qsizetype done, qsizetype total) {
             seen.append({done, total});
@@ -78,7 +91,7 @@ void TestSaveFlow::progressCountsDistinctPhotos()
     }
     Progress seen;
 
-    const SaveFlow::Outcome outcome = SaveFlow::run(
+    const SaveFlow::Outcome outcome = save(
         photos, {row(1, u"Anna"_qs, ApplePerson::Kind::person, many + many)},
         dir.filePath(u"out.json"_qs),
         [&](qsizetype done, qsizetype total) {
@@ -102,16 +115,43 @@ void TestSaveFlow::notWantedLeavesTheFile()
     FakePhotosService photos;
     bool asked = false;
 
-    const SaveFlow::Outcome outcome = SaveFlow::run(photos, annaAndBella(photos), destination, {},
-                                                    [&] {
-                                                        asked = true;
-                                                        return false;
-                                                    });
+    const SaveFlow::Outcome outcome = save(photos, annaAndBella(photos), destination, {}, [&] {
+        asked = true;
+        return false;
+    });
 
     QVERIFY(asked);
     QVERIFY(std::holds_alternative<SaveFlow::Failed>(outcome));
     QCOMPARE(contents(destination), QByteArray("earlier"));
     QCOMPARE(photos.batches().size(), 1); // it got as far as the write
+}
+
+void TestSaveFlow::onlyTheChosenPlaces()
+{
+    // The list hands over all its rows and the places of the chosen ones:
+    // a photo only an unchosen row has is neither asked for nor counted.
+    QTemporaryDir dir;
+    const QString destination = dir.filePath(u"out.json"_qs);
+    FakePhotosService photos;
+    photos.answer(u"c1"_qs, u"cloud-c1"_qs);
+    const QList<ImporterRow> rows = annaAndBella(photos)
+                                    << row(3, u"Cleo"_qs, ApplePerson::Kind::cat,
+                                           {u"c1"_qs, u"a1"_qs});
+
+    const SaveFlow::Outcome outcome = SaveFlow::run(photos, NumberedRows::from(rows), {2, 0},
+                                                    destination, {}, [] { return true; });
+
+    const auto *saved = std::get_if<SaveFlow::Saved>(&outcome);
+    QVERIFY(saved);
+    QCOMPARE(saved->names, 2);
+    QCOMPARE(saved->photos, 3);    // c1, a1, g
+    QCOMPARE(saved->unmatched, 1); // a2
+    QCOMPARE(photos.batches(), (QList<QStringList>{{u"c1/L0/001"_qs, u"a1/L0/001"_qs,
+                                                    u"g/L0/001"_qs, u"a2/L0/001"_qs}}));
+    const QByteArray file = contents(destination);
+    QVERIFY(file.contains("\"tags\":{\"Anna\":[\"cloud-a1\",\"cloud-g\"],"
+                          "\"Cleo\":[\"cloud-a1\",\"cloud-c1\"]}"));
+    QVERIFY(!file.contains("Bella"));
 }
 
 QTEST_GUILESS_MAIN(TestSaveFlow)

@@ -5,6 +5,7 @@
 #include "RowListModel.h"
 
 #include <QAbstractItemModelTester>
+#include <QSet>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -25,6 +26,29 @@ QStringList ids(const QList<ImporterModel::Row> &rows)
     return result;
 }
 
+// The counts worked out from scratch: what the kept counts must agree with.
+struct Recounted {
+    int rows = 0;
+    qint64 photos = 0;
+    bool all = true;
+};
+
+Recounted recount(const QList<ImporterModel::Row> &rows)
+{
+    Recounted counted;
+    QSet<QString> photos;
+    for (const ImporterModel::Row &r : rows) {
+        counted.all = counted.all && r.include;
+        if (!r.include || r.name.trimmed().isEmpty())
+            continue;
+        ++counted.rows;
+        for (const QString &photo : r.person.photos)
+            photos.insert(photo);
+    }
+    counted.photos = photos.size();
+    return counted;
+}
+
 } // namespace
 
 class TestSelection : public QObject {
@@ -37,6 +61,7 @@ private slots:
     void sharedPhotosCountOnce();
     void setAllTicksHiddenToo();
     void editsChangeTheSelection();
+    void countsFollowEveryChange();
 
 private:
     std::unique_ptr<ImporterModel> m_model;
@@ -128,6 +153,56 @@ void TestSelection::editsChangeTheSelection()
     QVERIFY(rows->setData(rows->index(0), false, RowListModel::IncludeRole));
     QCOMPARE(selection.size(), 2);
     QCOMPARE(m_model->chosenCount(), 0);
+}
+
+void TestSelection::countsFollowEveryChange()
+{
+    // Twelve rows over twenty photos, most shared by several rows, one row
+    // listing a photo twice, two starting unticked; then many changes of
+    // every kind the list makes, each followed by the counts.
+    QList<ImporterModel::Row> rows;
+    for (int r = 0; r < 12; ++r) {
+        QStringList photos;
+        for (int p = r; p < r + 2 + r % 5; ++p)
+            photos << u"p"_qs + QString::number((p * 7) % 20);
+        if (r == 4)
+            photos << photos.first();
+        rows << row(r + 1, r == 9 ? u" "_qs : u"Name "_qs + QString::number(r % 4), r % 6 != 5,
+                    photos);
+    }
+    RowListModel &list = *m_model->rows();
+    list.setRows(rows);
+    quint32 seed = 7;
+    const auto next = [&](quint32 below) {
+        seed = seed * 1664525u + 1013904223u;
+        return int((seed >> 8) % below);
+    };
+    for (int step = 0; step < 400; ++step) {
+        const int r = next(12);
+        switch (next(6)) {
+        case 0:
+        case 1:
+            list.setInclude(r, !list.rowList().at(r).include);
+            break;
+        case 2:
+            list.setName(r, next(3) == 0 ? u"\t"_qs : u"Name "_qs + QString::number(next(4)));
+            break;
+        case 3:
+            m_model->setAll(next(2) == 0);
+            break;
+        case 4:
+            list.setIncluded({r, (r + 3) % 12, (r + 5) % 12}, next(2) == 0);
+            break;
+        default:
+            list.setIncluded({0, 1, 2, 3, 4, 5, 6, 7, 8, 9, r}, next(2) == 0);
+            break;
+        }
+        const Recounted expected = recount(list.rowList());
+        QCOMPARE(m_model->chosenCount(), expected.rows);
+        QCOMPARE(m_model->chosenPhotos(), expected.photos);
+        QCOMPARE(m_model->allChosen(), expected.all);
+        QCOMPARE(m_model->chosen().size(), expected.rows);
+    }
 }
 
 QTEST_GUILESS_MAIN(TestSelection)

@@ -134,9 +134,9 @@ QString failureText(Failing failing, const QString &home)
 {
     const QString library = FileSystem::photosLibrary(home);
     const QString destination = home + u"/missing/out.json"_qs;
-    const QList<ImporterRow> anna{
-        {ApplePerson{1, u"Anna"_qs, u"Anna"_qs, ApplePerson::Kind::person, false, {u"a-1"_qs}, {}},
-         u"Anna"_qs, true}};
+    const NumberedRows anna = NumberedRows::from(
+        {{ApplePerson{1, u"Anna"_qs, u"Anna"_qs, ApplePerson::Kind::person, false, {u"a-1"_qs}, {}},
+          u"Anna"_qs, true}});
     FakePhotosService photos;
     const auto wanted = [] {
         return true;
@@ -167,19 +167,19 @@ QString failureText(Failing failing, const QString &home)
     case Failing::accessRefused:
         photos.status = PhotosService::denied;
         photos.statusAfterRequest = PhotosService::denied;
-        return failedText(SaveFlow::run(photos, anna, destination, {}, wanted));
+        return failedText(SaveFlow::run(photos, anna, {0}, destination, {}, wanted));
     case Failing::noCloudIdentifiers:
-        return failedText(SaveFlow::run(photos, anna, destination, {}, wanted));
+        return failedText(SaveFlow::run(photos, anna, {0}, destination, {}, wanted));
     case Failing::folderMissing:
         photos.answer(u"a-1"_qs, u"cloud-a-1"_qs);
-        return failedText(SaveFlow::run(photos, anna, destination, {}, wanted));
+        return failedText(SaveFlow::run(photos, anna, {0}, destination, {}, wanted));
     case Failing::savingOutOfMemory:
     case Failing::savingNotAnException:
         return SaveFlow::failure(destination, thrown(failing)).message;
     case Failing::destinationFolder:
         QDir().mkpath(destination);
         photos.answer(u"a-1"_qs, u"cloud-a-1"_qs);
-        return failedText(SaveFlow::run(photos, anna, destination, {}, wanted));
+        return failedText(SaveFlow::run(photos, anna, {0}, destination, {}, wanted));
     case Failing::undatedExport:
         try {
             WendlecastFile undated;

@@ -1,10 +1,11 @@
 #pragma once
 
-#include <QHash>
+#include <QList>
 #include <QString>
 #include <QStringList>
 
 #include <functional>
+#include <optional>
 
 class PhotosService;
 
@@ -19,10 +20,12 @@ inline constexpr char16_t localSuffix[] = u"/L0/001";
 // when it is not. Blocks while the system answers; call it off the main thread.
 [[nodiscard]] bool authorize(PhotosService &service);
 
-// Photo identifier -> cloud identifier for every photo the service could
-// translate. Blocks; `progress` is called on the same thread once per batch
-// with the fraction done, the last call with exactly 1.0.
-[[nodiscard]] QHash<QString, QString> map(PhotosService &service, const QStringList &ids,
-                                          const std::function<void(double)> &progress);
+// The cloud identifier of each of `ids`, at the same place, or nullopt where
+// the service could not translate the photo. `ids` must be distinct: each is
+// asked for as given, and removing duplicates is the caller's, who knows its
+// photos by number. Blocks; `progress` is called on the same thread once per
+// batch with the fraction done, the last call with exactly 1.0.
+[[nodiscard]] QList<std::optional<QString>> map(PhotosService &service, const QStringList &ids,
+                                                const std::function<void(double)> &progress);
 
 } // namespace CloudIdentity

@@ -1,19 +1,17 @@
 #include "SaveFlow.h"
 
+#include "ChosenPhotos.h"
 #include "CloudIdentity.h"
 #include "ExportTables.h"
 #include "FailureText.h"
 #include "PhotosService.h"
 #include "ShownName.h"
-#include "TextSet.h"
 #include "WendlecastFile.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QFileInfo>
-#include <QHash>
 #include <QPromise>
-#include <QStringList>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
@@ -63,50 +61,33 @@ Failed failedBecause(const QString &destination, const QString &reason)
     return {message};
 }
 
-// The distinct photos of the chosen rows, in the order they first come.
-QStringList distinctPhotosOf(const QList<ImporterRow> &chosen)
-{
-    qsizetype references = 0;
-    for (const ImporterRow &row : chosen)
-        references += row.person.photos.size();
-    TextSet seen(references);
-    QStringList photos;
-    photos.reserve(references);
-    for (const ImporterRow &row : chosen) {
-        for (const QString &photo : row.person.photos) {
-            if (seen.insert(photo).fresh)
-                photos.append(photo);
-        }
-    }
-    return photos;
-}
-
-Outcome save(PhotosService &service, const QList<ImporterRow> &chosen, const QString &destination,
-             const Progress &progress, const std::function<bool()> &stillWanted)
+Outcome save(PhotosService &service, const NumberedRows &rows, const QList<qsizetype> &chosen,
+             const QString &destination, const Progress &progress,
+             const std::function<bool()> &stillWanted)
 {
     if (!CloudIdentity::authorize(service))
         return Failed{QCoreApplication::translate("SaveFlow", photosAccessRefused)};
 
-    // Counted here rather than inside the mapping, so that its progress can
-    // be told in photos.
-    const QStringList photos = distinctPhotosOf(chosen);
-    const qsizetype total = photos.size();
-    const QHash<QString, QString> cloudIdentifiers = CloudIdentity::map(
-        service, photos, [&](double fraction) {
-            if (progress)
-                progress(qsizetype(std::llround(fraction * double(total))), total);
-        });
-    ExportTables tables = ExportTables::build(chosen, cloudIdentifiers);
-    const qint64 photoCount = tables.distinctPhotos();
-    if (photoCount == 0)
+    ExportTables tables;
+    qint64 unmatched = 0;
+    {
+        // Each photo once, found by its number: the mapping is asked for
+        // distinct photos, and its progress is told in photos. Let go
+        // before the file is encoded, which needs the room.
+        ChosenPhotos photos(rows, chosen);
+        const qsizetype total = photos.size();
+        photos.setCloudIdentifiers(
+            CloudIdentity::map(service, photos.identifiers(), [&](double fraction) {
+                if (progress)
+                    progress(qsizetype(std::llround(fraction * double(total))), total);
+            }));
+        tables = ExportTables::build(rows, chosen, photos);
+        unmatched = photos.unmatched();
+    }
+    if (tables.distinctPhotos == 0)
         return Failed{QCoreApplication::translate("SaveFlow", noCloudIdentifiers)};
 
-    // Counted as the chosen photos left without an entry, so that a service
-    // answering for photos it was not asked about cannot make it negative.
-    const qint64 unmatched = std::count_if(
-        photos.cbegin(), photos.cend(),
-        [&](const QString &photo) { return !cloudIdentifiers.contains(photo); });
-    const Saved saved{destination, tables.tags.size(), photoCount, unmatched};
+    const Saved saved{destination, tables.tags.size(), tables.distinctPhotos, unmatched};
     WendlecastFile file;
     file.made = QDateTime::currentDateTimeUtc();
     file.tags = std::move(tables.tags);
@@ -131,28 +112,30 @@ SavePanel::Settings panelSettings()
             QCoreApplication::translate("SaveFlow", savePanelMessage)};
 }
 
-Outcome run(PhotosService &service, const QList<ImporterRow> &chosen, const QString &destination,
-            const Progress &progress, const std::function<bool()> &stillWanted)
+Outcome run(PhotosService &service, const NumberedRows &rows, const QList<qsizetype> &chosen,
+            const QString &destination, const Progress &progress,
+            const std::function<bool()> &stillWanted)
 {
     try {
-        return save(service, chosen, destination, progress, stillWanted);
+        return save(service, rows, chosen, destination, progress, stillWanted);
     } catch (...) {
         return failure(destination, std::current_exception());
     }
 }
 
-QFuture<Outcome> start(std::shared_ptr<PhotosService> service, QList<ImporterRow> chosen,
-                       QString destination, std::function<bool()> stillWanted)
+QFuture<Outcome> start(std::shared_ptr<PhotosService> service, NumberedRows rows,
+                       QList<qsizetype> chosen, QString destination,
+                       std::function<bool()> stillWanted)
 {
-    return QtConcurrent::run([service = std::move(service), chosen = std::move(chosen),
-                              destination = std::move(destination),
+    return QtConcurrent::run([service = std::move(service), rows = std::move(rows),
+                              chosen = std::move(chosen), destination = std::move(destination),
                               stillWanted = std::move(stillWanted)](QPromise<Outcome> &promise) {
         const auto progress = [&promise, ranged = false](qsizetype done, qsizetype total) mutable {
             if (!std::exchange(ranged, true))
                 promise.setProgressRange(0, int(std::min<qsizetype>(total, INT_MAX)));
             promise.setProgressValue(int(std::min<qsizetype>(done, INT_MAX)));
         };
-        promise.addResult(run(*service, chosen, destination, progress, stillWanted));
+        promise.addResult(run(*service, rows, chosen, destination, progress, stillWanted));
     });
 }
 

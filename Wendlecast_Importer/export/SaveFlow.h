@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ImporterRow.h"
+#include "NumberedRows.h"
 #include "SavePanel.h"
 
 #include <QFuture>
@@ -44,18 +44,21 @@ using Progress = std::function<void(qsizetype done, qsizetype total)>;
 
 // Blocks; call it off the main thread. `progress` is called on this thread
 // once per batch of the mapping, the last time with done == total.
+// `chosen` are the places in `rows.rows` of the rows to save, in row order.
 // `stillWanted` is asked once, just before the file is written: false leaves
 // the destination as it was. Never throws: whatever fails, a service's
 // exception included, is a Failed outcome.
-[[nodiscard]] Outcome run(PhotosService &service, const QList<ImporterRow> &chosen,
-                          const QString &destination, const Progress &progress,
-                          const std::function<bool()> &stillWanted);
+[[nodiscard]] Outcome run(PhotosService &service, const NumberedRows &rows,
+                          const QList<qsizetype> &chosen, const QString &destination,
+                          const Progress &progress, const std::function<bool()> &stillWanted);
 
 // run() on a worker of the global thread pool, which shares `service`. Its
 // progress is the future's: the range is set to the distinct chosen photos
 // at the first batch of the mapping, and the value counts those mapped.
-[[nodiscard]] QFuture<Outcome> start(std::shared_ptr<PhotosService> service,
-                                     QList<ImporterRow> chosen, QString destination,
+// `rows` is shared with the list, not copied: the list's later edits leave
+// this save's copy as it was.
+[[nodiscard]] QFuture<Outcome> start(std::shared_ptr<PhotosService> service, NumberedRows rows,
+                                     QList<qsizetype> chosen, QString destination,
                                      std::function<bool()> stillWanted);
 
 // The failed outcome of a save to `destination` that threw `error`: the

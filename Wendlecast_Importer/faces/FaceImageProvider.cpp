@@ -63,10 +63,14 @@ public:
         , m_cache(std::move(cache))
         , m_cancelled(std::move(cancelled))
     {
+        m_made.store(true, std::memory_order_release);
     }
 
     void run() override
     {
+        // The pool hands the job to its thread under a lock inside Qt, which
+        // ThreadSanitizer cannot see; this pairing shows it the hand-over.
+        static_cast<void>(m_made.load(std::memory_order_acquire));
         // Rows scrolled past before their turn came cost nothing; the engine
         // still waits for an answer to let go of the request.
         if (m_cancelled->load()) {
@@ -104,6 +108,7 @@ private:
     int m_side;
     std::shared_ptr<FaceImageProvider::Cache> m_cache;
     std::shared_ptr<std::atomic<bool>> m_cancelled;
+    std::atomic<bool> m_made = false;
 };
 
 class FaceResponse : public QQuickImageResponse {

@@ -1,7 +1,6 @@
 #include "ImporterModel.h"
 
 #include "FileSystem.h"
-#include "Names.h"
 #include "ReadFlow.h"
 #include "RowListModel.h"
 
@@ -16,15 +15,6 @@
 #include <algorithm>
 #include <utility>
 #include <vector>
-
-namespace {
-
-bool isChosen(const ImporterModel::Row &row)
-{
-    return row.include && !Names::trimmedBlanksAndBreaks(row.name).isEmpty();
-}
-
-} // namespace
 
 template <typename T, typename Apply, typename Otherwise>
 QFutureWatcher<T> *ImporterModel::watcher(Apply apply, Otherwise otherwise)
@@ -79,42 +69,37 @@ const QList<ImporterModel::Row> &ImporterModel::rowList() const
 QList<ImporterModel::Row> ImporterModel::chosen() const
 {
     QList<Row> result;
-    for (const Row &row : rowList()) {
-        if (isChosen(row))
-            result.append(row);
+    const QList<Row> &all = rowList();
+    for (qsizetype i = 0; i < all.size(); ++i) {
+        if (m_rows->isChosen(i))
+            result.append(all.at(i));
     }
     return result;
 }
 
+QList<qsizetype> ImporterModel::chosenPlaces() const
+{
+    QList<qsizetype> places;
+    for (qsizetype i = 0; i < rowList().size(); ++i) {
+        if (m_rows->isChosen(i))
+            places.append(i);
+    }
+    return places;
+}
+
 int ImporterModel::chosenCount() const
 {
-    const QList<Row> &all = rowList();
-    return int(std::count_if(all.cbegin(), all.cend(), isChosen));
+    return int(m_rows->chosenCount());
 }
 
 qint64 ImporterModel::chosenPhotos() const
 {
-    // Read on every redraw, so it counts over the rows' photo keys: one
-    // flag per distinct photo instead of hashing every identifier.
-    const QList<Row> &all = rowList();
-    std::vector<unsigned char> seen(size_t(m_rows->distinctPhotoCount()), 0);
-    qint64 count = 0;
-    for (qsizetype i = 0; i < all.size(); ++i) {
-        if (!isChosen(all.at(i)))
-            continue;
-        for (const qint32 key : m_rows->photoKeys(i)) {
-            unsigned char &flag = seen[size_t(key)];
-            count += 1 - flag;
-            flag = 1;
-        }
-    }
-    return count;
+    return m_rows->chosenPhotoCount();
 }
 
 bool ImporterModel::allChosen() const
 {
-    const QList<Row> &all = rowList();
-    return std::all_of(all.cbegin(), all.cend(), [](const Row &row) { return row.include; });
+    return m_rows->includedCount() == rowList().size();
 }
 
 void ImporterModel::setAll(bool include)
@@ -160,7 +145,7 @@ void ImporterModel::save()
 {
     // Taken once: edits made while the panel is open or the save runs do not
     // change this save.
-    QList<Row> chosenRows = chosen();
+    QList<qsizetype> chosenRows = chosenPlaces();
     if (chosenRows.isEmpty())
         return;
 
@@ -185,7 +170,7 @@ void ImporterModel::save()
     // The worker shares the flag, so it may outlive the model.
     // The photos are asked about in the library they were read from.
     saving->setFuture(SaveFlow::start(PhotosService::answeringFor(m_services.photos, m_library),
-                                      std::move(chosenRows), *destination,
+                                      m_rows->numberedRows(), std::move(chosenRows), *destination,
                                       [alive = m_alive] { return alive->load(); }));
 }
 
@@ -268,7 +253,8 @@ QString ImporterModel::libraryOf(const QUrl &item) const
     if (!item.isLocalFile())
         return {};
     const QString library = FileSystem::libraryAt(item.toLocalFile());
-    return FileSystem::hasLibraryName(library) && FileSystem::isFolder(library) ? library : QString();
+    return FileSystem::hasLibraryName(library) && FileSystem::isFolder(library) ? library
+                                                                                : QString();
 }
 
 bool ImporterModel::hasEdits() const

@@ -49,7 +49,8 @@ class ImporterModel : public QObject {
     Q_PROPERTY(QString library READ library NOTIFY libraryChanged)
     Q_PROPERTY(QString libraryName READ libraryName NOTIFY libraryChanged)
 
-    // Derived from the rows on every read, never stored.
+    // Kept up to date by the rows with every edit, so that reading them
+    // after a change costs nothing.
     Q_PROPERTY(int chosenCount READ chosenCount NOTIFY selectionChanged)
     Q_PROPERTY(qint64 chosenPhotos READ chosenPhotos NOTIFY selectionChanged)
     Q_PROPERTY(bool allChosen READ allChosen NOTIFY selectionChanged)
@@ -100,6 +101,8 @@ public:
 
     // The included rows whose trimmed name is not empty, in row order.
     [[nodiscard]] QList<Row> chosen() const;
+    // The places of those rows in rowList().
+    [[nodiscard]] QList<qsizetype> chosenPlaces() const;
     [[nodiscard]] int chosenCount() const;
     // Distinct photos of the chosen rows.
     [[nodiscard]] qint64 chosenPhotos() const;

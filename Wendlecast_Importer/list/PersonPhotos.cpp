@@ -6,6 +6,8 @@
 #include <QFutureWatcher>
 #include <QtConcurrent>
 
+#include <algorithm>
+
 PersonPhotos::PersonPhotos(QObject *parent)
     : QObject(parent)
 {

@@ -43,7 +43,7 @@ QVariant RowListModel::data(const QModelIndex &index, int role) const
     case PhotoCountRole:
         return qint64(row.person.photos.size());
     case NoteRole:
-        return RowNote::text(row, m_sharedNames.othersNamedAlike(row)).value_or(QString());
+        return RowNote::text(row, m_sharedNames.othersNamedAlike(index.row())).value_or(QString());
     case FaceRole:
         return row.person.faces.isEmpty() ? QString() : FacePicture::source(row.person.faces);
     case FavoriteRole:
@@ -105,23 +105,51 @@ NumberedRows RowListModel::setNumberedRows(NumberedRows rows)
     beginResetModel();
     std::swap(m_table, rows);
     m_sharedNames.count(m_table.rows);
+    m_chosenPhotos.reset(m_table.photoReferences);
+    recountChosenPhotos();
     endResetModel();
     return rows;
+}
+
+void RowListModel::recountChosenPhotos()
+{
+    const qsizetype all = m_table.rows.size();
+    const bool fromAll = m_sharedNames.chosenRows() * 2 >= all;
+    if (fromAll)
+        m_chosenPhotos.chooseAll();
+    else
+        m_chosenPhotos.chooseNone();
+    for (qsizetype i = 0; i < all; ++i) {
+        if (m_sharedNames.isChosen(i) == fromAll)
+            continue;
+        if (fromAll)
+            m_chosenPhotos.unchoose(m_table.keysOf(i));
+        else
+            m_chosenPhotos.choose(m_table.keysOf(i));
+    }
+}
+
+void RowListModel::followChoice(qsizetype row)
+{
+    if (m_sharedNames.isChosen(row))
+        m_chosenPhotos.choose(m_table.keysOf(row));
+    else
+        m_chosenPhotos.unchoose(m_table.keysOf(row));
 }
 
 void RowListModel::setName(int row, const QString &name)
 {
     if (row < 0 || row >= m_table.rows.size() || m_table.rows.at(row).name == name)
         return;
-    const QString before = Names::trimmedBlanksAndBreaks(m_table.rows.at(row).name);
-    m_sharedNames.remove(m_table.rows.at(row));
+    const qint32 before = m_sharedNames.nameOf(row);
     m_table.rows[row].name = name;
-    m_sharedNames.add(m_table.rows.at(row));
+    if (m_sharedNames.rename(row, m_table.rows.at(row)))
+        followChoice(row);
     const QModelIndex changed = index(row);
     // The note compares the name with the one in Photos, so it follows.
     emit dataChanged(changed, changed, {NameRole, NoteRole});
     // Rows named as this one was, or is now, gain or lose a namesake.
-    const QString after = Names::trimmedBlanksAndBreaks(name);
+    const qint32 after = m_sharedNames.nameOf(row);
     if (m_table.rows.at(row).include && before != after) {
         announceNotesOfRowsNamed(before, row);
         announceNotesOfRowsNamed(after, row);
@@ -132,20 +160,20 @@ void RowListModel::setInclude(int row, bool include)
 {
     if (row < 0 || row >= m_table.rows.size() || m_table.rows.at(row).include == include)
         return;
-    m_sharedNames.remove(m_table.rows.at(row));
     m_table.rows[row].include = include;
-    m_sharedNames.add(m_table.rows.at(row));
+    const bool changedChoice = m_sharedNames.setIncluded(row, include);
+    if (changedChoice)
+        followChoice(row);
     const QModelIndex changed = index(row);
-    const QString name = Names::trimmedBlanksAndBreaks(m_table.rows.at(row).name);
-    const qsizetype others = m_sharedNames.rowsNamed(name) - (include ? 1 : 0);
-    if (name.isEmpty() || others <= 0) {
+    // Joining or leaving a name that other chosen rows have changes their
+    // notes and this row's own.
+    const qsizetype others = m_sharedNames.rowsNamedAs(row) - (m_sharedNames.isChosen(row) ? 1 : 0);
+    if (!changedChoice || others <= 0) {
         emit dataChanged(changed, changed, {IncludeRole});
         return;
     }
-    // Joining or leaving a name that other chosen rows have changes their
-    // notes and this row's own.
     emit dataChanged(changed, changed, {IncludeRole, NoteRole});
-    announceNotesOfRowsNamed(name, row);
+    announceNotesOfRowsNamed(m_sharedNames.nameOf(row), row);
 }
 
 void RowListModel::setAllIncluded(bool include)
@@ -161,19 +189,31 @@ void RowListModel::setIncluded(const QList<int> &rows, bool include)
     // make every view recount the selection once per row.
     qsizetype first = -1;
     qsizetype last = -1;
+    const bool sharedBefore = m_sharedNames.anyShared();
+    std::vector<qsizetype> changedChoice;
     for (const int i : rows) {
         if (i < 0 || i >= m_table.rows.size())
             continue;
         if (m_table.rows.at(i).include == include)
             continue;
         m_table.rows[i].include = include;
+        if (m_sharedNames.setIncluded(i, include))
+            changedChoice.push_back(i);
         first = first < 0 ? i : std::min<qsizetype>(first, i);
         last = std::max<qsizetype>(last, i);
     }
     if (first < 0)
         return;
-    const bool sharedBefore = m_sharedNames.anyShared();
-    m_sharedNames.count(m_table.rows);
+    // Select All changes most rows; counted afresh, it starts from all or
+    // none and counts only the rows that differ from that.
+    const qsizetype chosen = m_sharedNames.chosenRows();
+    const qsizetype fewest = std::min(chosen, m_table.rows.size() - chosen);
+    if (qsizetype(changedChoice.size()) > fewest) {
+        recountChosenPhotos();
+    } else {
+        for (const qsizetype i : changedChoice)
+            followChoice(i);
+    }
     if (!sharedBefore && !m_sharedNames.anyShared()) {
         emit dataChanged(index(int(first)), index(int(last)), {IncludeRole});
         return;
@@ -183,13 +223,12 @@ void RowListModel::setIncluded(const QList<int> &rows, bool include)
     emit dataChanged(index(0), index(int(m_table.rows.size() - 1)), {IncludeRole, NoteRole});
 }
 
-void RowListModel::announceNotesOfRowsNamed(const QString &name, int except)
+void RowListModel::announceNotesOfRowsNamed(qint32 name, int except)
 {
-    if (name.isEmpty())
+    if (name < 0)
         return;
     for (qsizetype i = 0; i < m_table.rows.size(); ++i) {
-        const ImporterRow &row = m_table.rows.at(i);
-        if (i != except && row.include && Names::trimmedBlanksAndBreaks(row.name) == name)
+        if (i != except && m_sharedNames.isChosen(i) && m_sharedNames.nameOf(i) == name)
             emit dataChanged(index(int(i)), index(int(i)), {NoteRole});
     }
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ChosenPhotoCount.h"
 #include "ImporterRow.h"
 #include "NumberedRows.h"
 #include "SharedNames.h"
@@ -41,6 +42,9 @@ public:
     [[nodiscard]] QHash<int, QByteArray> roleNames() const override;
 
     [[nodiscard]] const QList<ImporterRow> &rowList() const { return m_table.rows; }
+    // The rows with their photo numbers. A copy shares them, and keeps them
+    // as they were when the list changes afterwards.
+    [[nodiscard]] const NumberedRows &numberedRows() const { return m_table; }
     // Replaces every row: the one change announced as a reset. Numbers the
     // photos here; a reading numbers them on its worker and hands them over.
     void setRows(QList<ImporterRow> rows);
@@ -55,12 +59,14 @@ public:
     // together, as setAllIncluded does.
     void setIncluded(const QList<int> &rows, bool include);
 
-    // Each row's photos as small keys (see NumberedRows).
-    [[nodiscard]] std::span<const qint32> photoKeys(qsizetype row) const
-    {
-        return m_table.keysOf(row);
-    }
-    [[nodiscard]] qsizetype distinctPhotoCount() const { return m_table.distinctPhotos; }
+    // The selection, kept up to date with every edit rather than counted
+    // when asked: the list reads it on every change. A row is chosen when
+    // it is included and its trimmed name is not blank.
+    [[nodiscard]] bool isChosen(qsizetype row) const { return m_sharedNames.isChosen(row); }
+    [[nodiscard]] qsizetype chosenCount() const { return m_sharedNames.chosenRows(); }
+    [[nodiscard]] qsizetype includedCount() const { return m_sharedNames.includedRows(); }
+    // The distinct photos of the chosen rows.
+    [[nodiscard]] qint64 chosenPhotoCount() const { return m_chosenPhotos.photos(); }
 
 private:
     // True for an index of one of this list's rows. The root, which views
@@ -68,10 +74,16 @@ private:
     // or past the end is refused with Qt's warning, since it is a mistake.
     [[nodiscard]] bool isRow(const QModelIndex &index) const;
 
-    // Tells the rows that go into the export under `name`, but `except`,
-    // that their notes may have changed.
-    void announceNotesOfRowsNamed(const QString &name, int except);
+    // Tells the chosen rows whose trimmed name has the number `name` (see
+    // SharedNames), but `except`, that their notes may have changed.
+    void announceNotesOfRowsNamed(qint32 name, int except);
+    // The chosen photos once a row joined or left the chosen rows.
+    void followChoice(qsizetype row);
+    // The chosen photos counted afresh from the rows chosen now, starting
+    // from all or none, whichever leaves fewer rows to count.
+    void recountChosenPhotos();
 
     NumberedRows m_table;
     SharedNames m_sharedNames;
+    ChosenPhotoCount m_chosenPhotos;
 };

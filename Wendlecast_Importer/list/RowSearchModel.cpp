@@ -144,6 +144,8 @@ bool RowSearchModel::filterAcceptsRow(int sourceRow, const QModelIndex &sourcePa
 
 bool RowSearchModel::lessThan(const QModelIndex &left, const QModelIndex &right) const
 {
+    if (m_rows == nullptr)
+        return left.row() < right.row();
     const ImporterRow &a = m_rows->rowList().at(left.row());
     const ImporterRow &b = m_rows->rowList().at(right.row());
     if (m_order == Order::FavoritesFirst && a.person.favorite != b.person.favorite)

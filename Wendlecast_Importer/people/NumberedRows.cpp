@@ -16,8 +16,13 @@ NumberedRows NumberedRows::from(QList<ImporterRow> rows)
     TextSet numbers(references);
     for (const ImporterRow &row : numbered.rows) {
         numbered.photoStarts.append(numbered.photoKeys.size());
-        for (const QString &photo : row.person.photos)
-            numbered.photoKeys.append(qint32(numbers.insert(photo).number));
+        for (const QString &photo : row.person.photos) {
+            const TextSet::Inserted key = numbers.insert(photo);
+            if (key.fresh)
+                numbered.photoReferences.append(0);
+            ++numbered.photoReferences[key.number];
+            numbered.photoKeys.append(qint32(key.number));
+        }
     }
     numbered.photoStarts.append(numbered.photoKeys.size());
     numbered.distinctPhotos = numbers.size();
@@ -45,5 +50,8 @@ NumberedRows NumberedRows::from(QList<ImporterRow> rows, QList<qint32> photoNumb
     }
     numbered.photoStarts.append(start);
     Q_ASSERT(start == numbered.photoKeys.size());
+    numbered.photoReferences.resize(distinctPhotos, 0);
+    for (const qint32 key : std::as_const(numbered.photoKeys))
+        ++numbered.photoReferences[key];
     return numbered;
 }

@@ -15,6 +15,10 @@ struct NumberedRows {
     QList<qint32> photoKeys;      // all rows' keys, row after row
     QList<qsizetype> photoStarts; // where each row's keys begin, plus the end
     qsizetype distinctPhotos = 0;
+    // By key: how many references all rows make to the photo (0 for a key
+    // no row has), so that the list counts the chosen photos from there
+    // without walking them all.
+    QList<qint32> photoReferences;
 
     [[nodiscard]] static NumberedRows from(QList<ImporterRow> rows);
     // Rows made from the people in their order, one row per person, taking
