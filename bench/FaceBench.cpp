@@ -2,6 +2,7 @@
 
 #include "AnsweringSavePanel.h"
 #include "ChildRun.h"
+#include "FindItem.h"
 #include "PeakMemory.h"
 #include "QuietWorkspace.h"
 #include "SpinUntil.h"
@@ -76,17 +77,6 @@ void spinFor(int ms)
     QElapsedTimer clock;
     clock.start();
     spinUntil([&] { return clock.elapsed() >= ms; }, ms * 2);
-}
-
-QQuickItem *findItem(QQuickItem *root, const QString &name)
-{
-    if (root == nullptr || root->objectName() == name)
-        return root;
-    for (QQuickItem *child : root->childItems()) {
-        if (QQuickItem *found = findItem(child, name))
-            return found;
-    }
-    return nullptr;
 }
 
 double percentile(std::vector<double> values, double share)

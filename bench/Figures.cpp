@@ -194,6 +194,30 @@ void printReading(const Figures &f, const Table &table)
     table.row("`PhotosDatabase::people`, cold", ms(f.peopleColdMs),
               "three table scans " + ms(f.scanFloorColdMs),
               ratio(f.peopleColdMs / f.scanFloorColdMs), "(a reader that scans each table)");
+    const auto half = [&f](double value) {
+        return atScaleOne(f, value <= 0.5);
+    };
+    const std::string machine = std::to_string(f.threads) + " threads";
+    table.row("`PhotosDatabase::people`, warm, " + machine, ms(f.peopleMs),
+              "three table scans " + ms(f.scanFloorMs), ratio(f.peopleMs / f.scanFloorMs),
+              "≤ 0.5× the one-thread floor", half(f.peopleMs / f.scanFloorMs));
+    table.row("`PhotosDatabase::people`, cold, " + machine, ms(f.peopleColdMs),
+              "three table scans " + ms(f.scanFloorColdMs),
+              ratio(f.peopleColdMs / f.scanFloorColdMs), "≤ 0.5× the one-thread floor",
+              half(f.peopleColdMs / f.scanFloorColdMs));
+    table.row("`PhotosDatabase::people`, warm, 4 threads", ms(f.peopleFourThreadsMs),
+              "three table scans " + ms(f.scanFloorMs),
+              ratio(f.peopleFourThreadsMs / f.scanFloorMs), "(many Macs: 4 performance cores)");
+    table.row("`PhotosDatabase::people`, cold, 4 threads", ms(f.peopleFourThreadsColdMs),
+              "three table scans " + ms(f.scanFloorColdMs),
+              ratio(f.peopleFourThreadsColdMs / f.scanFloorColdMs),
+              "(many Macs: 4 performance cores)");
+    table.row("`PhotosDatabase::people`, warm, 1 thread", ms(f.peopleOneThreadMs),
+              "three table scans " + ms(f.scanFloorMs), ratio(f.peopleOneThreadMs / f.scanFloorMs),
+              "(the one-thread reference)");
+    table.row("`PhotosDatabase::people`, cold, 1 thread", ms(f.peopleOneThreadColdMs),
+              "three table scans " + ms(f.scanFloorColdMs),
+              ratio(f.peopleOneThreadColdMs / f.scanFloorColdMs), "(the one-thread reference)");
     if (f.smallPeopleMs > 0) {
         table.row("`PhotosDatabase::people`, 16 photos, warm", ms(f.smallPeopleMs),
                   "raw step " + ms(f.smallFloorMs), ratio(f.smallPeopleMs / f.smallFloorMs),
@@ -202,6 +226,26 @@ void printReading(const Figures &f, const Table &table)
                   "raw step " + ms(f.smallFloorColdMs),
                   ratio(f.smallPeopleColdMs / f.smallFloorColdMs), "no slower than today");
     }
+}
+
+void printListVisible(const Figures &f, const Table &table)
+{
+    const ListVisible::Figures &l = f.list;
+    if (l.listMs <= 0)
+        return;
+    const std::string machine = std::to_string(f.threads + 1) + " processors";
+    table.row("window started to list visible, warm, " + machine, ms(l.listMs), "", "", "≤ 350 ms",
+              atScaleOne(f, l.listMs <= 350));
+    table.row("window started to list visible, cold, " + machine, ms(l.listColdMs), "", "",
+              "≤ 500 ms", atScaleOne(f, l.listColdMs <= 500));
+    table.row("window started to list visible, warm, 4 processors", ms(l.listFourMs));
+    table.row("window started to list visible, cold, 4 processors", ms(l.listFourColdMs));
+    table.row("window started to first frame, reading begun", ms(l.firstFrameMs),
+              "no library to read " + ms(l.firstFrameAloneMs),
+              ratio(l.firstFrameMs / l.firstFrameAloneMs), "no later than without");
+    table.row("window started to first frame, 4 processors", ms(l.firstFrameFourMs));
+    table.row("longest stall, reading's end to list visible", ms(l.stallMs),
+              "worst run " + ms(l.worstStallMs), "", "≤ 8 ms", atScaleOne(f, l.stallMs <= 8));
 }
 
 void printModel(const Figures &f, const Table &table)
@@ -353,6 +397,7 @@ void printFigures(const Figures &f, const Options &options, std::FILE *out)
             return;
         }
         printReading(f, table);
+        printListVisible(f, table);
         if (!f.readingOnly) {
             printModel(f, table);
             printMapping(f, table);
@@ -455,6 +500,10 @@ const TimeKey readingTimes[] = {
     {"people_floor_cold_ms", &Figures::peopleFloorColdMs},
     {"scan_floor_ms", &Figures::scanFloorMs},
     {"scan_floor_cold_ms", &Figures::scanFloorColdMs},
+    {"people_one_thread_ms", &Figures::peopleOneThreadMs},
+    {"people_one_thread_cold_ms", &Figures::peopleOneThreadColdMs},
+    {"people_four_threads_ms", &Figures::peopleFourThreadsMs},
+    {"people_four_threads_cold_ms", &Figures::peopleFourThreadsColdMs},
     {"resident_after_eviction", &Figures::residentAfterEviction},
 };
 const CountKey readingCounts[] = {
@@ -549,6 +598,7 @@ QJsonObject Figures::json() const
     o.insert(QStringLiteral("faces"), double(summary.faces));
     o.insert(QStringLiteral("persons"), double(summary.persons));
     o.insert(QStringLiteral("reader_agrees"), readerAgrees);
+    o.insert(QStringLiteral("threads_agree"), threadsAgree);
     // The 1, 5 and 15 minute averages once this library's figures were in.
     o.insert(QStringLiteral("load_average"), QString::fromStdString(loadAverage()));
     const auto put = [&](const auto &table, const auto &owner) {
@@ -563,6 +613,22 @@ QJsonObject Figures::json() const
     put(readingCounts, *this);
     putRatio("people_vs_floor", peopleMs, peopleFloorMs);
     putRatio("people_cold_vs_floor_cold", peopleColdMs, peopleFloorColdMs);
+    putRatio("people_vs_scan_floor", peopleMs, scanFloorMs);
+    putRatio("people_cold_vs_scan_floor_cold", peopleColdMs, scanFloorColdMs);
+    putRatio("people_four_threads_vs_scan_floor", peopleFourThreadsMs, scanFloorMs);
+    putRatio("people_four_threads_cold_vs_scan_floor_cold", peopleFourThreadsColdMs,
+             scanFloorColdMs);
+    o.insert(QLatin1String("threads"), threads);
+    if (list.listMs > 0) {
+        o.insert(QLatin1String("list_visible_ms"), list.listMs);
+        o.insert(QLatin1String("list_visible_cold_ms"), list.listColdMs);
+        o.insert(QLatin1String("list_visible_four_ms"), list.listFourMs);
+        o.insert(QLatin1String("list_visible_four_cold_ms"), list.listFourColdMs);
+        o.insert(QLatin1String("first_frame_ms"), list.firstFrameMs);
+        o.insert(QLatin1String("first_frame_four_ms"), list.firstFrameFourMs);
+        o.insert(QLatin1String("first_frame_alone_ms"), list.firstFrameAloneMs);
+        o.insert(QLatin1String("stall_list_visible_ms"), list.stallMs);
+    }
     if (readingOnly)
         return o;
     put(fullRunTimes, *this);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "BenchOptions.h"
+#include "ListVisible.h"
 #include "SyntheticLibrary.h"
 #include "WindowStalls.h"
 
@@ -36,6 +37,15 @@ struct Figures {
     // a reader that joins in memory.
     double scanFloorMs = 0;
     double scanFloorColdMs = 0;
+    // The reader on one thread (its reference) and on four, as many Macs
+    // have performance cores; the figures above use the machine's count.
+    int threads = 0;
+    double peopleOneThreadMs = 0;
+    double peopleOneThreadColdMs = 0;
+    double peopleFourThreadsMs = 0;
+    double peopleFourThreadsColdMs = 0;
+    bool threadsAgree = false; // every thread count read the same people
+    ListVisible::Figures list; // the realistic library only
     // The largest share of the database still cached right after an
     // eviction: near 0 when the cold figures are truly cold.
     double residentAfterEviction = 0;

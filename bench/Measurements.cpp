@@ -11,6 +11,7 @@
 #include "CloudIdentity.h"
 #include "ExportTables.h"
 #include "FileSystem.h"
+#include "ImporterRow.h"
 #include "LocalPhotosService.h"
 #include "NumberedRows.h"
 #include "OneQueryReader.h"
@@ -23,10 +24,12 @@
 #include "SyntheticLibrary.h"
 #include "TextSet.h"
 #include "WendlecastFile.h"
+#include "WriteGate.h"
 
 #include <QFileInfo>
 #include <QSet>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <algorithm>
 #include <functional>
@@ -76,10 +79,10 @@ bool agrees(const QList<ApplePerson> &people, const SyntheticLibrary::Summary &s
 // Rows from the fewest photos up until `target` distinct photos with a cloud
 // identifier are in: an export of many names, as a user who ticks most of
 // a library makes.
-QList<ImporterModel::Row> rowsForPhotos(const QList<ImporterModel::Row> &rows,
-                                        const QHash<QString, QString> &cloud, qint64 target)
+QList<ImporterRow> rowsForPhotos(const QList<ImporterRow> &rows,
+                                 const QHash<QString, QString> &cloud, qint64 target)
 {
-    QList<ImporterModel::Row> picked;
+    QList<ImporterRow> picked;
     TextSet seen;
     for (auto it = rows.crbegin(); it != rows.crend() && seen.size() < target; ++it) {
         picked.prepend(*it);
@@ -109,7 +112,7 @@ struct TablesInput {
     QList<qsizetype> places;
     ChosenPhotos photos;
 
-    TablesInput(const QList<ImporterModel::Row> &all, const QHash<QString, QString> &cloud)
+    TablesInput(const QList<ImporterRow> &all, const QHash<QString, QString> &cloud)
         : rows(NumberedRows::from(all))
         , places(everyPlace(rows))
         , photos(rows, places)
@@ -169,7 +172,7 @@ double selectionChange(ImporterModel &model, const std::function<void()> &change
 void selectionChanges(ImporterModel &model, const Options &options, Figures &figures)
 {
     RowListModel &list = *model.rows();
-    const QList<ImporterModel::Row> &rows = model.rowList();
+    const QList<ImporterRow> &rows = model.rowList();
     if (rows.isEmpty())
         return;
     // The row with the most photos: the dearest tick.
@@ -208,6 +211,12 @@ QList<ApplePerson> reading(const QString &library, const Options &options, Figur
     // A page cache that holds the whole file: the best any cache setting gives.
     const qint64 wholeFileKiB = figures.databaseBytes / 1024 + 1024;
     std::vector<double> reader, floor, cachedFloor, scans, readerCold, floorCold, scansCold;
+    std::vector<double> one, oneCold, four, fourCold;
+    const auto onThreads = [&](int threads) {
+        return PhotosDatabase::numberedPeople(library, threads).people;
+    };
+    figures.threads = std::max(1, QThread::idealThreadCount() - 1); // as the reader picks
+    figures.threadsAgree = onThreads(1) == people && onThreads(4) == people;
     std::vector<QList<ApplePerson>> kept; // freed after the runs, not inside one
     // Interleaved run by run, so that a change in the machine's load moves
     // every figure alike and the ratios hold.
@@ -222,6 +231,10 @@ QList<ApplePerson> reading(const QString &library, const Options &options, Figur
         scansCold.push_back(cold(database, figures, [&] { (void)scanTables(database); }));
         readerCold.push_back(
             cold(database, figures, [&] { kept.push_back(PhotosDatabase::people(library)); }));
+        one.push_back(Stopwatch::once([&] { kept.push_back(onThreads(1)); }));
+        four.push_back(Stopwatch::once([&] { kept.push_back(onThreads(4)); }));
+        oneCold.push_back(cold(database, figures, [&] { kept.push_back(onThreads(1)); }));
+        fourCold.push_back(cold(database, figures, [&] { kept.push_back(onThreads(4)); }));
     }
     figures.peopleMs = Stopwatch::median(reader);
     figures.peopleFloorMs = Stopwatch::median(floor);
@@ -230,6 +243,10 @@ QList<ApplePerson> reading(const QString &library, const Options &options, Figur
     figures.peopleFloorColdMs = Stopwatch::median(floorCold);
     figures.scanFloorMs = Stopwatch::median(scans);
     figures.scanFloorColdMs = Stopwatch::median(scansCold);
+    figures.peopleOneThreadMs = Stopwatch::median(one);
+    figures.peopleOneThreadColdMs = Stopwatch::median(oneCold);
+    figures.peopleFourThreadsMs = Stopwatch::median(four);
+    figures.peopleFourThreadsColdMs = Stopwatch::median(fourCold);
     kept.clear();
     figures.people = people.size();
     for (const ApplePerson &person : people) {
@@ -269,7 +286,7 @@ Chosen model(const QList<ApplePerson> &people, const Options &options, Figures &
 {
     const int quick = options.runs * 3;
     figures.rowsForMs = Stopwatch::medianKeeping(quick, [&] { return ReadFlow::rowsFor(people); });
-    const QList<ImporterModel::Row> rows = ReadFlow::rowsFor(people);
+    const QList<ImporterRow> rows = ReadFlow::rowsFor(people);
     ImporterModel model(PlatformServices{});
     figures.setRowsMs = Stopwatch::median(quick, [&] { model.rows()->setRows(rows); });
     // What the main thread does with a reading: the rows come numbered from
@@ -350,7 +367,7 @@ void exportFile(const Chosen &chosen, const QHash<QString, QString> &cloud, cons
     // The name tables and the file for a fixed number of photos.
     const int quick = options.runs * 3;
     const qint64 target = std::max<qint64>(1, qint64(100'000 * options.currentScale));
-    QList<ImporterModel::Row> all;
+    QList<ImporterRow> all;
     for (const qsizetype place : chosen.places)
         all.append(chosen.rows.rows.at(place));
     const TablesInput input(rowsForPhotos(all, cloud, target), cloud);
@@ -381,9 +398,7 @@ void save(const QString &library, const Chosen &chosen, const Options &options, 
     LocalPhotosService service(library);
     QTemporaryDir out;
     const QString destination = out.filePath(SaveFlow::proposedFileName());
-    const auto wanted = [] {
-        return true;
-    };
+    WriteGate wanted;
     std::vector<double> warm, coldRuns, photosStage, mapStage, tablesStage, encodeStage, writeStage;
     for (int run = 0; run < options.runs; ++run) {
         SaveFlow::Outcome outcome;

@@ -2,6 +2,7 @@
 
 #include "AnsweringSavePanel.h"
 #include "BenchLibraries.h"
+#include "FindItem.h"
 #include "QuietWorkspace.h"
 #include "SpinUntil.h"
 #include "Stopwatch.h"
@@ -9,6 +10,7 @@
 #include "FileSystem.h"
 #include "ImporterApp.h"
 #include "ImporterModel.h"
+#include "ImporterRow.h"
 #include "LocalPhotosService.h"
 #include "PlatformServices.h"
 #include "SyntheticLibrary.h"
@@ -36,17 +38,6 @@ using Clock = Stopwatch::Clock;
 double msBetween(Clock::time_point from, Clock::time_point to)
 {
     return std::chrono::duration<double, std::milli>(to - from).count();
-}
-
-QQuickItem *findItem(QQuickItem *root, const QString &name)
-{
-    if (root == nullptr || root->objectName() == name)
-        return root;
-    for (QQuickItem *child : root->childItems()) {
-        if (QQuickItem *found = findItem(child, name))
-            return found;
-    }
-    return nullptr;
 }
 
 void spinFor(int ms)
@@ -127,7 +118,7 @@ int measure(const QString &home, int runs)
     // Wakes the waits below even when nothing else happens.
     QTimer ticker;
     ticker.start(20);
-    const QList<ImporterModel::Row> &rows = model->rowList();
+    const QList<ImporterRow> &rows = model->rowList();
     const int last = int(rows.size()) - 1;
     for (const int row : {0, last}) {
         std::fprintf(stderr, "importer_bench: the popup of row %d…\n", row + 1);

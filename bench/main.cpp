@@ -6,6 +6,7 @@
 #include "ChildRun.h"
 #include "FaceBench.h"
 #include "Figures.h"
+#include "ListVisible.h"
 #include "Measurements.h"
 #include "PeakMemory.h"
 #include "PopupBench.h"
@@ -99,7 +100,9 @@ Figures measureLibrary(const QString &kind, double scale, const Options &options
 
     if (options.saveOnly) {
         const QList<ApplePerson> people = PhotosDatabase::people(library.path);
+        // A save-only run reads once and compares nothing.
         figures.readerAgrees = true;
+        figures.threadsAgree = true;
         figures.databaseBytes = QFileInfo(SyntheticLibrary::databasePath(library.path)).size();
         figures.people = people.size();
         const Measurements::Chosen chosen = Measurements::model(people, current, figures);
@@ -113,6 +116,10 @@ Figures measureLibrary(const QString &kind, double scale, const Options &options
         return figures;
     }
     const QList<ApplePerson> people = Measurements::reading(library.path, current, figures);
+    if (kind == QLatin1String("realistic")) {
+        std::fprintf(stderr, "importer_bench: starting the window until its list shows…\n");
+        figures.list = ListVisible::measure(library.path, options.runs);
+    }
     if (figures.readingOnly)
         return figures;
     Library small;
@@ -173,6 +180,15 @@ int run(const Options &options)
                              "importer_bench: the reader's people differ from the library's\n");
                 return 2;
             }
+            if (!figures.threadsAgree) {
+                std::fprintf(stderr, "importer_bench: the reader on one, four and every thread "
+                                     "read different people\n");
+                return 2;
+            }
+            if (!figures.list.error.isEmpty()) {
+                std::fprintf(stderr, "importer_bench: %s\n", qPrintable(figures.list.error));
+                return 3;
+            }
             if (!figures.mapAgrees) {
                 std::fprintf(stderr, "importer_bench: the Linux service's cloud identifiers "
                                      "differ from the batch look-ups'\n");
@@ -205,6 +221,8 @@ QStringList argumentsOf(int argc, char *argv[])
 
 int main(int argc, char *argv[])
 {
+    if (const int list = ListVisible::childRun(argc, argv); list >= 0)
+        return list;
     // The face list has a measurement and a command line of its own.
     if (const int faces = FaceBench::run(argc, argv); faces >= 0)
         return faces;

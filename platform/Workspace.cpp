@@ -2,6 +2,7 @@
 
 #include "FileSystem.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 
 QUrl Workspace::diskAccessSettings(const QString &library) const
@@ -13,4 +14,13 @@ QUrl Workspace::diskAccessSettings(const QString &library) const
             return QUrl::fromLocalFile(folder);
     }
     return QUrl::fromLocalFile(FileSystem::homeFolder());
+}
+
+QString Workspace::revealButtonText() const
+{
+#ifdef Q_OS_MACOS
+    return QCoreApplication::translate("Workspace", "Show in Finder");
+#else
+    return QCoreApplication::translate("Workspace", "Show in Folder");
+#endif
 }

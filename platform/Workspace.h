@@ -28,4 +28,8 @@ public:
     // without such a page: the library, else the folder meant to hold it,
     // else the home folder, whichever exists first.
     [[nodiscard]] virtual QUrl diskAccessSettings(const QString &library) const;
+    // The text of the button that reveals a saved file, translated, in the
+    // words of this system's file manager: "Show in Finder" on a Mac,
+    // "Show in Folder" elsewhere.
+    [[nodiscard]] virtual QString revealButtonText() const;
 };

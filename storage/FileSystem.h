@@ -20,6 +20,11 @@ public:
 
 [[nodiscard]] QString homeFolder();
 
+// The user's documents and desktop folders, as the desktop names them
+// (XDG user directories on Linux); they need not exist.
+[[nodiscard]] QString documentsFolder();
+[[nodiscard]] QString desktopFolder();
+
 // Where Photos keeps its library under a home folder:
 // home + "Pictures/Photos Library.photoslibrary".
 [[nodiscard]] QString photosLibrary(const QString &home = homeFolder());

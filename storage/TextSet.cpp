@@ -56,11 +56,6 @@ TextSet::Inserted TextSet::insert(QStringView text)
     return {slot.number, true};
 }
 
-bool TextSet::contains(QStringView text) const
-{
-    return indexOf(text) >= 0;
-}
-
 qsizetype TextSet::indexOf(QStringView text) const
 {
     return m_slots.empty() ? -1 : m_slots[find(text, hashOf(text))].number;

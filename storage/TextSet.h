@@ -23,7 +23,6 @@ public:
     explicit TextSet(qsizetype expected);
 
     Inserted insert(QStringView text);
-    [[nodiscard]] bool contains(QStringView text) const;
     // The number `insert` gave the text, or -1 when it is not in the set.
     [[nodiscard]] qsizetype indexOf(QStringView text) const;
     [[nodiscard]] qsizetype size() const { return qsizetype(m_texts.size()); }

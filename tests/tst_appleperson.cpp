@@ -16,8 +16,6 @@ private slots:
     void fromType();
     void kindText_data();
     void kindText();
-    void kindFromOtherText_data();
-    void kindFromOtherText();
     void equality_data();
     void equality();
 };
@@ -26,7 +24,10 @@ namespace {
 
 ApplePerson anna()
 {
-    return {42, u"Anna Berg"_qs, u"Anna"_qs, Kind::person, false, {u"p-1"_qs, u"p-2"_qs}, {}};
+    return {.id = 42,
+            .fullName = u"Anna Berg"_qs,
+            .displayName = u"Anna"_qs,
+            .photos = {u"p-1"_qs, u"p-2"_qs}};
 }
 
 } // namespace
@@ -91,24 +92,7 @@ void TestApplePerson::kindText()
     QFETCH(Kind, kind);
     QFETCH(QString, text);
     QCOMPARE(ApplePerson::kindText(kind), text);
-    QCOMPARE(ApplePerson::kindFromText(text), std::optional<Kind>(kind));
     QCOMPARE(qHash(kind, 7), qHash(text, 7));
-}
-
-void TestApplePerson::kindFromOtherText_data()
-{
-    QTest::addColumn<QString>("text");
-    QTest::newRow("capitalised") << u"Dog"_qs;
-    QTest::newRow("upper case") << u"PERSON"_qs;
-    QTest::newRow("empty") << QString();
-    QTest::newRow("padded") << u" cat"_qs;
-    QTest::newRow("plural") << u"dogs"_qs;
-}
-
-void TestApplePerson::kindFromOtherText()
-{
-    QFETCH(QString, text);
-    QCOMPARE(ApplePerson::kindFromText(text), std::nullopt);
 }
 
 void TestApplePerson::equality_data()

@@ -136,13 +136,16 @@ bool reach(AppHarness &harness, Case stage)
         library.face(mia, library.asset(QStringLiteral("c-1")));
         library.close();
         harness.photos->answer(QStringLiteral("a-1"), QStringLiteral("cloud-a-1"));
-        harness.panel->answer = harness.home() + QStringLiteral("/out.json");
+        // A folder that is not there makes the save fail.
+        harness.panel->answer = harness.home()
+                                + (stage == Case::SaveFailed ? QStringLiteral("/missing/out.json")
+                                                             : QStringLiteral("/out.json"));
     }
     if (harness.start() == nullptr)
         return false;
     if (LookRows::dark())
         harness.setPalette(AppHarness::darkPalette());
-    if (stage == Case::Saved) {
+    if (stage == Case::Saved || stage == Case::SaveFailed) {
         if (!harness.waitForStage(Case::List))
             return false;
         harness.click(harness.find(QStringLiteral("save")));
@@ -165,6 +168,8 @@ QString stageName(Case stage)
         return QStringLiteral("saving");
     case Case::Saved:
         return QStringLiteral("saved");
+    case Case::SaveFailed:
+        return QStringLiteral("saveFailed");
     }
     Q_UNREACHABLE();
 }
@@ -230,7 +235,10 @@ void TestControls::focusShowsAsARing_data()
         {Case::NeedsDiskAccess, QStringLiteral("openSettings")},
         {Case::NeedsDiskAccess, QStringLiteral("tryAgain")},
         {Case::Saved, QStringLiteral("showInFinder")},
+        {Case::Saved, QStringLiteral("backToList")},
         {Case::Saved, QStringLiteral("startOver")},
+        {Case::SaveFailed, QStringLiteral("backToList")},
+        {Case::SaveFailed, QStringLiteral("saveElsewhere")},
         {Case::List, QStringLiteral("search")},
         {Case::List, QStringLiteral("selectAll")},
         {Case::List, QStringLiteral("save")},
@@ -292,11 +300,14 @@ void TestControls::tabShowsWhereFocusGoes_data()
     QTest::addColumn<Case>("stage");
     QTest::addColumn<QString>("arrival"); // the button with focus as the screen comes
     QTest::addColumn<QStringList>("order"); // the buttons Tab reaches, in turn
-    QTest::newRow("failed") << Case::Failed << u"tryAgain"_qs << QStringList{};
+    QTest::newRow("failed") << Case::Failed << u"tryAgain"_qs
+                            << QStringList{u"openLibrary"_qs, u"tryAgain"_qs};
     QTest::newRow("access") << Case::NeedsDiskAccess << u"openSettings"_qs
                             << QStringList{u"tryAgain"_qs, u"openSettings"_qs};
     QTest::newRow("saved") << Case::Saved << u"showInFinder"_qs
-                           << QStringList{u"startOver"_qs, u"showInFinder"_qs};
+                           << QStringList{u"backToList"_qs, u"startOver"_qs, u"showInFinder"_qs};
+    QTest::newRow("save failed") << Case::SaveFailed << u"backToList"_qs
+                                 << QStringList{u"saveElsewhere"_qs, u"backToList"_qs};
 }
 
 // With the keyboard alone, as a user gets there: every Tab lands on a
@@ -340,7 +351,8 @@ void TestControls::tabShowsWhereFocusGoes()
 void TestControls::buttonsGiveTheirTitlesRoom_data()
 {
     QTest::addColumn<Case>("stage");
-    for (const Case stage : {Case::Failed, Case::NeedsDiskAccess, Case::List, Case::Saved})
+    for (const Case stage :
+         {Case::Failed, Case::NeedsDiskAccess, Case::List, Case::Saved, Case::SaveFailed})
         QTest::newRow(qPrintable(stageName(stage))) << stage;
 }
 
@@ -408,7 +420,7 @@ void TestControls::everyControlStandsOut_data()
 {
     QTest::addColumn<Case>("stage");
     for (const Case stage : {Case::Reading, Case::NeedsDiskAccess, Case::List, Case::Saving,
-                             Case::Saved, Case::Failed})
+                             Case::Saved, Case::Failed, Case::SaveFailed})
         QTest::newRow(qPrintable(stageName(stage))) << stage;
 }
 
@@ -447,6 +459,10 @@ void TestControls::everyControlStandsOut()
         // The name fields are plain by design; their text is what shows.
         if (control->inherits("QQuickTextField")
             && control->property("background").value<QQuickItem *>() == nullptr)
+            continue;
+        // A disabled control (Undo with nothing to undo) is drawn faint on
+        // purpose, as the contrast rule allows for what cannot be used.
+        if (!control->isEnabled())
             continue;
         QQuickItem *drawn = control->inherits("QQuickCheckBox")
                                 ? control->property("indicator").value<QQuickItem *>()

@@ -11,7 +11,8 @@ using Kind = ApplePerson::Kind;
 ImporterRow row(const QString &name, Kind kind, const QStringList &photos)
 {
     static qint64 id = 0;
-    return {ApplePerson{++id, QString(), name, kind, false, photos, {}}, name, true};
+    return {ApplePerson{.id = ++id, .displayName = name, .kind = kind, .photos = photos}, name,
+            true};
 }
 
 // The tables of every row, with `cloud` as the mapping's answer.

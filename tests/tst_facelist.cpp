@@ -423,8 +423,10 @@ void TestFaceList::onlyRowsOnScreenAskForFaces()
     QVERIFY(startAnsweredBy(harness, provider));
 
     const int count = 300;
+    // Photos no earlier test showed: Qt keeps the pictures it was given for a
+    // while, by address, and would not ask for those again.
     harness.model()->rows()->setRows(
-        ReadFlow::rowsFor(paintedPeople(harness.libraryPath(), 1, count)));
+        ReadFlow::rowsFor(paintedPeople(harness.libraryPath(), 1001, count)));
     QList<QQuickItem *> shown;
     QVERIFY(QTest::qWaitFor([&] {
         shown = rowsOnScreen(harness);

@@ -221,6 +221,7 @@ void TestHostileNames::namesKeepToTheLeadingEdge()
     QCOMPARE(field->property("effectiveHorizontalAlignment").toInt(), int(Qt::AlignLeft));
 
     const QImage image = m_harness->window()->grabWindow();
+    // The name's column, which the field fills.
     const QRect area = field->mapRectToScene(QRectF(0, 0, field->width(), field->height()))
                            .toAlignedRect()
                            .adjusted(0, 2, 0, -2);

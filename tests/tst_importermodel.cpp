@@ -2,7 +2,9 @@
 #include "FakeSavePanel.h"
 #include "FakeWorkspace.h"
 #include "FileSystem.h"
+#include "FirstReading.h"
 #include "ImporterModel.h"
+#include "ImporterRow.h"
 #include "LibraryFixture.h"
 #include "RowListModel.h"
 
@@ -27,7 +29,7 @@ const QString noOneNamed =
 QStringList names(const ImporterModel &model)
 {
     QStringList result;
-    for (const ImporterModel::Row &row : model.rowList())
+    for (const ImporterRow &row : model.rowList())
         result.append(row.name);
     return result;
 }
@@ -45,6 +47,8 @@ private slots:
     void qmlProperties();
     void qmlOperations();
     void readsIntoList();
+    void firstReadTakesOverTheReadingBegun();
+    void readingBegunElsewhereIsNotTaken();
     void failures_data();
     void failures();
     void failureKeepsEarlierRows_data();
@@ -182,6 +186,42 @@ void TestImporterModel::readsIntoList()
     QCOMPARE(m_model->chosenPhotos(), 4);
 }
 
+// The reading begun as the program starts is the first read()'s: the library
+// as it was then, not read again. The next read() reads afresh.
+void TestImporterModel::firstReadTakesOverTheReadingBegun()
+{
+    LibraryFixture fixture(library());
+    fixture.personWithPhotos(u"Anna"_qs, 2, u"a"_qs);
+    FirstReading::start(library());
+    QThreadPool::globalInstance()->waitForDone();
+    fixture.personWithPhotos(u"Ben"_qs, 1, u"b"_qs);
+
+    m_model->read();
+    QCOMPARE(m_model->stage(), Case::Reading);
+    QTRY_COMPARE(m_model->stage(), Case::List);
+    QCOMPARE(names(*m_model), QStringList{u"Anna"_qs});
+
+    m_model->read();
+    QTRY_COMPARE(m_model->stage(), Case::List);
+    QTRY_COMPARE(names(*m_model), (QStringList{u"Anna"_qs, u"Ben"_qs}));
+}
+
+// Begun for another library, it is not taken: the model reads its own.
+void TestImporterModel::readingBegunElsewhereIsNotTaken()
+{
+    makeLibrary();
+    QTemporaryDir elsewhere;
+    LibraryFixture other(LibraryFixture::defaultLibrary(elsewhere.path()));
+    other.personWithPhotos(u"Ben"_qs, 1, u"b"_qs);
+    FirstReading::start(other.libraryPath());
+
+    m_model->read();
+    QTRY_COMPARE(m_model->stage(), Case::List);
+    QCOMPARE(names(*m_model), (QStringList{u"Anna"_qs, u"Rex"_qs, u"Bo"_qs}));
+    QVERIFY(FirstReading::take(other.libraryPath()).has_value());
+    QThreadPool::globalInstance()->waitForDone();
+}
+
 void TestImporterModel::failures_data()
 {
     QTest::addColumn<QString>("setup");
@@ -225,7 +265,6 @@ void TestImporterModel::failures()
     QCOMPARE(m_model->stageMessage(), QString(message).replace(u"@library"_qs, library()));
     QVERIFY(m_model->rowList().isEmpty());
     // Only a save's failure leads back to the list.
-    QVERIFY(!m_model->saveFailed());
     m_model->backToList();
     QCOMPARE(m_model->stage(), stage);
 }
@@ -246,7 +285,7 @@ void TestImporterModel::failureKeepsEarlierRows()
     makeLibrary();
     m_model->read();
     QTRY_COMPARE(m_model->stage(), Case::List);
-    const QList<ImporterModel::Row> before = m_model->rowList();
+    const QList<ImporterRow> before = m_model->rowList();
 
     if (removed.isEmpty())
         QVERIFY(QDir(library()).removeRecursively());
@@ -267,7 +306,7 @@ void TestImporterModel::startOverReplacesEditedRows()
     makeLibrary();
     m_model->read();
     QTRY_COMPARE(m_model->stage(), Case::List);
-    const QList<ImporterModel::Row> fresh = m_model->rowList();
+    const QList<ImporterRow> fresh = m_model->rowList();
     m_model->rows()->setName(0, u"Mum"_qs);
     m_model->rows()->setInclude(2, false);
 

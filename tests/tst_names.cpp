@@ -10,8 +10,8 @@ private slots:
     void trimmedBlanks();
     void trimmedBlanksAndBreaks_data();
     void trimmedBlanksAndBreaks();
-    void foldedKey_data();
-    void foldedKey();
+    void namesakeKey_data();
+    void namesakeKey();
 };
 
 void TestNames::trimmedBlanks_data()
@@ -53,7 +53,7 @@ void TestNames::trimmedBlanksAndBreaks()
     QCOMPARE(Names::trimmedBlanksAndBreaks(input), expected);
 }
 
-void TestNames::foldedKey_data()
+void TestNames::namesakeKey_data()
 {
     QTest::addColumn<QString>("a");
     QTest::addColumn<QString>("b");
@@ -67,12 +67,12 @@ void TestNames::foldedKey_data()
     QTest::newRow("accent matters") << u"Jorg"_qs << u"J\u00F6rg"_qs << false;
 }
 
-void TestNames::foldedKey()
+void TestNames::namesakeKey()
 {
     QFETCH(QString, a);
     QFETCH(QString, b);
     QFETCH(bool, same);
-    QCOMPARE(Names::foldedKey(a) == Names::foldedKey(b), same);
+    QCOMPARE(Names::namesakeKey(a) == Names::namesakeKey(b), same);
 }
 
 QTEST_GUILESS_MAIN(TestNames)

@@ -13,7 +13,8 @@ namespace {
 
 ImporterRow row(qint64 id, const QString &name, ApplePerson::Kind kind, bool include = true)
 {
-    const ApplePerson person{id, QString(), name, kind, false, {u"p%1"_qs.arg(id)}, {}};
+    const ApplePerson person{
+        .id = id, .displayName = name, .kind = kind, .photos = {u"p%1"_qs.arg(id)}};
     return {person, name, include};
 }
 

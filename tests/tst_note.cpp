@@ -14,8 +14,12 @@ constexpr char16_t pdi = u'\u2069';
 ImporterRow row(const QString &fullName, const QString &name, bool hidden = false,
                 bool favorite = false)
 {
-    const ApplePerson person{1,         fullName, u"Display"_qs, ApplePerson::Kind::person, hidden,
-                             {u"p"_qs}, {},       favorite};
+    const ApplePerson person{.id = 1,
+                             .fullName = fullName,
+                             .displayName = u"Display"_qs,
+                             .hidden = hidden,
+                             .photos = {u"p"_qs},
+                             .favorite = favorite};
     return {person, name, true};
 }
 

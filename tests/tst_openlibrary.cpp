@@ -5,6 +5,7 @@
 #include "FakeSavePanel.h"
 #include "FakeWorkspace.h"
 #include "ImporterModel.h"
+#include "ImporterRow.h"
 #include "LibraryFixture.h"
 #include "LocalPhotosService.h"
 #include "RowListModel.h"
@@ -47,7 +48,7 @@ void makeLibraries(const AppHarness &harness, bool withDefault = true)
 QStringList rowNames(const AppHarness &harness)
 {
     QStringList names;
-    for (const ImporterModel::Row &row : harness.model()->rowList())
+    for (const ImporterRow &row : harness.model()->rowList())
         names << row.name;
     return names;
 }
@@ -150,8 +151,7 @@ void TestOpenLibrary::chosen()
         QTRY_COMPARE(harness.model()->library(), otherLibrary(harness));
         QVERIFY(harness.waitForStage(Case::List));
         QTRY_COMPARE(rowNames(harness), QStringList{u"Bruno"_qs});
-        QCOMPARE(AppHarness::text(harness.find(u"libraryName"_qs)),
-                 u"Library: Family Archive"_qs);
+        QCOMPARE(AppHarness::text(harness.find(u"libraryName"_qs)), u"Library: Family Archive"_qs);
     } else {
         QCOMPARE(harness.stage(), Case::List);
         QCOMPARE(rowNames(harness), QStringList{u"Anna"_qs});
@@ -255,8 +255,8 @@ void TestOpenLibrary::savedFromTheOpenedLibrary()
         LibraryFixture library(path);
         // The same photo in both, known to iCloud Photos under other names.
         const qint64 anna = library.person(u"Anna"_qs, u"Anna"_qs);
-        library.face(anna, library.asset(u"a-1"_qs, path == usual ? u"usual-cloud"_qs
-                                                                   : u"other-cloud"_qs));
+        library.face(
+            anna, library.asset(u"a-1"_qs, path == usual ? u"usual-cloud"_qs : u"other-cloud"_qs));
         library.close();
     }
     auto panel = std::make_shared<FakeSavePanel>();

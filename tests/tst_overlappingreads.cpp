@@ -4,6 +4,7 @@
 #include "FakeSavePanel.h"
 #include "FakeWorkspace.h"
 #include "ImporterModel.h"
+#include "ImporterRow.h"
 #include "LibraryFixture.h"
 #include "LockHolder.h"
 #include "RowListModel.h"
@@ -53,7 +54,7 @@ void TestOverlappingReads::lastToEndWins()
     QStringList applied;
     connect(model.rows(), &QAbstractItemModel::modelReset, this, [&] {
         QStringList names;
-        for (const ImporterModel::Row &row : model.rowList())
+        for (const ImporterRow &row : model.rowList())
             names << row.name;
         applied << names.join(u", ");
     });

@@ -55,12 +55,15 @@ QString accessibleName(QQuickItem *item)
     return accessible ? accessible->text(QAccessible::Name) : QStringLiteral("<none>");
 }
 
-// "tick 2", "nameField 0", "selectAll": the focused control and its row.
+// "row 2", "nameField 0", "selectAll": the focused control and its row.
 QString focusedControl(QQuickWindow *window)
 {
     QQuickItem *item = window->activeFocusItem();
     if (item == nullptr)
         return QStringLiteral("nothing");
+    // The list's current row, which has the focus while the list does.
+    if (item->property("photoCount").isValid())
+        return QStringLiteral("row %1").arg(item->property("index").toInt());
     QString description = item->objectName();
     for (QQuickItem *up = item->parentItem(); up != nullptr; up = up->parentItem()) {
         if (up->property("photoCount").isValid()) { // a PersonRow
@@ -184,7 +187,8 @@ void TestPeopleList::barCountsAndSelectButton()
     // Mia starts unticked; Rex's photo is one of Anna's.
     QCOMPARE(AppHarness::visibleTexts(count), QStringList{QStringLiteral("4 chosen · 6 photos")});
     QCOMPARE(AppHarness::buttons(bar),
-             (QStringList{QStringLiteral("Select All"), QStringLiteral("Save for iPhone…")}));
+             (QStringList{QStringLiteral("Select All"), QStringLiteral("Undo [disabled]"),
+                          QStringLiteral("Save for iPhone…")}));
 
     harness.click(select);
     QVERIFY(harness.model()->allChosen());
@@ -194,9 +198,9 @@ void TestPeopleList::barCountsAndSelectButton()
     harness.click(select);
     QCOMPARE(harness.model()->chosenCount(), 0);
     QCOMPARE(AppHarness::visibleTexts(count), QStringList{QStringLiteral("0 chosen · 0 photos")});
-    QCOMPARE(
-        AppHarness::buttons(bar),
-        (QStringList{QStringLiteral("Select All"), QStringLiteral("Save for iPhone… [disabled]")}));
+    QCOMPARE(AppHarness::buttons(bar),
+             (QStringList{QStringLiteral("Select All"), QStringLiteral("Undo"),
+                          QStringLiteral("Save for iPhone… [disabled]")}));
     for (int i = 0; i < 5; ++i)
         QCOMPARE(harness.listRow(i)->opacity(), 0.45);
 }
@@ -218,8 +222,10 @@ void TestPeopleList::tickingThroughTheList()
     QCOMPARE(row->opacity(), 0.45);
     QCOMPARE(AppHarness::visibleTexts(count), QStringList{QStringLiteral("3 chosen · 4 photos")});
 
-    // Space on the focused tick box ticks the row again.
-    QVERIFY(tick->hasActiveFocus());
+    // The row clicked is the list's current one: Space ticks it again.
+    QQuickItem *list = harness.find(QStringLiteral("rows"));
+    QVERIFY(list->hasActiveFocus());
+    QCOMPARE(list->property("currentIndex").toInt(), anna);
     QTest::keyClick(harness.window(), Qt::Key_Space);
     QCOMPARE(harness.model()->rowList().at(anna).include, true);
     QCOMPARE(row->opacity(), 1.0);
@@ -314,8 +320,12 @@ void TestPeopleList::returnOnlyEndsTheEdit()
     QVERIFY(field->hasActiveFocus());
     QTest::keyClick(harness.window(), Qt::Key_Return);
     QVERIFY(!field->hasActiveFocus());
+    // Back on its row, which the list marks as current.
+    QVERIFY(harness.find(QStringLiteral("rows"))->hasActiveFocus());
+    QVERIFY(harness.find(QStringLiteral("currentMark"), harness.listRow(0))->isVisible());
 
-    // With the focus nowhere in particular, Return does nothing either.
+    // With the focus nowhere in particular, Return presses no button either.
+    harness.find(QStringLiteral("rows"))->setFocus(false);
     QTest::keyClick(harness.window(), Qt::Key_Return);
     QTest::keyClick(harness.window(), Qt::Key_Enter);
     QTest::qWait(100);
@@ -401,7 +411,7 @@ void TestPeopleList::countsInTheLocaleFormat()
 void TestPeopleList::tabWalksEveryControlInOrder()
 {
     AppHarness harness;
-    // More rows than fit, so the view makes and drops delegates as it scrolls.
+    // More rows than fit: the list is still one stop, however long.
     constexpr int people = 30;
     LibraryFixture library(harness.libraryPath());
     for (int p = 0; p < people; ++p)
@@ -411,20 +421,13 @@ void TestPeopleList::tabWalksEveryControlInOrder()
     QVERIFY(harness.start());
     QVERIFY(harness.waitForStage(Case::List));
     QQuickWindow *window = harness.window();
-    QQuickItem *list = harness.find(QStringLiteral("rows"));
-    // Scrolled to the end and back: the first rows' delegates are now the
-    // newest items in the view.
-    QMetaObject::invokeMethod(list, "positionViewAtEnd");
-    QTest::qWait(50);
-    QMetaObject::invokeMethod(list, "positionViewAtBeginning");
-    QTest::qWait(50);
+    // Something to undo, so that Undo is a stop too.
+    harness.click(harness.find(QStringLiteral("tick"), harness.listRow(3)));
     harness.find(QStringLiteral("selectAll"))->forceActiveFocus(Qt::TabFocusReason);
 
-    QStringList forward{QStringLiteral("save"), QStringLiteral("search"),
-                        QStringLiteral("viewMenuButton")};
-    for (int p = 0; p < people; ++p)
-        forward << QStringLiteral("tick %1").arg(p) << QStringLiteral("nameField %1").arg(p);
-    forward << QStringLiteral("selectAll");
+    const QStringList forward{QStringLiteral("undo"),   QStringLiteral("save"),
+                              QStringLiteral("search"), QStringLiteral("viewMenuButton"),
+                              QStringLiteral("row 3"),  QStringLiteral("selectAll")};
     QStringList walked;
     for (qsizetype i = 0; i < forward.size(); ++i) {
         QTest::keyClick(window, Qt::Key_Tab);

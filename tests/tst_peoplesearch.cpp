@@ -4,6 +4,9 @@
 #include "RenderFixture.h"
 #include "RowListModel.h"
 
+#include <QClipboard>
+#include <QFontMetricsF>
+#include <QGuiApplication>
 #include <QLocale>
 #include <QQmlEngineExtensionPlugin>
 #include <QQuickItem>
@@ -80,6 +83,53 @@ QStringList shownNames(const AppHarness &harness)
     return names;
 }
 
+// 300 people with a photo each: "Paul 007", "Paul 017", … every tenth from
+// the eighth, "Person 000" and the like between them.
+void crowd(AppHarness &harness)
+{
+    LibraryFixture library(harness.libraryPath());
+    library.exec("BEGIN");
+    for (int p = 0; p < 300; ++p) {
+        const QString number = QStringLiteral("%1").arg(p, 3, 10, QLatin1Char('0'));
+        library.personWithPhotos((p % 10 == 7 ? u"Paul "_qs : u"Person "_qs) + number, 1,
+                                 u"p"_qs + number);
+    }
+    library.exec("COMMIT");
+    library.close();
+}
+
+int listProperty(const AppHarness &harness, const char *name)
+{
+    return harness.find(u"rows"_qs)->property(name).toInt();
+}
+
+// The index of the row at the top of the list's view, -1 where none is.
+int topRow(const AppHarness &harness)
+{
+    QQuickItem *list = harness.find(u"rows"_qs);
+    int index = -1;
+    QMetaObject::invokeMethod(list, "indexAt", Q_RETURN_ARG(int, index),
+                              Q_ARG(qreal, list->width() / 2),
+                              Q_ARG(qreal, list->property("contentY").toReal()
+                                               + list->property("topMargin").toReal() + 1));
+    return index;
+}
+
+// How many rows the list's view shows, drawn and inside it.
+int rowsInView(const AppHarness &harness)
+{
+    QQuickItem *list = harness.find(u"rows"_qs);
+    int shown = 0;
+    for (QQuickItem *item : list->property("contentItem").value<QQuickItem *>()->childItems()) {
+        if (!item->property("photoCount").isValid() || !item->isVisible())
+            continue;
+        const QRectF inList = item->mapRectToItem(list,
+                                                  QRectF(0, 0, item->width(), item->height()));
+        shown += inList.bottom() > 0 && inList.top() < list->height() ? 1 : 0;
+    }
+    return shown;
+}
+
 } // namespace
 
 class TestPeopleSearch : public QObject {
@@ -92,6 +142,9 @@ private slots:
     void selectButtonActsOnTheRowsFound();
     void noMatchSaysSo_data();
     void noMatchSaysSo();
+    void searchKeepsThePlace_data();
+    void searchKeepsThePlace();
+    void longSearchesKeepTheirPlace();
 };
 
 void TestPeopleSearch::initTestCase()
@@ -229,6 +282,93 @@ void TestPeopleSearch::noMatchSaysSo()
 
     QTest::keyClick(harness.window(), Qt::Key_Escape);
     QVERIFY(!noMatch->isVisible());
+}
+
+void TestPeopleSearch::searchKeepsThePlace_data()
+{
+    QTest::addColumn<bool>("escape"); // else the field is emptied
+    QTest::newRow("Escape") << true;
+    QTest::newRow("emptied") << false;
+}
+
+void TestPeopleSearch::searchKeepsThePlace()
+{
+    QFETCH(bool, escape);
+    AppHarness harness;
+    crowd(harness);
+    QVERIFY(harness.start());
+    QVERIFY(harness.waitForStage(Case::List, 60000));
+    QQuickWindow *window = harness.window();
+
+    // Down the list, row 140 made current by a click on it.
+    QQuickItem *row = harness.listRow(140);
+    harness.click(harness.find(u"photoCount"_qs, row));
+    QCOMPARE(listProperty(harness, "currentIndex"), 140);
+    const int top = topRow(harness);
+    QVERIFY(top > 100);
+
+    // The results show from the first, whatever was scrolled to, and the
+    // list is never blank while rows match.
+    QTest::keyClick(window, Qt::Key_F, Qt::ControlModifier);
+    for (const QChar c : u"paul"_qs) {
+        QTest::keyClick(window, c.toLatin1());
+        QTRY_COMPARE(topRow(harness), 0);
+        QVERIFY(rowsInView(harness) > 0);
+    }
+    QCOMPARE(listProperty(harness, "count"), 30);
+    QCOMPARE(text(harness.find(u"nameField"_qs, harness.listRow(0))), u"Paul 007"_qs);
+    harness.screenshot(u"list-search-from-the-first"_qs);
+    // Scrolled down the results, a changed search starts from its first again.
+    QVERIFY(harness.listRow(29));
+    QVERIFY(topRow(harness) > 0);
+    typeText(window, u" 1"_qs);
+    QTRY_COMPARE(topRow(harness), 0);
+    QCOMPARE(text(harness.find(u"nameField"_qs, harness.listRow(0))), u"Paul 107"_qs);
+
+    // Cleared, the list is back where it was, row 140 current and in view.
+    if (escape) {
+        QTest::keyClick(window, Qt::Key_Escape);
+    } else {
+        QTest::keyClick(window, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(window, Qt::Key_Backspace);
+    }
+    QCOMPARE(text(harness.find(u"search"_qs)), QString());
+    QCOMPARE(listProperty(harness, "count"), 300);
+    QTRY_COMPARE(topRow(harness), top);
+    QCOMPARE(listProperty(harness, "currentIndex"), 140);
+    QVERIFY(rowsInView(harness) > 5);
+}
+
+void TestPeopleSearch::longSearchesKeepTheirPlace()
+{
+    AppHarness harness;
+    family(harness);
+    QVERIFY(harness.start());
+    QVERIFY(harness.waitForStage(Case::List));
+    QQuickItem *search = harness.find(u"search"_qs);
+    QQuickItem *noMatch = harness.find(u"noMatch"_qs);
+    QQuickItem *select = harness.find(u"selectAll"_qs);
+    harness.click(search);
+
+    // A pasted page: the field takes what a search needs, and the sentence
+    // about it keeps to two lines over the empty list.
+    const QString page =
+        QString(u"Lorem ipsum dolor sit amet, consectetur adipiscing elit. "_qs).repeated(100);
+    QGuiApplication::clipboard()->setText(page);
+    QTest::keyClick(harness.window(), Qt::Key_V, Qt::ControlModifier);
+    const QString kept = text(search);
+    QVERIFY(!kept.isEmpty());
+    QVERIFY2(kept.size() <= 200, qPrintable(QString::number(kept.size())));
+    QVERIFY(page.startsWith(kept));
+    QTRY_VERIFY(noMatch->isVisible());
+    const qreal line = QFontMetricsF(noMatch->property("font").value<QFont>()).lineSpacing();
+    QVERIFY2(noMatch->height() <= 2 * line + 1, qPrintable(QString::number(noMatch->height())));
+    QVERIFY(noMatch->property("truncated").toBool());
+    harness.screenshot(u"list-search-pasted-page"_qs);
+
+    // Nothing shown, nothing for the select button to do.
+    QVERIFY(!select->isEnabled());
+    QCOMPARE(text(select), u"Select All"_qs);
 }
 
 QTEST_MAIN(TestPeopleSearch)

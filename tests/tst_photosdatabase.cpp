@@ -393,7 +393,7 @@ void TestPhotosDatabase::photosGrouped()
     QStringList photos = people[0].photos;
     photos.sort();
     QCOMPARE(photos, (QStringList{u"alone"_qs, u"group"_qs}));
-    QCOMPARE(people[1], (ApplePerson{bo, u"Bo"_qs, {}, Kind::person, false, {u"group"_qs}, {}}));
+    QCOMPARE(people[1], (ApplePerson{.id = bo, .fullName = u"Bo"_qs, .photos = {u"group"_qs}}));
 }
 
 void TestPhotosDatabase::emptyIdentifiersSkipped()

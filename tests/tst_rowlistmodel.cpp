@@ -9,8 +9,11 @@ namespace {
 
 ImporterRow row(qint64 id, const QString &name, bool include = true)
 {
-    ApplePerson person{id,    u"Anna Berg"_qs,      name, ApplePerson::Kind::dog,
-                       false, {u"p1"_qs, u"p2"_qs}, {}};
+    const ApplePerson person{.id = id,
+                             .fullName = u"Anna Berg"_qs,
+                             .displayName = name,
+                             .kind = ApplePerson::Kind::dog,
+                             .photos = {u"p1"_qs, u"p2"_qs}};
     return {person, name, include};
 }
 

@@ -1,3 +1,4 @@
+#include "Names.h"
 #include "RowListModel.h"
 #include "RowSearchModel.h"
 
@@ -129,7 +130,7 @@ void TestRowSearchModel::folded()
     QFETCH(QString, text);
     QFETCH(QString, typed);
     QFETCH(bool, found);
-    QCOMPARE(RowSearchModel::folded(text).contains(RowSearchModel::folded(typed)), found);
+    QCOMPARE(Names::searchKey(text).contains(Names::searchKey(typed)), found);
 }
 
 void TestRowSearchModel::findsByAnyName_data()

@@ -15,13 +15,11 @@ QList<ApplePerson> people(const QList<Named> &names)
     QList<ApplePerson> result;
     qint64 id = 100;
     for (const Named &n : names) {
-        result.append(ApplePerson{id,
-                                  n.fullName,
-                                  n.displayName,
-                                  ApplePerson::Kind::person,
-                                  n.hidden,
-                                  {u"photo-"_qs + QString::number(id)},
-                                  {}});
+        result.append(ApplePerson{.id = id,
+                                  .fullName = n.fullName,
+                                  .displayName = n.displayName,
+                                  .hidden = n.hidden,
+                                  .photos = {u"photo-"_qs + QString::number(id)}});
         ++id;
     }
     return result;

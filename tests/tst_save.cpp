@@ -4,6 +4,7 @@
 #include "FakeWorkspace.h"
 #include "FileSystem.h"
 #include "ImporterModel.h"
+#include "ImporterRow.h"
 #include "LibraryFixture.h"
 #include "RowListModel.h"
 
@@ -30,6 +31,10 @@ const QString accessMessage =
     u"Wendlecast Importer needs access to Photos to find the same photos on "
     u"your iPhone. Turn it on in System Settings → Privacy & Security → "
     u"Photos, then try again."_qs;
+// Parental controls or a management profile: nothing the user can turn on.
+const QString restrictedMessage =
+    u"Photos access is turned off on this Mac by its administrator, so Wendlecast Importer "
+    u"can't find the same photos on your iPhone."_qs;
 const QString iCloudMessage =
     u"None of these photos are in iCloud Photos on this Mac, so the iPhone "
     u"couldn't find them. Is iCloud Photos on (Photos → Settings → iCloud)?"_qs;
@@ -42,13 +47,12 @@ QJsonObject readJson(const QString &path)
     return QJsonDocument::fromJson(file.readAll()).object();
 }
 
-QList<ImporterModel::Row> manyPhotos(int count)
+QList<ImporterRow> manyPhotos(int count)
 {
     QStringList photos;
     for (int n = 0; n < count; ++n)
         photos.append(u"p"_qs + QString::number(n));
-    return {{ApplePerson{1, QString(), u"Anna"_qs, ApplePerson::Kind::person, false, photos, {}},
-             u"Anna"_qs, true}};
+    return {{ApplePerson{.id = 1, .displayName = u"Anna"_qs, .photos = photos}, u"Anna"_qs, true}};
 }
 
 } // namespace
@@ -64,6 +68,7 @@ private slots:
     void nothingChosenOpensNoPanel();
     void cancelChangesNothing_data();
     void cancelChangesNothing();
+    void refusedAccess_data();
     void refusedAccess();
     void noCloudIdentifiers();
     void savesInOrder();
@@ -151,18 +156,24 @@ void TestSave::nothingChosenOpensNoPanel()
 void TestSave::cancelChangesNothing_data()
 {
     QTest::addColumn<std::optional<QString>>("answer");
-    QTest::addColumn<bool>("iCloudDrive");
-    QTest::newRow("cancelled") << std::optional<QString>() << false;
-    QTest::newRow("no location") << std::optional<QString>(QString()) << true;
+    // What the home folder has: "iCloud Drive", "Documents" or nothing.
+    QTest::addColumn<QString>("has");
+    QTest::newRow("cancelled, in iCloud Drive") << std::optional<QString>() << u"iCloud Drive"_qs;
+    QTest::newRow("no location, in Documents")
+        << std::optional<QString>(QString()) << u"Documents"_qs;
+    QTest::newRow("cancelled, in the home folder") << std::optional<QString>() << QString();
 }
 
 void TestSave::cancelChangesNothing()
 {
     QFETCH(std::optional<QString>, answer);
-    QFETCH(bool, iCloudDrive);
+    QFETCH(QString, has);
     const QString root = m_home->filePath(u"Library/Mobile Documents/com~apple~CloudDocs"_qs);
+    const bool iCloudDrive = has == u"iCloud Drive"_qs;
     if (iCloudDrive)
         QVERIFY(QDir().mkpath(root));
+    if (has == u"Documents"_qs)
+        QVERIFY(QDir(m_home->path()).mkdir(u"Documents"_qs));
     readLibrary();
     m_panel->answer = answer;
     QSignalSpy stage(m_model.get(), &ImporterModel::stageChanged);
@@ -173,11 +184,19 @@ void TestSave::cancelChangesNothing()
     QCOMPARE(m_panel->shown.size(), 1);
     const SavePanel::Settings &shown = m_panel->shown.at(0);
     QCOMPARE(shown.proposedName, u"Wendlecast from Photos.json"_qs);
+    // Without iCloud Drive, never where the program was started from, and
+    // the message says how the file gets to the phone instead.
     QCOMPARE(shown.message,
-             u"Save it in the iCloud Drive folder Wendlecast backs up to — your iPhone "
-             u"picks it up from there."_qs);
-    QCOMPARE(shown.startingFolder,
-             iCloudDrive ? std::optional<QString>(root + u"/Wendlecast"_qs) : std::nullopt);
+             iCloudDrive ? u"Save it in the iCloud Drive folder Wendlecast backs up to — your "
+                           u"iPhone picks it up from there."_qs
+                         : u"There's no iCloud Drive folder here, so your iPhone won't find the "
+                           u"file by itself. Save it, put it in the Files app on your iPhone (in "
+                           u"iCloud Drive or On My iPhone), then choose it in Wendlecast."_qs);
+    const QString expectedFolder = iCloudDrive     ? root + u"/Wendlecast"_qs
+                                   : has.isEmpty() ? m_home->path()
+                                                   : m_home->filePath(has);
+    QVERIFY(shown.startingFolder);
+    QCOMPARE(QDir(*shown.startingFolder).canonicalPath(), QDir(expectedFolder).canonicalPath());
     QTest::qWait(20);
     QCOMPARE(stage.size(), 0);
     QCOMPARE(progress.size(), 0);
@@ -185,17 +204,35 @@ void TestSave::cancelChangesNothing()
     QCOMPARE(m_photos->statusCalls.load(), 0);
 }
 
+void TestSave::refusedAccess_data()
+{
+    QTest::addColumn<int>("status");
+    QTest::addColumn<int>("afterRequest");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("denied") << int(PhotosService::denied) << int(PhotosService::denied)
+                            << accessMessage;
+    QTest::newRow("denied when asked")
+        << int(PhotosService::notDetermined) << int(PhotosService::denied) << accessMessage;
+    QTest::newRow("restricted") << int(PhotosService::restricted) << int(PhotosService::restricted)
+                                << restrictedMessage;
+    QTest::newRow("restricted when asked")
+        << int(PhotosService::notDetermined) << int(PhotosService::restricted) << restrictedMessage;
+}
+
 void TestSave::refusedAccess()
 {
+    QFETCH(int, status);
+    QFETCH(int, afterRequest);
+    QFETCH(QString, message);
     readLibrary();
-    m_photos->status = PhotosService::denied;
-    m_photos->statusAfterRequest = PhotosService::denied;
+    m_photos->status = status;
+    m_photos->statusAfterRequest = afterRequest;
 
     m_model->save();
     QCOMPARE(m_model->stage(), Case::Saving);
-    QTRY_COMPARE(m_model->stage(), Case::Failed);
+    QTRY_COMPARE(m_model->stage(), Case::SaveFailed);
 
-    QCOMPARE(m_model->stageMessage(), accessMessage);
+    QCOMPARE(m_model->stageMessage(), message);
     QCOMPARE(m_photos->libraryCalls.load(), 0);
     QVERIFY(!QFile::exists(destination()));
     QVERIFY(!m_model->savedFile());
@@ -207,7 +244,7 @@ void TestSave::noCloudIdentifiers()
     m_photos->cloudIdentifiers.clear();
 
     m_model->save();
-    QTRY_COMPARE(m_model->stage(), Case::Failed);
+    QTRY_COMPARE(m_model->stage(), Case::SaveFailed);
 
     QCOMPARE(m_model->stageMessage(), iCloudMessage);
     QVERIFY(!QFile::exists(destination()));
@@ -300,7 +337,7 @@ void TestSave::writeFailureKeepsEarlierResult()
 
     m_model->save();
     QCOMPARE(m_model->progress(), 0.0); // a new save starts from nothing
-    QTRY_COMPARE(m_model->stage(), Case::Failed);
+    QTRY_COMPARE(m_model->stage(), Case::SaveFailed);
 
     QCOMPARE(m_model->stageMessage(), expected);
     // The mapping's last progress job is not ordered against the end of the flow.
@@ -411,13 +448,12 @@ void TestSave::serviceThrows()
     (whileMapping ? m_photos->mappingThrows : m_photos->statusThrows) = thrown;
 
     m_model->save();
-    QTRY_COMPARE(m_model->stage(), Case::Failed);
+    QTRY_COMPARE(m_model->stage(), Case::SaveFailed);
 
     QCOMPARE(m_model->stageMessage(),
              u"Couldn't save “\u2068out.json\u2069” in “\u2068%1\u2069”"_qs.arg(
                  QFileInfo(m_home->path()).fileName())
                  + reason);
-    QVERIFY(m_model->saveFailed());
     QVERIFY(!QFile::exists(destination()));
     QVERIFY(!m_model->savedFile());
 }
@@ -427,17 +463,15 @@ void TestSave::backToListKeepsEdits()
     readLibrary();
     m_model->rows()->setName(0, u"Mum"_qs);
     m_model->rows()->setInclude(1, false);
-    const QList<ImporterModel::Row> edited = m_model->rowList();
+    const QList<ImporterRow> edited = m_model->rowList();
     m_panel->answer = m_home->filePath(u"missing/out.json"_qs);
     m_model->save();
-    QTRY_COMPARE(m_model->stage(), Case::Failed);
-    QVERIFY(m_model->saveFailed());
+    QTRY_COMPARE(m_model->stage(), Case::SaveFailed);
     QSignalSpy resets(m_model->rows(), &QAbstractItemModel::modelReset);
 
     m_model->backToList();
 
     QCOMPARE(m_model->stage(), Case::List);
-    QVERIFY(!m_model->saveFailed());
     QVERIFY(m_model->rowList() == edited);
     QCOMPARE(resets.size(), 0);
     QCOMPARE(m_photos->libraryCalls.load(), 1); // nothing was read or mapped again

@@ -1,5 +1,6 @@
 #include "FakePhotosService.h"
 #include "SaveFlow.h"
+#include "WriteGate.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -14,7 +15,7 @@ using Progress = QList<std::pair<qsizetype, qsizetype>>;
 
 ImporterRow row(qint64 id, const QString &name, ApplePerson::Kind kind, const QStringList &photos)
 {
-    return {ApplePerson{id, QString(), name, kind, false, photos, {}}, name, true};
+    return {ApplePerson{.id = id, .displayName = name, .kind = kind, .photos = photos}, name, true};
 }
 
 // Anna and Bella share "g"; "a2" has no cloud identifier.
@@ -30,12 +31,11 @@ QList<ImporterRow> annaAndBella(FakePhotosService &photos)
 // Every row saved, as the list hands them over: numbered, by place.
 SaveFlow::Outcome save(PhotosService &photos, const QList<ImporterRow> &rows,
                        const QString &destination, const SaveFlow::Progress &progress,
-                       const std::function<bool()> &stillWanted)
+                       WriteGate &gate)
 {
     QList<qsizetype> places(rows.size());
     std::iota(places.begin(), places.end(), 0);
-    return SaveFlow::run(photos, NumberedRows::from(rows), places, destination, progress,
-                         stillWanted);
+    return SaveFlow::run(photos, NumberedRows::from(rows), places, destination, progress, gate);
 }
 
 QByteArray contents(const QString &path)
@@ -62,13 +62,14 @@ void TestSaveFlow::savesAndCounts()
     const QString destination = dir.filePath(u"out.json"_qs);
     FakePhotosService photos;
     Progress seen;
+    WriteGate gate;
 
     const SaveFlow::Outcome outcome = save(
         photos, annaAndBella(photos), destination,
         [&](qsizetype done, qsizetype total) {
             seen.append({done, total});
         },
-        [] { return true; });
+        gate);
 
     const auto *saved = std::get_if<SaveFlow::Saved>(&outcome);
     QVERIFY(saved);
@@ -90,6 +91,7 @@ void TestSaveFlow::progressCountsDistinctPhotos()
         photos.answer(many.constLast(), u"c"_qs + QString::number(n));
     }
     Progress seen;
+    WriteGate gate;
 
     const SaveFlow::Outcome outcome = save(
         photos, {row(1, u"Anna"_qs, ApplePerson::Kind::person, many + many)},
@@ -97,7 +99,7 @@ void TestSaveFlow::progressCountsDistinctPhotos()
         [&](qsizetype done, qsizetype total) {
             seen.append({done, total});
         },
-        [] { return true; });
+        gate);
 
     QVERIFY(std::holds_alternative<SaveFlow::Saved>(outcome));
     QCOMPARE(seen, (Progress{{2000, 2001}, {2001, 2001}}));
@@ -113,15 +115,12 @@ void TestSaveFlow::notWantedLeavesTheFile()
     earlier.write("earlier");
     earlier.close();
     FakePhotosService photos;
-    bool asked = false;
+    WriteGate gate;
+    QVERIFY(gate.close());
 
-    const SaveFlow::Outcome outcome = save(photos, annaAndBella(photos), destination, {}, [&] {
-        asked = true;
-        return false;
-    });
+    const SaveFlow::Outcome outcome = save(photos, annaAndBella(photos), destination, {}, gate);
 
-    QVERIFY(asked);
-    QVERIFY(std::holds_alternative<SaveFlow::Failed>(outcome));
+    QVERIFY(std::holds_alternative<SaveFlow::Abandoned>(outcome));
     QCOMPARE(contents(destination), QByteArray("earlier"));
     QCOMPARE(photos.batches().size(), 1); // it got as far as the write
 }
@@ -138,8 +137,9 @@ void TestSaveFlow::onlyTheChosenPlaces()
                                     << row(3, u"Cleo"_qs, ApplePerson::Kind::cat,
                                            {u"c1"_qs, u"a1"_qs});
 
+    WriteGate gate;
     const SaveFlow::Outcome outcome = SaveFlow::run(photos, NumberedRows::from(rows), {2, 0},
-                                                    destination, {}, [] { return true; });
+                                                    destination, {}, gate);
 
     const auto *saved = std::get_if<SaveFlow::Saved>(&outcome);
     QVERIFY(saved);

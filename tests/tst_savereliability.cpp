@@ -223,7 +223,7 @@ void TestSaveReliability::fullDisk()
     QVERIFY2(child.exitCode() == 0, child.readAllStandardError().constData());
     const QList<QByteArray> lines = child.readAllStandardOutput().split('\n');
     QVERIFY(lines.size() >= 2);
-    QCOMPARE(QString::fromUtf8(lines.at(0)), u"Failed"_qs);
+    QCOMPARE(QString::fromUtf8(lines.at(0)), u"SaveFailed"_qs);
     QCOMPARE(QString::fromUtf8(lines.at(1)),
              u"Couldn't save “\u2068%1\u2069” in “\u2068%2\u2069”: %3."_qs.arg(
                  fileName, QFileInfo(dir.path()).fileName(), qt_error_string(EFBIG)));
@@ -324,7 +324,7 @@ void TestSaveReliability::destinations_data()
     QTest::addColumn<QString>("relative");
     QTest::addColumn<Case>("stage");
 
-    QTest::newRow("a folder") << u"Wendlecast"_qs << Case::Failed;
+    QTest::newRow("a folder") << u"Wendlecast"_qs << Case::SaveFailed;
     QTest::newRow("non-ASCII and spaces")
         << u"Ördner mit Leerzeichen ☃/Wendlecast — für Änna (2).json"_qs << Case::Saved;
 }
@@ -336,7 +336,7 @@ void TestSaveReliability::destinations()
     QTemporaryDir dir;
     const QString destination = dir.filePath(relative);
     QVERIFY(QDir().mkpath(stage == Case::Saved ? QFileInfo(destination).path() : destination));
-    if (stage == Case::Failed)
+    if (stage == Case::SaveFailed)
         put(destination + u"/inside.json"_qs, "{}");
 
     auto photos = std::make_shared<FakePhotosService>();

@@ -249,7 +249,7 @@ void TestScreenReader::everyScreenChangeWithAReaderListening()
     harness.panel->answer = harness.home() + QStringLiteral("/missing/out.json");
     QVERIFY(harness.waitForStage(Case::List));
     harness.click(harness.find(QStringLiteral("save")));
-    QVERIFY(harness.waitForStage(Case::Failed));
+    QVERIFY(harness.waitForStage(Case::SaveFailed));
     QTest::keyClick(harness.window(), Qt::Key_Return);
     QVERIFY(harness.waitForStage(Case::List));
 

@@ -1,5 +1,6 @@
 #include "AppHarness.h"
 #include "ImporterModel.h"
+#include "ImporterRow.h"
 #include "LibraryFixture.h"
 #include "LookRows.h"
 #include "RowListModel.h"
@@ -88,14 +89,19 @@ private slots:
     void failed();
     void failedMessageIsPlainAndWraps();
     void failedSave();
+    void failedSaveTakesOneAnswer_data();
+    void failedSaveTakesOneAnswer();
+    void saveElsewhere();
     void fullDiskAccess();
     void saving();
     void saved_data();
     void saved();
     void savedCountsInTheLocaleFormat();
     void savedButtons();
+    void backToListFromSaved();
     void sampleFacesCentred_data();
     void sampleFacesCentred();
+    void listCurrentRow();
 
 private:
     // The sample library, made once for every row that shows it.
@@ -185,17 +191,18 @@ void TestScreens::failedSave()
     QVERIFY(harness.waitForStage(Case::List));
     harness.model()->rows()->setName(0, QStringLiteral("Mum"));
     harness.model()->rows()->setInclude(1, false);
-    const QList<ImporterModel::Row> edited = harness.model()->rowList();
+    const QList<ImporterRow> edited = harness.model()->rowList();
     harness.click(harness.find(QStringLiteral("save")));
-    QVERIFY(harness.waitForStage(Case::Failed));
+    QVERIFY(harness.waitForStage(Case::SaveFailed));
 
     const QString message = QStringLiteral(
                                 "Couldn't save “\u2068out.json\u2069” in “\u2068missing\u2069”: ")
                             + qt_error_string(ENOENT) + QLatin1Char('.');
     QCOMPARE(AppHarness::visibleTexts(harness.screen()), QStringList{message});
-    // Reading again would throw the edits away, so the list is the way on.
-    QCOMPARE(AppHarness::buttons(harness.screen()),
-             QStringList{QStringLiteral("Back to List (default)")});
+    // Reading again would throw the edits away: the ways on keep them.
+    QCOMPARE(
+        AppHarness::buttons(harness.screen()),
+        (QStringList{QStringLiteral("Back to List (default)"), QStringLiteral("Save Elsewhere…")}));
     harness.screenshot(QStringLiteral("failed-save"));
 
     harness.stagesSeen.clear();
@@ -203,6 +210,84 @@ void TestScreens::failedSave()
     QVERIFY(harness.waitForStage(Case::List));
     QCOMPARE(harness.stagesSeen, QList<Case>{Case::List});
     QVERIFY(harness.model()->rowList() == edited);
+}
+
+void TestScreens::failedSaveTakesOneAnswer_data()
+{
+    QTest::addColumn<bool>("keyboard");
+    QTest::newRow("double click") << false;
+    QTest::newRow("double Return") << true;
+}
+
+// A second click or Return, meant for the failed save's screen, reaches it
+// while it leaves: it must not read the library again, which would throw
+// every edit away.
+void TestScreens::failedSaveTakesOneAnswer()
+{
+    QFETCH(bool, keyboard);
+    AppHarness harness;
+    // Enough people that the list takes a while to come to the front.
+    LibraryFixture library(harness.libraryPath());
+    library.exec("BEGIN");
+    for (int p = 0; p < 2000; ++p)
+        library.personWithPhotos(QStringLiteral("Person %1").arg(p), 1,
+                                 QStringLiteral("p%1").arg(p));
+    library.exec("COMMIT");
+    library.close();
+    harness.photos->answer(QStringLiteral("p0-1"), QStringLiteral("cloud-p0-1"));
+    harness.panel->answer = harness.home() + QStringLiteral("/missing/out.json");
+    QVERIFY(harness.start());
+    QVERIFY(harness.waitForStage(Case::List));
+    harness.model()->rows()->setName(0, QStringLiteral("Mum"));
+    harness.model()->rows()->setInclude(1, false);
+    const QList<ImporterRow> edited = harness.model()->rowList();
+    harness.click(harness.find(QStringLiteral("save")));
+    QVERIFY(harness.waitForStage(Case::SaveFailed));
+
+    harness.stagesSeen.clear();
+    QQuickItem *back = harness.find(QStringLiteral("backToList"), harness.screen());
+    QVERIFY(back);
+    const QPoint centre =
+        back->mapToScene(QPointF(back->width() / 2, back->height() / 2)).toPoint();
+    if (keyboard) {
+        QTest::keyClick(harness.window(), Qt::Key_Return);
+        QTest::keyClick(harness.window(), Qt::Key_Return);
+    } else {
+        QTest::mouseDClick(harness.window(), Qt::LeftButton, Qt::NoModifier, centre);
+    }
+    QVERIFY(harness.waitForStage(Case::List));
+    QTest::qWait(100);
+    QCOMPARE(harness.stagesSeen, QList<Case>{Case::List});
+    QVERIFY(harness.model()->rowList() == edited);
+}
+
+// Save Elsewhere opens the panel again at once, and a place that works saves
+// the rows as the user left them.
+void TestScreens::saveElsewhere()
+{
+    AppHarness harness;
+    twoPeople(harness);
+    harness.panel->answer = harness.home() + QStringLiteral("/missing/out.json");
+    QVERIFY(harness.start());
+    QVERIFY(harness.waitForStage(Case::List));
+    harness.model()->rows()->setName(0, QStringLiteral("Mum"));
+    harness.click(harness.find(QStringLiteral("save")));
+    QVERIFY(harness.waitForStage(Case::SaveFailed));
+
+    // Cancelled, the failed save's screen stays.
+    harness.panel->answer = std::nullopt;
+    harness.click(harness.find(QStringLiteral("saveElsewhere"), harness.screen()));
+    QCOMPARE(harness.panel->shown.size(), 2);
+    QTest::qWait(50);
+    QCOMPARE(harness.stage(), Case::SaveFailed);
+
+    harness.panel->answer = harness.home() + QStringLiteral("/elsewhere.json");
+    harness.click(harness.find(QStringLiteral("saveElsewhere"), harness.screen()));
+    QCOMPARE(harness.panel->shown.size(), 3);
+    QVERIFY(harness.waitForStage(Case::Saved));
+    QFile saved(harness.home() + QStringLiteral("/elsewhere.json"));
+    QVERIFY(saved.open(QIODevice::ReadOnly));
+    QVERIFY(saved.readAll().contains("\"Mum\""));
 }
 
 void TestScreens::fullDiskAccess()
@@ -283,7 +368,9 @@ void TestScreens::saved_data()
 {
     QTest::addColumn<bool>("allMatched");
     QTest::addColumn<QString>("fileName");
-    QTest::newRow("one photo unmatched") << false << QStringLiteral("out.json");
+    // The phone lists the file under the name it was saved as.
+    QTest::newRow("one photo unmatched, proposed name")
+        << false << QStringLiteral("Wendlecast from Photos.json");
     QTest::newRow("all matched, own file name") << true << QStringLiteral("Mine.json");
 }
 
@@ -306,10 +393,12 @@ void TestScreens::saved()
     expected << QStringLiteral("On your iPhone, open Wendlecast.")
              << QStringLiteral("If it backs up to this folder in iCloud Drive, the names come in "
                                "by themselves. If not: Settings → Restore from a backup file → "
-                               "choose “\u2068Wendlecast from Photos.json\u2069”.");
+                               "choose “\u2068%1\u2069”.")
+                    .arg(fileName);
     QCOMPARE(AppHarness::visibleTexts(harness.screen()), expected);
     QCOMPARE(AppHarness::buttons(harness.screen()),
-             (QStringList{QStringLiteral("Show in Finder"), QStringLiteral("Start Over")}));
+             (QStringList{QStringLiteral("Show in Folder"), QStringLiteral("Back to List"),
+                          QStringLiteral("Start Over")}));
     if (!allMatched)
         harness.screenshot(QStringLiteral("saved"));
 }
@@ -347,21 +436,36 @@ void TestScreens::savedButtons()
     QVERIFY(saveEveryone(harness));
     const QString savedTo = harness.model()->savedTo();
 
-    // No default button: Return does nothing, wherever the focus is. The
-    // screen comes with focus on its first button.
+    // The screen comes with focus on its first button, which Return
+    // presses: it shows the file and leaves the screen as it is.
     QTRY_VERIFY(harness.window()->activeFocusItem());
     QCOMPARE(harness.window()->activeFocusItem()->objectName(), QStringLiteral("showInFinder"));
     QTest::keyClick(harness.window(), Qt::Key_Return);
-    QTest::keyClick(harness.window(), Qt::Key_Tab);
-    QVERIFY(harness.window()->activeFocusItem());
-    QCOMPARE(harness.window()->activeFocusItem()->objectName(), QStringLiteral("startOver"));
+    QCOMPARE(harness.workspace->revealed, QStringList{savedTo});
+    QTest::qWait(100);
+    QCOMPARE(harness.stage(), Case::Saved);
+
+    // No default button: with no button focused, Return does nothing.
+    QQuickItem *focused = harness.window()->activeFocusItem();
+    focused->setFocus(false);
+    QTRY_VERIFY(!focused->hasActiveFocus());
     QTest::keyClick(harness.window(), Qt::Key_Return);
     QTest::qWait(100);
     QCOMPARE(harness.stage(), Case::Saved);
-    QVERIFY(harness.workspace->revealed.isEmpty());
+    QCOMPARE(harness.workspace->revealed, QStringList{savedTo});
 
     harness.click(harness.find(QStringLiteral("showInFinder"), harness.screen()));
-    QCOMPARE(harness.workspace->revealed, QStringList{savedTo});
+    QCOMPARE(harness.workspace->revealed, (QStringList{savedTo, savedTo}));
+    QCOMPARE(harness.stage(), Case::Saved);
+
+    // The focused button, though, Return presses as Space does.
+    QTest::keyClick(harness.window(), Qt::Key_Tab);
+    QVERIFY(harness.window()->activeFocusItem());
+    QCOMPARE(harness.window()->activeFocusItem()->objectName(), QStringLiteral("backToList"));
+    QTest::keyClick(harness.window(), Qt::Key_Backtab, Qt::ShiftModifier);
+    QCOMPARE(harness.window()->activeFocusItem()->objectName(), QStringLiteral("showInFinder"));
+    QTest::keyClick(harness.window(), Qt::Key_Return);
+    QCOMPARE(harness.workspace->revealed, (QStringList{savedTo, savedTo, savedTo}));
     QCOMPARE(harness.stage(), Case::Saved);
 
     // Start Over reads again, and the list comes back fresh.
@@ -371,6 +475,31 @@ void TestScreens::savedButtons()
     QTRY_COMPARE(harness.stagesSeen, (QList<Case>{Case::Reading, Case::List}));
     QVERIFY(harness.waitForStage(Case::List));
     QCOMPARE(harness.model()->rowList().at(0).name, QStringLiteral("Anna"));
+}
+
+// Back from the saved screen, the list is as the user left it, ready for
+// another save; nothing is read again.
+void TestScreens::backToListFromSaved()
+{
+    AppHarness harness;
+    twoPeople(harness);
+    QVERIFY(harness.start());
+    QVERIFY(harness.waitForStage(Case::List));
+    harness.model()->rows()->setName(0, QStringLiteral("Mum"));
+    harness.model()->rows()->setInclude(1, false);
+    const QList<ImporterRow> edited = harness.model()->rowList();
+    QVERIFY(saveEveryone(harness));
+
+    harness.stagesSeen.clear();
+    QQuickItem *back = harness.find(QStringLiteral("backToList"), harness.screen());
+    QVERIFY(back);
+    const QPoint centre =
+        back->mapToScene(QPointF(back->width() / 2, back->height() / 2)).toPoint();
+    QTest::mouseDClick(harness.window(), Qt::LeftButton, Qt::NoModifier, centre);
+    QVERIFY(harness.waitForStage(Case::List));
+    QTest::qWait(100);
+    QCOMPARE(harness.stagesSeen, QList<Case>{Case::List});
+    QVERIFY(harness.model()->rowList() == edited);
 }
 
 void TestScreens::sampleFacesCentred_data()
@@ -435,5 +564,38 @@ void TestScreens::sampleFacesCentred()
     harness.screenshot(LookRows::shotName(u"list-faces-sample"_qs, locale, dark));
 #endif
 }
+// The list as a keyboard user sees it, a few rows down: the current row
+// marked, and another lit under the pointer.
+void TestScreens::listCurrentRow()
+{
+    AppHarness harness;
+    LibraryFixture library(harness.libraryPath());
+    for (const QString &name : {u"Anna"_qs, u"Max"_qs, u"Zoë"_qs, u"Søren"_qs, u"Ida"_qs})
+        library.personWithPhotos(name, 6 - int(name.size()), name.toLower());
+    const qint64 mia = library.person(u"Mia"_qs, u"Mia"_qs, 4, -1); // a cat shown less
+    library.face(mia, library.asset(u"c-1"_qs));
+    library.close();
+    QVERIFY(harness.start());
+    QVERIFY(harness.waitForStage(Case::List));
+    QQuickWindow *window = harness.window();
+
+    // The screen comes with focus in the search field.
+    QTRY_COMPARE(window->activeFocusItem(), harness.find(QStringLiteral("search")));
+    QTest::keyClick(window, Qt::Key_Tab); // the order and show menu
+    QTest::keyClick(window, Qt::Key_Tab); // the list
+    QTest::keyClick(window, Qt::Key_Down);
+    QTest::keyClick(window, Qt::Key_Down);
+    QQuickItem *list = harness.find(QStringLiteral("rows"));
+    QVERIFY(list->hasActiveFocus());
+    for (int row = 0; row < 6; ++row) {
+        QQuickItem *mark = harness.find(QStringLiteral("currentMark"), harness.listRow(row));
+        QCOMPARE(mark->isVisible(), row == 2);
+    }
+    QQuickItem *hovered = harness.listRow(4);
+    QTest::mouseMove(window, hovered->mapToScene(QPointF(hovered->width() - 40, 10)).toPoint());
+    QTest::qWait(100);
+    harness.screenshot(QStringLiteral("list-current-row"));
+}
+
 QTEST_MAIN(TestScreens)
 #include "tst_screens.moc"

@@ -2,6 +2,7 @@
 #include "FakeSavePanel.h"
 #include "FakeWorkspace.h"
 #include "ImporterModel.h"
+#include "ImporterRow.h"
 #include "RowListModel.h"
 
 #include <QAbstractItemModelTester>
@@ -11,17 +12,17 @@
 
 namespace {
 
-ImporterModel::Row row(qint64 id, const QString &name, bool include, const QStringList &photos,
-                       bool hidden = false)
+ImporterRow row(qint64 id, const QString &name, bool include, const QStringList &photos,
+                bool hidden = false)
 {
-    return {ApplePerson{id, QString(), name, ApplePerson::Kind::person, hidden, photos, {}}, name,
+    return {ApplePerson{.id = id, .displayName = name, .hidden = hidden, .photos = photos}, name,
             include};
 }
 
-QStringList ids(const QList<ImporterModel::Row> &rows)
+QStringList ids(const QList<ImporterRow> &rows)
 {
     QStringList result;
-    for (const ImporterModel::Row &r : rows)
+    for (const ImporterRow &r : rows)
         result.append(QString::number(r.id()));
     return result;
 }
@@ -33,11 +34,11 @@ struct Recounted {
     bool all = true;
 };
 
-Recounted recount(const QList<ImporterModel::Row> &rows)
+Recounted recount(const QList<ImporterRow> &rows)
 {
     Recounted counted;
     QSet<QString> photos;
-    for (const ImporterModel::Row &r : rows) {
+    for (const ImporterRow &r : rows) {
         counted.all = counted.all && r.include;
         if (!r.include || r.name.trimmed().isEmpty())
             continue;
@@ -95,7 +96,7 @@ void TestSelection::blankNamesAreNotChosen()
                               row(2, u" \t\n\u2028"_qs, true, {u"b"_qs}),
                               row(3, u" Anna "_qs, true, {u"c"_qs})});
 
-    const QList<ImporterModel::Row> chosen = m_model->chosen();
+    const QList<ImporterRow> chosen = m_model->chosen();
     QCOMPARE(ids(chosen), QStringList{u"3"_qs});
     QCOMPARE(chosen.at(0).name, u" Anna "_qs); // untrimmed until it is written
     QCOMPARE(m_model->chosenCount(), 1);
@@ -135,7 +136,7 @@ void TestSelection::setAllTicksHiddenToo()
     QVERIFY(m_model->chosen().isEmpty());
     QCOMPARE(m_model->chosenPhotos(), 0);
     QCOMPARE(m_model->allChosen(), false);
-    for (const ImporterModel::Row &r : m_model->rowList())
+    for (const ImporterRow &r : m_model->rowList())
         QCOMPARE(r.name, r.person.displayName); // names untouched
 }
 
@@ -160,7 +161,7 @@ void TestSelection::countsFollowEveryChange()
     // Twelve rows over twenty photos, most shared by several rows, one row
     // listing a photo twice, two starting unticked; then many changes of
     // every kind the list makes, each followed by the counts.
-    QList<ImporterModel::Row> rows;
+    QList<ImporterRow> rows;
     for (int r = 0; r < 12; ++r) {
         QStringList photos;
         for (int p = r; p < r + 2 + r % 5; ++p)

@@ -35,7 +35,7 @@ void TestTextSet::countsDistinctTexts()
     QCOMPARE(set.size(), distinct);
     QCOMPARE(added, distinct);
     for (const QString &text : texts)
-        QVERIFY(set.contains(text));
+        QVERIFY(set.indexOf(text) >= 0);
 }
 
 void TestTextSet::equalTextsAtOtherAddressesMeet()
@@ -61,8 +61,8 @@ void TestTextSet::keepsEveryTextWhileGrowing()
     for (const QString &text : texts)
         QVERIFY(!set.insert(text).fresh);
     QCOMPARE(set.size(), texts.size());
-    QVERIFY(set.contains(QStringLiteral("7919")));
-    QVERIFY(!set.contains(QStringLiteral("7920")));
+    QVERIFY(set.indexOf(QStringLiteral("7919")) >= 0);
+    QCOMPARE(set.indexOf(QStringLiteral("7920")), -1);
     // Numbers follow the order in which texts first came in.
     QCOMPARE(set.indexOf(texts.at(0)), 0);
     QCOMPARE(set.indexOf(texts.at(4321)), 4321);

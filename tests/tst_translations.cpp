@@ -7,6 +7,7 @@
 #include "ReadFlow.h"
 #include "SaveFlow.h"
 #include "WendlecastFile.h"
+#include "WriteGate.h"
 
 #include <QDir>
 #include <QFile>
@@ -64,6 +65,7 @@ enum class Failing {
     readingNotAnException,
     noOneNamed,
     accessRefused,
+    accessRestricted,
     noCloudIdentifiers,
     folderMissing,
     savingOutOfMemory,
@@ -135,12 +137,11 @@ QString failureText(Failing failing, const QString &home)
     const QString library = FileSystem::photosLibrary(home);
     const QString destination = home + u"/missing/out.json"_qs;
     const NumberedRows anna = NumberedRows::from(
-        {{ApplePerson{1, u"Anna"_qs, u"Anna"_qs, ApplePerson::Kind::person, false, {u"a-1"_qs}, {}},
+        {{ApplePerson{
+              .id = 1, .fullName = u"Anna"_qs, .displayName = u"Anna"_qs, .photos = {u"a-1"_qs}},
           u"Anna"_qs, true}});
     FakePhotosService photos;
-    const auto wanted = [] {
-        return true;
-    };
+    WriteGate wanted;
     switch (failing) {
     case Failing::noLibrary:
     case Failing::notADatabase:
@@ -167,6 +168,10 @@ QString failureText(Failing failing, const QString &home)
     case Failing::accessRefused:
         photos.status = PhotosService::denied;
         photos.statusAfterRequest = PhotosService::denied;
+        return failedText(SaveFlow::run(photos, anna, {0}, destination, {}, wanted));
+    case Failing::accessRestricted:
+        photos.status = PhotosService::restricted;
+        photos.statusAfterRequest = PhotosService::restricted;
         return failedText(SaveFlow::run(photos, anna, {0}, destination, {}, wanted));
     case Failing::noCloudIdentifiers:
         return failedText(SaveFlow::run(photos, anna, {0}, destination, {}, wanted));
@@ -260,6 +265,7 @@ void TestTranslations::screens_data()
                                                           u"2 ausgewählt · 1\u00A0236 Fotos"_qs,
                                                           u"Meiste Fotos"_qs,
                                                           u"Alle abwählen"_qs,
+                                                          u"Rückgängig [disabled]"_qs,
                                                           u"Für iPhone sichern …"_qs};
     QTest::newRow("German: saving")
         << u"de_DE"_qs << Case::Saving
@@ -272,8 +278,9 @@ void TestTranslations::screens_data()
                        u"Öffne Wendlecast auf deinem iPhone."_qs,
                        u"Wenn die App in diesen Ordner in iCloud Drive sichert, kommen die Namen "
                        "von selbst an. Wenn nicht: Einstellungen → Aus Sicherungsdatei "
-                       "wiederherstellen → „\u2068Wendlecast from Photos.json\u2069“ wählen."_qs,
-                       u"Im Finder zeigen"_qs,
+                       "wiederherstellen → „\u2068out.json\u2069“ wählen."_qs,
+                       u"Im Ordner zeigen"_qs,
+                       u"Zurück zur Liste"_qs,
                        u"Neu beginnen"_qs};
 
     QTest::newRow("English: list")
@@ -281,7 +288,7 @@ void TestTranslations::screens_data()
         << QStringList{u"Search"_qs,          u"1,234 photos"_qs,
                        u"2 photos"_qs,        u"2 chosen · 1,236 photos"_qs,
                        u"Most photos"_qs,     u"Unselect All"_qs,
-                       u"Save for iPhone…"_qs};
+                       u"Undo [disabled]"_qs, u"Save for iPhone…"_qs};
     QTest::newRow("English: saved")
         << u"en_US"_qs << Case::Saved
         << QStringList{u"Saved for your iPhone"_qs,
@@ -290,8 +297,9 @@ void TestTranslations::screens_data()
                        u"On your iPhone, open Wendlecast."_qs,
                        u"If it backs up to this folder in iCloud Drive, the names come in by "
                        "themselves. If not: Settings → Restore from a backup file → choose "
-                       "“\u2068Wendlecast from Photos.json\u2069”."_qs,
-                       u"Show in Finder"_qs,
+                       "“\u2068out.json\u2069”."_qs,
+                       u"Show in Folder"_qs,
+                       u"Back to List"_qs,
                        u"Start Over"_qs};
     // A language without a table shows the texts as written.
     QTest::newRow("French: Full Disk Access")
@@ -451,6 +459,10 @@ void TestTranslations::failuresInGerman_data()
         << u"Wendlecast Importer braucht Zugriff auf Fotos, um dieselben Fotos auf deinem "
            "iPhone zu finden. Erlaube ihn unter Systemeinstellungen → Datenschutz & "
            "Sicherheit → Fotos und versuche es dann erneut."_qs;
+    QTest::newRow("Photos access restricted")
+        << Failing::accessRestricted
+        << u"Der Zugriff auf Fotos ist auf diesem Mac von seinem Administrator abgeschaltet, "
+           "deshalb kann Wendlecast Importer dieselben Fotos auf deinem iPhone nicht finden."_qs;
     QTest::newRow("no cloud identifiers")
         << Failing::noCloudIdentifiers
         << u"Keines dieser Fotos ist auf diesem Mac in iCloud-Fotos, deshalb könnte das iPhone "

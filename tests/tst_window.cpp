@@ -4,11 +4,12 @@
 #include "LibraryFixture.h"
 
 #include <QDir>
+#include <QFile>
 #include <QGuiApplication>
 #include <QLocale>
 #include <QPalette>
-#include <QQmlEngine>
 #include <QPointer>
+#include <QQmlEngine>
 #include <QQmlEngineExtensionPlugin>
 #include <QQuickItem>
 #include <QQuickStyle>
@@ -17,6 +18,7 @@
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
+#include <QThreadPool>
 #include <QTimer>
 
 #include <algorithm>
@@ -67,6 +69,10 @@ private slots:
     void fitsTheScreen();
     void contentFillsTheWindow_data();
     void contentFillsTheWindow();
+    void closingDuringASaveAsks_data();
+    void closingDuringASaveAsks();
+    void closingTheListQuitsAtOnce();
+    // Last: the program's end interrupts every later reading.
     void closingTheWindowEndsTheProgram();
 };
 
@@ -175,8 +181,9 @@ void TestWindow::listComesUpWithItsRowsMade()
     QVERIFY2(behind != looks.cend(), "no row was made before the list showed");
     for (const Look &look : std::as_const(looks)) {
         if (look.screen == QLatin1String("list"))
-            QVERIFY2(look.bottomCovered, qPrintable(QStringLiteral("the list showed with %1 rows made")
-                                                        .arg(look.rows)));
+            QVERIFY2(
+                look.bottomCovered,
+                qPrintable(QStringLiteral("the list showed with %1 rows made").arg(look.rows)));
     }
     QCOMPARE(looks.constLast().screen, QStringLiteral("list"));
 }
@@ -347,6 +354,96 @@ void TestWindow::closingTheWindowEndsTheProgram()
     QTimer::singleShot(0, window, [window] { window->close(); });
     QTimer::singleShot(10000, qApp, [] { QCoreApplication::exit(2); });
     QCOMPARE(QCoreApplication::exec(), 0);
+}
+
+void TestWindow::closingDuringASaveAsks_data()
+{
+    QTest::addColumn<bool>("quit");
+    QTest::newRow("Return keeps saving") << false;
+    QTest::newRow("Quit clicked") << true;
+}
+
+// Closed during a save, the window asks first. Keeping on is the default;
+// quitting leaves the earlier file as it was, and no part of a new one.
+void TestWindow::closingDuringASaveAsks()
+{
+    QFETCH(bool, quit);
+    AppHarness harness;
+    auto gated = std::make_shared<FakePhotosService>();
+    gated->hold(1);
+    harness.photos = gated;
+    // Never leave the worker waiting, or the program could not end.
+    const auto open = qScopeGuard([&] { gated->release(); });
+    LibraryFixture library(harness.libraryPath());
+    library.personWithPhotos(QStringLiteral("Anna"), 2, QStringLiteral("a"));
+    library.close();
+    gated->answer(QStringLiteral("a-1"), QStringLiteral("cloud-a-1"));
+    const QString destination = harness.home() + QStringLiteral("/out.json");
+    QFile earlier(destination);
+    QVERIFY(earlier.open(QIODevice::WriteOnly));
+    earlier.write("earlier");
+    earlier.close();
+    harness.panel->answer = destination;
+
+    QQuickWindow *window = harness.start();
+    QVERIFY(window);
+    QVERIFY(harness.waitForStage(Case::List));
+    harness.click(harness.find(QStringLiteral("save")));
+    QVERIFY(harness.waitForStage(Case::Saving));
+    QTRY_COMPARE(gated->heldCalls(), 1);
+
+    window->close();
+    QQuickItem *keepSaving = nullptr;
+    QTRY_VERIFY((keepSaving = harness.find(QStringLiteral("keepSaving"))) != nullptr
+                && keepSaving->isVisible() && keepSaving->hasActiveFocus());
+    QVERIFY(window->isVisible());
+    const QStringList texts = AppHarness::visibleTexts(window->contentItem());
+    QVERIFY2(texts.contains(QStringLiteral("Stop saving and quit?")), qPrintable(texts.join(u'|')));
+    QCOMPARE(AppHarness::buttons(keepSaving->parentItem()),
+             (QStringList{QStringLiteral("Quit"), QStringLiteral("Keep Saving (default)")}));
+    harness.screenshot(QStringLiteral("stop-saving"));
+
+    if (quit) {
+        harness.click(harness.find(QStringLiteral("quit")));
+        QTRY_VERIFY(!window->isVisible());
+    } else {
+        QTest::keyClick(window, Qt::Key_Return);
+        QTRY_VERIFY(!keepSaving->isVisible());
+        QVERIFY(window->isVisible());
+        QCOMPARE(harness.stage(), Case::Saving);
+    }
+    gated->release();
+    if (!quit)
+        QVERIFY(harness.waitForStage(Case::Saved));
+    QThreadPool::globalInstance()->waitForDone();
+    QTest::qWait(20); // lets a late outcome arrive
+
+    QFile written(destination);
+    QVERIFY(written.open(QIODevice::ReadOnly));
+    const QByteArray bytes = written.readAll();
+    if (quit)
+        QCOMPARE(bytes, QByteArray("earlier"));
+    else
+        QVERIFY(bytes.contains("cloud-a-1"));
+    // Nothing half-written beside it.
+    QCOMPARE(QDir(harness.home()).entryList(QDir::Files | QDir::Hidden),
+             QStringList{QStringLiteral("out.json")});
+}
+
+// Anywhere but a save, closing the window ends the program without a word.
+void TestWindow::closingTheListQuitsAtOnce()
+{
+    AppHarness harness;
+    LibraryFixture library(harness.libraryPath());
+    library.personWithPhotos(QStringLiteral("Anna"), 2, QStringLiteral("a"));
+    library.close();
+    QQuickWindow *window = harness.start();
+    QVERIFY(window);
+    QVERIFY(harness.waitForStage(Case::List));
+    window->close();
+    QVERIFY(!window->isVisible());
+    QVERIFY(harness.find(QStringLiteral("keepSaving")) == nullptr
+            || !harness.find(QStringLiteral("keepSaving"))->isVisible());
 }
 
 QTEST_MAIN(TestWindow)

@@ -3,6 +3,7 @@
 #include "FaceImageProvider.h"
 #include "FacePicture.h"
 #include "FileSystem.h"
+#include "FirstReading.h"
 #include "ImporterModel.h"
 #include "SqliteConnection.h"
 #include "WindowPalette.h"
@@ -17,6 +18,8 @@
 #include <QScreen>
 #include <QThreadPool>
 #include <QUrl>
+
+#include <sqlite3.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -71,7 +74,16 @@ QQuickWindow *ImporterApp::start(const std::optional<QString> &library)
     if (m_window != nullptr)
         return m_window;
 
+    // Before the engine makes its first connection: the statistics of every
+    // allocation, which nothing here reads, take one lock that the reading's
+    // threads would all wait on. Once the engine has started this is refused,
+    // and nothing changes.
+    sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
+
     installTranslations();
+    // After the translations, which the reading's failures are told in, and
+    // before the screens load, which then take no longer than the reading.
+    FirstReading::start(library ? FileSystem::libraryAt(*library) : FileSystem::photosLibrary());
 
     // The only pictures the program decodes from outside are the library's
     // small renders; none of them needs more than a few megabytes.

@@ -15,11 +15,19 @@ namespace {
 
 } // namespace
 
+Access access(PhotosService &service)
+{
+    int status = service.authorizationStatus();
+    if (!granted(status))
+        status = service.requestAuthorization();
+    if (granted(status))
+        return Access::granted;
+    return status == PhotosService::restricted ? Access::restricted : Access::denied;
+}
+
 bool authorize(PhotosService &service)
 {
-    if (granted(service.authorizationStatus()))
-        return true;
-    return granted(service.requestAuthorization());
+    return access(service) == Access::granted;
 }
 
 QList<std::optional<QString>> map(PhotosService &service, const QStringList &ids,

@@ -16,6 +16,13 @@ namespace CloudIdentity {
 constexpr qsizetype batchSize = 2000;
 inline constexpr char16_t localSuffix[] = u"/L0/001";
 
+// Photos access as the user left it, asking for it when it is not granted:
+// denied by the user, who can turn it on, or restricted by an administrator
+// (parental controls, a management profile), which the user cannot change.
+// Blocks while the system answers; call it off the main thread.
+enum class Access { granted, denied, restricted };
+[[nodiscard]] Access access(PhotosService &service);
+
 // True when Photos access is granted (authorized or limited), asking for it
 // when it is not. Blocks while the system answers; call it off the main thread.
 [[nodiscard]] bool authorize(PhotosService &service);

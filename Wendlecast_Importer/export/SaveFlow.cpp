@@ -4,9 +4,11 @@
 #include "CloudIdentity.h"
 #include "ExportTables.h"
 #include "FailureText.h"
+#include "FileSystem.h"
 #include "PhotosService.h"
 #include "ShownName.h"
 #include "WendlecastFile.h"
+#include "WriteGate.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -30,6 +32,10 @@ const char *const photosAccessRefused = QT_TRANSLATE_NOOP(
     "SaveFlow", "Wendlecast Importer needs access to Photos to find the same photos on your "
                 "iPhone. Turn it on in System Settings → Privacy & Security → Photos, then try "
                 "again.");
+// Restricted by an administrator: no setting of the user's turns it on.
+const char *const photosAccessRestricted = QT_TRANSLATE_NOOP(
+    "SaveFlow", "Photos access is turned off on this Mac by its administrator, so Wendlecast "
+                "Importer can't find the same photos on your iPhone.");
 const char *const noCloudIdentifiers = QT_TRANSLATE_NOOP(
     "SaveFlow", "None of these photos are in iCloud Photos on this Mac, so the iPhone couldn't "
                 "find them. Is iCloud Photos on (Photos → Settings → iCloud)?");
@@ -38,6 +44,11 @@ const char *const noCloudIdentifiers = QT_TRANSLATE_NOOP(
 const char *const savePanelMessage = QT_TRANSLATE_NOOP(
     "SaveFlow", "Save it in the iCloud Drive folder Wendlecast backs up to — "
                 "your iPhone picks it up from there.");
+// Without iCloud Drive nothing carries the file to the phone by itself.
+const char *const savePanelMessageWithoutICloud = QT_TRANSLATE_NOOP(
+    "SaveFlow", "There's no iCloud Drive folder here, so your iPhone won't find the file by "
+                "itself. Save it, put it in the Files app on your iPhone (in iCloud Drive or "
+                "On My iPhone), then choose it in Wendlecast.");
 
 // "Couldn't save “file” in “folder”" and then the reason: a bare system
 // text such as "Permission denied" does not say which file it is about.
@@ -62,11 +73,16 @@ Failed failedBecause(const QString &destination, const QString &reason)
 }
 
 Outcome save(PhotosService &service, const NumberedRows &rows, const QList<qsizetype> &chosen,
-             const QString &destination, const Progress &progress,
-             const std::function<bool()> &stillWanted)
+             const QString &destination, const Progress &progress, WriteGate &gate)
 {
-    if (!CloudIdentity::authorize(service))
+    switch (CloudIdentity::access(service)) {
+    case CloudIdentity::Access::granted:
+        break;
+    case CloudIdentity::Access::denied:
         return Failed{QCoreApplication::translate("SaveFlow", photosAccessRefused)};
+    case CloudIdentity::Access::restricted:
+        return Failed{QCoreApplication::translate("SaveFlow", photosAccessRestricted)};
+    }
 
     ExportTables tables;
     qint64 unmatched = 0;
@@ -92,10 +108,11 @@ Outcome save(PhotosService &service, const NumberedRows &rows, const QList<qsize
     file.made = QDateTime::currentDateTimeUtc();
     file.tags = std::move(tables.tags);
     file.kinds = std::move(tables.kinds);
-    // Nobody is left to be told; the file stays as it was.
-    if (!stillWanted())
-        return Failed{};
-    file.write(destination);
+    // Encoded before the gate, so that a user leaving waits for no more
+    // than the write itself.
+    const QByteArray bytes = file.encoded();
+    if (!gate.passThrough([&] { FileSystem::writeAtomically(destination, bytes); }))
+        return Abandoned{};
     return saved;
 }
 
@@ -108,16 +125,21 @@ QString proposedFileName()
 
 SavePanel::Settings panelSettings()
 {
-    return {proposedFileName(), WendlecastFile::suggestedFolder(),
-            QCoreApplication::translate("SaveFlow", savePanelMessage)};
+    if (std::optional<QString> phoneFolder = WendlecastFile::suggestedFolder())
+        return {proposedFileName(), std::move(phoneFolder),
+                QCoreApplication::translate("SaveFlow", savePanelMessage)};
+    // Not wherever the program happened to be started from.
+    const QString documents = FileSystem::documentsFolder();
+    return {proposedFileName(),
+            FileSystem::isFolder(documents) ? documents : FileSystem::homeFolder(),
+            QCoreApplication::translate("SaveFlow", savePanelMessageWithoutICloud)};
 }
 
 Outcome run(PhotosService &service, const NumberedRows &rows, const QList<qsizetype> &chosen,
-            const QString &destination, const Progress &progress,
-            const std::function<bool()> &stillWanted)
+            const QString &destination, const Progress &progress, WriteGate &gate)
 {
     try {
-        return save(service, rows, chosen, destination, progress, stillWanted);
+        return save(service, rows, chosen, destination, progress, gate);
     } catch (...) {
         return failure(destination, std::current_exception());
     }
@@ -125,17 +147,17 @@ Outcome run(PhotosService &service, const NumberedRows &rows, const QList<qsizet
 
 QFuture<Outcome> start(std::shared_ptr<PhotosService> service, NumberedRows rows,
                        QList<qsizetype> chosen, QString destination,
-                       std::function<bool()> stillWanted)
+                       std::shared_ptr<WriteGate> gate)
 {
     return QtConcurrent::run([service = std::move(service), rows = std::move(rows),
                               chosen = std::move(chosen), destination = std::move(destination),
-                              stillWanted = std::move(stillWanted)](QPromise<Outcome> &promise) {
+                              gate = std::move(gate)](QPromise<Outcome> &promise) {
         const auto progress = [&promise, ranged = false](qsizetype done, qsizetype total) mutable {
             if (!std::exchange(ranged, true))
                 promise.setProgressRange(0, int(std::min<qsizetype>(total, INT_MAX)));
             promise.setProgressValue(int(std::min<qsizetype>(done, INT_MAX)));
         };
-        promise.addResult(run(*service, rows, chosen, destination, progress, stillWanted));
+        promise.addResult(run(*service, rows, chosen, destination, progress, *gate));
     });
 }
 

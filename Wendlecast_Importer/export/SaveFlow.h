@@ -13,6 +13,7 @@
 #include <variant>
 
 class PhotosService;
+class WriteGate;
 
 // A save after its location is confirmed: Photos access, the mapping, the
 // name tables, the counts and the written file, in one run on a worker, from
@@ -31,12 +32,18 @@ struct Failed {
     QString message; // what the user is told
 };
 
-using Outcome = std::variant<Saved, Failed>;
+// The user left before the file was written, which stays as it was.
+struct Abandoned {};
 
-// The name the save panel proposes, and the saved screen tells the phone to look for.
+using Outcome = std::variant<Saved, Failed, Abandoned>;
+
+// The name the save panel proposes.
 [[nodiscard]] QString proposedFileName();
 
-// The panel's settings; opening in the phone app's folder may create it.
+// The panel's settings: in the phone app's folder, which opening there may
+// create, and saying that the phone picks the file up there; without iCloud
+// Drive in the documents folder (else the home folder), saying how the file
+// reaches the phone instead.
 [[nodiscard]] SavePanel::Settings panelSettings();
 
 // How many of the distinct chosen photos have been mapped, of how many.
@@ -45,12 +52,12 @@ using Progress = std::function<void(qsizetype done, qsizetype total)>;
 // Blocks; call it off the main thread. `progress` is called on this thread
 // once per batch of the mapping, the last time with done == total.
 // `chosen` are the places in `rows.rows` of the rows to save, in row order.
-// `stillWanted` is asked once, just before the file is written: false leaves
-// the destination as it was. Never throws: whatever fails, a service's
-// exception included, is a Failed outcome.
+// The file is written through `gate`: once it is closed the destination
+// stays as it was, and the outcome is Abandoned. Never throws: whatever
+// fails, a service's exception included, is a Failed outcome.
 [[nodiscard]] Outcome run(PhotosService &service, const NumberedRows &rows,
                           const QList<qsizetype> &chosen, const QString &destination,
-                          const Progress &progress, const std::function<bool()> &stillWanted);
+                          const Progress &progress, WriteGate &gate);
 
 // run() on a worker of the global thread pool, which shares `service`. Its
 // progress is the future's: the range is set to the distinct chosen photos
@@ -59,7 +66,7 @@ using Progress = std::function<void(qsizetype done, qsizetype total)>;
 // this save's copy as it was.
 [[nodiscard]] QFuture<Outcome> start(std::shared_ptr<PhotosService> service, NumberedRows rows,
                                      QList<qsizetype> chosen, QString destination,
-                                     std::function<bool()> stillWanted);
+                                     std::shared_ptr<WriteGate> gate);
 
 // The failed outcome of a save to `destination` that threw `error`: the
 // thrown text, "unknown error" for what is not a std::exception, and

@@ -1,20 +1,51 @@
 #include "ImporterModel.h"
 
 #include "FileSystem.h"
+#include "FirstReading.h"
 #include "ReadFlow.h"
 #include "RowListModel.h"
+#include "WriteGate.h"
 
 #include <QFileInfo>
 #include <QFuture>
 #include <QFutureWatcher>
 #include <QPointer>
+#include <QRunnable>
 #include <QThreadPool>
 #include <QUrl>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
+#include <atomic>
 #include <utility>
 #include <vector>
+
+namespace {
+
+// Frees a reading's rows on a worker: freeing a large library's rows takes
+// as long as numbering them did. The pool hands a runnable to its thread
+// under a lock inside Qt, which ThreadSanitizer cannot see; this pairing
+// shows it the hand-over.
+class Disposal : public QRunnable {
+public:
+    explicit Disposal(NumberedRows rows)
+        : m_rows(std::move(rows))
+    {
+        m_made.store(true, std::memory_order_release);
+    }
+
+    void run() override
+    {
+        static_cast<void>(m_made.load(std::memory_order_acquire));
+        m_rows = {};
+    }
+
+private:
+    NumberedRows m_rows;
+    std::atomic<bool> m_made = false;
+};
+
+} // namespace
 
 template <typename T, typename Apply, typename Otherwise>
 QFutureWatcher<T> *ImporterModel::watcher(Apply apply, Otherwise otherwise)
@@ -54,22 +85,24 @@ ImporterModel::ImporterModel(PlatformServices services, QObject *parent)
 {
     connect(m_rows, &QAbstractItemModel::modelReset, this, &ImporterModel::selectionChanged);
     connect(m_rows, &QAbstractItemModel::dataChanged, this, &ImporterModel::selectionChanged);
+    connect(m_rows, &RowListModel::historyChanged, this, &ImporterModel::canUndoChanged);
 }
 
 ImporterModel::~ImporterModel()
 {
-    *m_alive = false;
+    // Nobody is left to be told about the file.
+    stopSaving();
 }
 
-const QList<ImporterModel::Row> &ImporterModel::rowList() const
+const QList<ImporterRow> &ImporterModel::rowList() const
 {
     return m_rows->rowList();
 }
 
-QList<ImporterModel::Row> ImporterModel::chosen() const
+QList<ImporterRow> ImporterModel::chosen() const
 {
-    QList<Row> result;
-    const QList<Row> &all = rowList();
+    QList<ImporterRow> result;
+    const QList<ImporterRow> &all = rowList();
     for (qsizetype i = 0; i < all.size(); ++i) {
         if (m_rows->isChosen(i))
             result.append(all.at(i));
@@ -107,13 +140,30 @@ void ImporterModel::setAll(bool include)
     m_rows->setAllIncluded(include);
 }
 
+bool ImporterModel::canUndo() const
+{
+    return m_rows->canUndo();
+}
+
+int ImporterModel::undo()
+{
+    return m_rows->undo();
+}
+
+void ImporterModel::endRename()
+{
+    m_rows->endRename();
+}
+
 void ImporterModel::read()
 {
     setStage(Stage{Stage::Case::Reading, {}});
     // No cancel and no wait: overlapping readings each apply their outcome,
     // so the one that ends last decides.
+    // The first reading of the program began when it started.
+    std::optional<QFuture<ReadFlow::Outcome>> begun = FirstReading::take(m_library);
     watcher<ReadFlow::Outcome>(&ImporterModel::applyReading, &ReadFlow::failure)
-        ->setFuture(QtConcurrent::run(&ReadFlow::run, m_library));
+        ->setFuture(begun ? std::move(*begun) : QtConcurrent::run(&ReadFlow::run, m_library));
 }
 
 void ImporterModel::applyReading(ReadFlow::Outcome outcome)
@@ -122,8 +172,7 @@ void ImporterModel::applyReading(ReadFlow::Outcome outcome)
         const bool noOne = rows->rows.isEmpty();
         // The rows change before the stage, so the list screen finds them ready.
         NumberedRows old = m_rows->setNumberedRows(std::move(*rows));
-        // Freeing a large library's rows takes as long as numbering them did.
-        QThreadPool::globalInstance()->start([old = std::move(old)]() mutable { old = {}; });
+        QThreadPool::globalInstance()->start(new Disposal(std::move(old)));
         setStage(noOne ? Stage::failed(ReadFlow::noOneNamed()) : Stage{Stage::Case::List, {}});
     } else if (const auto *failed = std::get_if<ReadFlow::Failed>(&outcome)) {
         setStage(Stage::failed(failed->message));
@@ -167,17 +216,21 @@ void ImporterModel::save()
         if (saving->progressMaximum() > 0)
             setProgress(double(done) / double(saving->progressMaximum()));
     });
-    // The worker shares the flag, so it may outlive the model.
-    // The photos are asked about in the library they were read from.
+    // The worker shares the gate, so it may outlive the model. The photos
+    // are asked about in the library they were read from.
+    m_saveGate = std::make_shared<WriteGate>();
     saving->setFuture(SaveFlow::start(PhotosService::answeringFor(m_services.photos, m_library),
                                       m_rows->numberedRows(), std::move(chosenRows), *destination,
-                                      [alive = m_alive] { return alive->load(); }));
+                                      m_saveGate));
 }
 
 void ImporterModel::applySave(SaveFlow::Outcome outcome)
 {
+    // The user has left, or is leaving: nothing is left to show.
+    if (std::holds_alternative<SaveFlow::Abandoned>(outcome))
+        return;
     if (const auto *failed = std::get_if<SaveFlow::Failed>(&outcome)) {
-        setStage(Stage::failed(failed->message), true);
+        setStage(Stage::saveFailed(failed->message));
         return;
     }
     const auto &saved = std::get<SaveFlow::Saved>(outcome);
@@ -191,8 +244,24 @@ void ImporterModel::applySave(SaveFlow::Outcome outcome)
 
 void ImporterModel::backToList()
 {
-    if (m_stage.which == Stage::Case::Failed && m_saveFailed)
+    if (m_stage.which == Stage::Case::SaveFailed || m_stage.which == Stage::Case::Saved)
         setStage(Stage{Stage::Case::List, {}});
+}
+
+void ImporterModel::stopSaving()
+{
+    if (m_saveGate)
+        m_saveGate->close();
+}
+
+QString ImporterModel::savedFileName() const
+{
+    return m_savedTo ? QFileInfo(*m_savedTo).fileName() : QString();
+}
+
+QString ImporterModel::revealButtonText() const
+{
+    return m_services.workspace->revealButtonText();
 }
 
 void ImporterModel::showInFinder()
@@ -260,20 +329,19 @@ QString ImporterModel::libraryOf(const QUrl &item) const
 bool ImporterModel::hasEdits() const
 {
     // The rows as a reading makes them, compared with the rows as they are.
-    const QList<Row> &rows = rowList();
+    const QList<ImporterRow> &rows = rowList();
     QList<ApplePerson> people;
     people.reserve(rows.size());
-    for (const Row &row : rows)
+    for (const ImporterRow &row : rows)
         people.append(row.person);
     return ReadFlow::rowsFor(people) != rows;
 }
 
-void ImporterModel::setStage(const Stage &stage, bool saveFailed)
+void ImporterModel::setStage(const Stage &stage)
 {
-    if (m_stage == stage && m_saveFailed == saveFailed)
+    if (m_stage == stage)
         return;
     m_stage = stage;
-    m_saveFailed = saveFailed;
     // The folder belongs to the screen that could not show it.
     setUnshownFolder({});
     emit stageChanged();

@@ -11,11 +11,11 @@
 #include <QUrl>
 #include <QtQml/qqmlregistration.h>
 
-#include <atomic>
 #include <memory>
 #include <optional>
 
 class RowListModel;
+class WriteGate;
 Q_MOC_INCLUDE("RowListModel.h")
 
 template <typename T> class QFutureWatcher;
@@ -31,8 +31,6 @@ class ImporterModel : public QObject {
     // the message a failed stage carries.
     Q_PROPERTY(StageCase stage READ stage NOTIFY stageChanged)
     Q_PROPERTY(QString stageMessage READ stageMessage NOTIFY stageChanged)
-    // True while the failed stage is a save's: the rows are the user's still.
-    Q_PROPERTY(bool saveFailed READ saveFailed NOTIFY stageChanged)
     Q_PROPERTY(RowListModel *rows READ rows CONSTANT)
     Q_PROPERTY(double progress READ progress NOTIFY progressChanged)
     Q_PROPERTY(QString savedTo READ savedTo NOTIFY savedToChanged)
@@ -44,6 +42,10 @@ class ImporterModel : public QObject {
     // tried. Empty when it could, and again once the stage changes.
     Q_PROPERTY(QString unshownFolder READ unshownFolder NOTIFY unshownFolderChanged)
     Q_PROPERTY(QString proposedFileName READ proposedFileName CONSTANT)
+    // The file name of savedTo, as the phone app lists it.
+    Q_PROPERTY(QString savedFileName READ savedFileName NOTIFY savedToChanged)
+    // What the button that shows the saved file in the file manager says.
+    Q_PROPERTY(QString revealButtonText READ revealButtonText CONSTANT)
     // The library package the readings read: the one in the Pictures folder
     // until another is opened. Its name as Photos shows it (Photos Library).
     Q_PROPERTY(QString library READ library NOTIFY libraryChanged)
@@ -54,11 +56,15 @@ class ImporterModel : public QObject {
     Q_PROPERTY(int chosenCount READ chosenCount NOTIFY selectionChanged)
     Q_PROPERTY(qint64 chosenPhotos READ chosenPhotos NOTIFY selectionChanged)
     Q_PROPERTY(bool allChosen READ allChosen NOTIFY selectionChanged)
+    // Whether undo() has an edit of the rows to take back.
+    Q_PROPERTY(bool canUndo READ canUndo NOTIFY canUndoChanged)
 
 public:
     // Declared in this order. Capitalised, since QML reaches only the enum
-    // values that start with a capital letter.
-    enum class StageCase { Failed, Reading, NeedsDiskAccess, List, Saving, Saved };
+    // values that start with a capital letter. Failed is a reading's
+    // failure, SaveFailed a save's: after it the rows are the user's still,
+    // and its screen offers other ways on.
+    enum class StageCase { Failed, Reading, NeedsDiskAccess, List, Saving, Saved, SaveFailed };
     Q_ENUM(StageCase)
 
     struct Stage {
@@ -71,10 +77,12 @@ public:
         {
             return {Case::Failed, message};
         }
+        [[nodiscard]] static Stage saveFailed(const QString &message)
+        {
+            return {Case::SaveFailed, message};
+        }
         friend bool operator==(const Stage &, const Stage &) = default;
     };
-
-    using Row = ImporterRow;
 
     // Takes the platform services installed in PlatformServices.
     explicit ImporterModel(QObject *parent = nullptr);
@@ -83,10 +91,9 @@ public:
 
     [[nodiscard]] StageCase stage() const { return m_stage.which; }
     [[nodiscard]] QString stageMessage() const { return m_stage.message; }
-    [[nodiscard]] bool saveFailed() const { return m_saveFailed; }
     [[nodiscard]] Stage currentStage() const { return m_stage; }
     [[nodiscard]] RowListModel *rows() const { return m_rows; }
-    [[nodiscard]] const QList<Row> &rowList() const;
+    [[nodiscard]] const QList<ImporterRow> &rowList() const;
     [[nodiscard]] double progress() const { return m_progress; }
     // The written file's path; empty until a save succeeds.
     [[nodiscard]] QString savedTo() const { return m_savedTo.value_or(QString()); }
@@ -96,11 +103,13 @@ public:
     [[nodiscard]] qint64 unmatched() const { return m_unmatched; }
     [[nodiscard]] QString unshownFolder() const { return m_unshownFolder; }
     [[nodiscard]] static QString proposedFileName() { return SaveFlow::proposedFileName(); }
+    [[nodiscard]] QString savedFileName() const;
+    [[nodiscard]] QString revealButtonText() const;
     [[nodiscard]] QString library() const { return m_library; }
     [[nodiscard]] QString libraryName() const;
 
     // The included rows whose trimmed name is not empty, in row order.
-    [[nodiscard]] QList<Row> chosen() const;
+    [[nodiscard]] QList<ImporterRow> chosen() const;
     // The places of those rows in rowList().
     [[nodiscard]] QList<qsizetype> chosenPlaces() const;
     [[nodiscard]] int chosenCount() const;
@@ -112,10 +121,22 @@ public:
     Q_INVOKABLE void read();
     Q_INVOKABLE void openDiskAccessSettings();
     Q_INVOKABLE void setAll(bool include);
+    [[nodiscard]] bool canUndo() const;
+    // Takes back the last tick, Select All or Unselect All, or rename, and
+    // returns the first row it wrote, or -1 when there was nothing to undo.
+    Q_INVOKABLE int undo();
+    // The name being typed is complete: undo() takes it back on its own,
+    // apart from the next rename of the same row.
+    Q_INVOKABLE void endRename();
+    // From the list, and again from a failed save's screen.
     Q_INVOKABLE void save();
-    // From a failed save, back to the rows as the user left them.
+    // From a failed or a finished save, back to the rows as the user left them.
     Q_INVOKABLE void backToList();
     Q_INVOKABLE void showInFinder();
+    // For a user leaving during a save: the file is not written after this
+    // returns, and an earlier one stays as it was. Waits for a write that
+    // has already begun, which then ends whole.
+    Q_INVOKABLE void stopSaving();
 
     // Reads the library at `location` (a package, or the database inside
     // one) afresh: the rows start over once it has been read, as after Start
@@ -145,6 +166,7 @@ signals:
     void unshownFolderChanged();
     void libraryChanged();
     void selectionChanged();
+    void canUndoChanged();
 
 private:
     void applyReading(ReadFlow::Outcome outcome);
@@ -157,7 +179,7 @@ private:
     template <typename T, typename Apply, typename Otherwise>
     [[nodiscard]] QFutureWatcher<T> *watcher(Apply apply, Otherwise otherwise);
 
-    void setStage(const Stage &stage, bool saveFailed = false);
+    void setStage(const Stage &stage);
     void setProgress(double progress);
     void setSavedTo(const QString &location);
     void setSavedNames(qint64 count);
@@ -168,7 +190,6 @@ private:
     PlatformServices m_services;
     QString m_library;
     Stage m_stage;
-    bool m_saveFailed = false;
     RowListModel *m_rows = nullptr; // owned as a child
     double m_progress = 0;
     std::optional<QString> m_savedTo;
@@ -176,6 +197,7 @@ private:
     qint64 m_savedPhotos = 0;
     qint64 m_unmatched = 0;
     QString m_unshownFolder;
-    // Cleared when the model goes; a save asks it before it writes.
-    std::shared_ptr<std::atomic<bool>> m_alive = std::make_shared<std::atomic<bool>>(true);
+    // The last save's way to its file, closed when the model goes or the
+    // user stops saving; shared with the save's worker.
+    std::shared_ptr<WriteGate> m_saveGate;
 };

@@ -55,7 +55,7 @@ QList<ImporterRow> rowsFor(const QList<ApplePerson> &people)
     QHash<QString, int> counts;
     counts.reserve(people.size());
     for (const ApplePerson &person : people) {
-        keys.append(Names::foldedKey(person.displayName));
+        keys.append(Names::namesakeKey(person.displayName));
         ++counts[keys.constLast()];
     }
 

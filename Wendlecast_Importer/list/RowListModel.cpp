@@ -5,6 +5,7 @@
 #include "RowNote.h"
 
 #include <QHash>
+#include <QScopedValueRollback>
 
 #include <algorithm>
 #include <numeric>
@@ -12,6 +13,14 @@
 RowListModel::RowListModel(QObject *parent)
     : QAbstractListModel(parent)
 {
+}
+
+template <typename Edit> void RowListModel::changingHistory(Edit edit)
+{
+    const bool could = canUndo();
+    edit();
+    if (canUndo() != could)
+        emit historyChanged();
 }
 
 bool RowListModel::isRow(const QModelIndex &index) const
@@ -107,6 +116,7 @@ NumberedRows RowListModel::setNumberedRows(NumberedRows rows)
     m_sharedNames.count(m_table.rows);
     m_chosenPhotos.reset(m_table.photoReferences);
     recountChosenPhotos();
+    changingHistory([this] { m_history.clear(); });
     endResetModel();
     return rows;
 }
@@ -142,6 +152,8 @@ void RowListModel::setName(int row, const QString &name)
     if (row < 0 || row >= m_table.rows.size() || m_table.rows.at(row).name == name)
         return;
     const qint32 before = m_sharedNames.nameOf(row);
+    if (m_recording)
+        changingHistory([&] { m_history.renamed(row, m_table.rows.at(row).name, name); });
     m_table.rows[row].name = name;
     if (m_sharedNames.rename(row, m_table.rows.at(row)))
         followChoice(row);
@@ -160,6 +172,8 @@ void RowListModel::setInclude(int row, bool include)
 {
     if (row < 0 || row >= m_table.rows.size() || m_table.rows.at(row).include == include)
         return;
+    if (m_recording)
+        changingHistory([&] { m_history.ticked({row}, !include); });
     m_table.rows[row].include = include;
     const bool changedChoice = m_sharedNames.setIncluded(row, include);
     if (changedChoice)
@@ -191,12 +205,15 @@ void RowListModel::setIncluded(const QList<int> &rows, bool include)
     qsizetype last = -1;
     const bool sharedBefore = m_sharedNames.anyShared();
     std::vector<qsizetype> changedChoice;
+    QList<int> changed;
     for (const int i : rows) {
         if (i < 0 || i >= m_table.rows.size())
             continue;
         if (m_table.rows.at(i).include == include)
             continue;
         m_table.rows[i].include = include;
+        if (m_recording)
+            changed.append(i);
         if (m_sharedNames.setIncluded(i, include))
             changedChoice.push_back(i);
         first = first < 0 ? i : std::min<qsizetype>(first, i);
@@ -204,6 +221,8 @@ void RowListModel::setIncluded(const QList<int> &rows, bool include)
     }
     if (first < 0)
         return;
+    if (m_recording)
+        changingHistory([&] { m_history.ticked(std::move(changed), !include); });
     // Select All changes most rows; counted afresh, it starts from all or
     // none and counts only the rows that differ from that.
     const qsizetype chosen = m_sharedNames.chosenRows();
@@ -221,6 +240,22 @@ void RowListModel::setIncluded(const QList<int> &rows, bool include)
     // Any note may have changed with the ticks: still one announcement,
     // over every row, so that a view walks the rows once.
     emit dataChanged(index(0), index(int(m_table.rows.size() - 1)), {IncludeRole, NoteRole});
+}
+
+int RowListModel::undo()
+{
+    std::optional<RowHistory::Step> step;
+    changingHistory([&] { step = m_history.takeLast(); });
+    if (!step || step->rows.isEmpty())
+        return -1;
+    const QScopedValueRollback notRecorded(m_recording, false);
+    if (step->name)
+        setName(step->rows.constFirst(), *step->name);
+    else if (step->rows.size() == 1)
+        setInclude(step->rows.constFirst(), step->include);
+    else
+        setIncluded(step->rows, step->include);
+    return *std::min_element(step->rows.cbegin(), step->rows.cend());
 }
 
 void RowListModel::announceNotesOfRowsNamed(qint32 name, int except)

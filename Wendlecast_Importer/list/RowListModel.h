@@ -3,6 +3,7 @@
 #include "ChosenPhotoCount.h"
 #include "ImporterRow.h"
 #include "NumberedRows.h"
+#include "RowHistory.h"
 #include "SharedNames.h"
 
 #include <QAbstractListModel>
@@ -68,6 +69,18 @@ public:
     // The distinct photos of the chosen rows.
     [[nodiscard]] qint64 chosenPhotoCount() const { return m_chosenPhotos.photos(); }
 
+    // Every edit above can be taken back, the last first; a new set of rows
+    // forgets them. undo() returns the first row it wrote, or -1 when there
+    // was nothing to undo.
+    [[nodiscard]] bool canUndo() const { return !m_history.isEmpty(); }
+    int undo();
+    // The rename being typed is complete: the next one is undone on its own.
+    void endRename() { m_history.closeRename(); }
+
+signals:
+    // canUndo() may have changed.
+    void historyChanged();
+
 private:
     // True for an index of one of this list's rows. The root, which views
     // and testers ask about, is refused quietly; an index of another model
@@ -83,7 +96,13 @@ private:
     // from all or none, whichever leaves fewer rows to count.
     void recountChosenPhotos();
 
+    // Runs `edit`, then says whether canUndo() changed.
+    template <typename Edit> void changingHistory(Edit edit);
+
     NumberedRows m_table;
     SharedNames m_sharedNames;
     ChosenPhotoCount m_chosenPhotos;
+    RowHistory m_history;
+    // Off while an undo writes the rows, which is no step of its own.
+    bool m_recording = true;
 };

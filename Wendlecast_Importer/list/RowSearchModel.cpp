@@ -3,10 +3,6 @@
 #include "Names.h"
 #include "RowListModel.h"
 
-#include <QChar>
-
-#include <algorithm>
-#include <iterator>
 #include <utility>
 
 RowSearchModel::RowSearchModel(QObject *parent)
@@ -36,7 +32,7 @@ void RowSearchModel::setSearch(const QString &search)
     if (m_search == search)
         return;
     m_search = search;
-    const QString needle = folded(search.trimmed());
+    const QString needle = Names::searchKey(search.trimmed());
     const bool narrowed = isNarrowed();
     if (needle != m_needle) {
         m_needle = needle;
@@ -92,37 +88,19 @@ void RowSearchModel::setAllIncluded(bool include)
     m_rows->setIncluded(shown, include);
 }
 
-QString RowSearchModel::folded(const QString &text)
+int RowSearchModel::sourceRow(int shownRow) const
 {
-    // Letters that carry their mark in themselves rather than as a
-    // combining one, so that a decomposition leaves them as they are.
-    static const std::pair<char16_t, const char16_t *> spelt[] = {
-        {u'ß', u"ss"}, {u'ẞ', u"ss"}, {u'ø', u"o"},  {u'Ø', u"o"},  {u'ł', u"l"},
-        {u'Ł', u"l"},  {u'đ', u"d"},  {u'Đ', u"d"},  {u'ð', u"d"},  {u'Ð', u"d"},
-        {u'æ', u"ae"}, {u'Æ', u"ae"}, {u'œ', u"oe"}, {u'Œ', u"oe"}, {u'þ', u"th"},
-        {u'Þ', u"th"}, {u'ħ', u"h"},  {u'Ħ', u"h"},  {u'ı', u"i"},
-    };
-    const QString decomposed = text.normalized(QString::NormalizationForm_KD);
-    QString result;
-    result.reserve(decomposed.size());
-    for (const QChar c : decomposed) {
-        switch (c.category()) {
-        case QChar::Mark_NonSpacing:
-        case QChar::Mark_SpacingCombining:
-        case QChar::Mark_Enclosing:
-            continue;
-        default:
-            break;
-        }
-        const auto *found = std::find_if(
-            std::begin(spelt), std::end(spelt),
-            [c](const auto &entry) { return entry.first == c.unicode(); });
-        if (found != std::end(spelt))
-            result += QString::fromUtf16(found->second);
-        else
-            result += c;
-    }
-    return result.toCaseFolded();
+    if (shownRow < 0 || shownRow >= rowCount())
+        return -1;
+    return mapToSource(index(shownRow, 0)).row();
+}
+
+int RowSearchModel::shownRow(int sourceRow) const
+{
+    if (m_rows == nullptr || sourceRow < 0 || sourceRow >= m_rows->rowCount())
+        return -1;
+    const QModelIndex shown = mapFromSource(m_rows->index(sourceRow));
+    return shown.isValid() ? shown.row() : -1;
 }
 
 bool RowSearchModel::filterAcceptsRow(int sourceRow, const QModelIndex &sourceParent) const
@@ -136,7 +114,7 @@ bool RowSearchModel::filterAcceptsRow(int sourceRow, const QModelIndex &sourcePa
     if (m_needle.isEmpty())
         return true;
     for (const QString *name : {&row.name, &row.person.fullName, &row.person.displayName}) {
-        if (folded(*name).contains(m_needle))
+        if (Names::searchKey(*name).contains(m_needle))
             return true;
     }
     return false;

@@ -55,10 +55,10 @@ public:
     // Ticks or unticks every row shown, and no other.
     Q_INVOKABLE void setAllIncluded(bool include);
 
-    // A text as the search compares it: accents and other marks dropped,
-    // letters without a decomposition spelt out (ß as ss, ø as o), case
-    // folded.
-    [[nodiscard]] static QString folded(const QString &text);
+    // A row shown as the number of the row in the rows themselves, and the
+    // other way round; -1 for a row that is not there, or not shown.
+    [[nodiscard]] Q_INVOKABLE int sourceRow(int shownRow) const;
+    [[nodiscard]] Q_INVOKABLE int shownRow(int sourceRow) const;
 
 signals:
     void rowsChanged();

@@ -41,15 +41,6 @@ QString ApplePerson::kindText(Kind kind)
     return QStringLiteral("other");
 }
 
-std::optional<ApplePerson::Kind> ApplePerson::kindFromText(const QString &text)
-{
-    for (const Kind kind : {Kind::person, Kind::cat, Kind::dog, Kind::other}) {
-        if (text == ApplePerson::kindText(kind))
-            return kind;
-    }
-    return std::nullopt;
-}
-
 size_t qHash(ApplePerson::Kind kind, size_t seed) noexcept
 {
     return qHash(ApplePerson::kindText(kind), seed);

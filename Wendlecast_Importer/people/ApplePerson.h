@@ -1,24 +1,25 @@
 #pragma once
 
 #include <QHashFunctions>
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <QtGlobal>
 
-#include <optional>
-
 // One person or pet named in Photos, with every photo Photos found it in.
-// A plain value: copied, never shared.
+// A plain value: copied, never shared. Every field has its default, so that
+// a person is built by naming the fields it sets ({.id = 1, .photos = …}),
+// and a field added later breaks none of those.
 struct ApplePerson {
     // Declared in this order; the export file uses the text values.
     enum class Kind { person, cat, dog, other };
 
     qint64 id = 0;
-    QString fullName;
-    QString displayName;
+    QString fullName{};
+    QString displayName{};
     Kind kind = Kind::person;
     bool hidden = false;
-    QStringList photos;
+    QStringList photos{};
 
     // Where the list may find the person's face: the numbers the library
     // keeps for a few of the person's qualifying faces, best first. They are
@@ -26,7 +27,7 @@ struct ApplePerson {
     // orientation applied) and, for an edited photo, as edited: the picture
     // the library's render of the photo holds.
     struct Face {
-        QString photo;      // the photo's UUID, one of `photos`
+        QString photo{};    // the photo's UUID, one of `photos`
         double centerX = 0; // fraction of the upright width, from the left
         double centerY = 0; // fraction of the upright height, from the bottom
         double size = 0;    // diameter, as a fraction of the longer side
@@ -37,7 +38,7 @@ struct ApplePerson {
     // faces by key, each on a photo not listed before, at most `mostFaces`
     // in all; empty when the library places none. The list shows the first
     // whose photo has a render: many photos have none.
-    QList<Face> faces;
+    QList<Face> faces{};
     // Each face without a render costs the list two failed opens, and the
     // whole list travels in the picture's name.
     static constexpr qsizetype mostFaces = 8;
@@ -55,8 +56,6 @@ struct ApplePerson {
 
     // The text the export file gives the kind: "person", "cat", "dog" or "other".
     [[nodiscard]] static QString kindText(Kind kind);
-    // Exact, case-sensitive; anything else gives no kind.
-    [[nodiscard]] static std::optional<Kind> kindFromText(const QString &text);
 
     friend bool operator==(const ApplePerson &, const ApplePerson &) = default;
 };

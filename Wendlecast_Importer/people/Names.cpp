@@ -1,5 +1,11 @@
 #include "Names.h"
 
+#include <QChar>
+
+#include <algorithm>
+#include <iterator>
+#include <utility>
+
 namespace Names {
 namespace {
 
@@ -53,13 +59,46 @@ QString trimmedBlanksAndBreaks(const QString &text)
     return trimmedBy(text, isBlankOrBreak);
 }
 
-QString foldedKey(const QString &text)
+QString namesakeKey(const QString &text)
 {
     // QString::toLower applies the full (multi-character) mappings of
     // SpecialCasing that are not language-specific.
     return text.normalized(QString::NormalizationForm_D)
         .toLower()
         .normalized(QString::NormalizationForm_C);
+}
+
+QString searchKey(const QString &text)
+{
+    // Letters that carry their mark in themselves rather than as a
+    // combining one, so that a decomposition leaves them as they are.
+    static const std::pair<char16_t, const char16_t *> spelt[] = {
+        {u'ß', u"ss"}, {u'ẞ', u"ss"}, {u'ø', u"o"},  {u'Ø', u"o"},  {u'ł', u"l"},
+        {u'Ł', u"l"},  {u'đ', u"d"},  {u'Đ', u"d"},  {u'ð', u"d"},  {u'Ð', u"d"},
+        {u'æ', u"ae"}, {u'Æ', u"ae"}, {u'œ', u"oe"}, {u'Œ', u"oe"}, {u'þ', u"th"},
+        {u'Þ', u"th"}, {u'ħ', u"h"},  {u'Ħ', u"h"},  {u'ı', u"i"},
+    };
+    const QString decomposed = text.normalized(QString::NormalizationForm_KD);
+    QString result;
+    result.reserve(decomposed.size());
+    for (const QChar c : decomposed) {
+        switch (c.category()) {
+        case QChar::Mark_NonSpacing:
+        case QChar::Mark_SpacingCombining:
+        case QChar::Mark_Enclosing:
+            continue;
+        default:
+            break;
+        }
+        const auto *found = std::find_if(
+            std::begin(spelt), std::end(spelt),
+            [c](const auto &entry) { return entry.first == c.unicode(); });
+        if (found != std::end(spelt))
+            result += QString::fromUtf16(found->second);
+        else
+            result += c;
+    }
+    return result.toCaseFolded();
 }
 
 bool canonicallyEqual(const QString &a, const QString &b)

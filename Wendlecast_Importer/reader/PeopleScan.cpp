@@ -319,7 +319,7 @@ class Reading {
 public:
     Reading(const SqliteConnection &control, int threads)
         : m_control(control)
-        , m_threads(threads > 0 ? threads : QThread::idealThreadCount())
+        , m_threads(threads > 0 ? threads : std::max(1, QThread::idealThreadCount() - 1))
     {
         m_pool.setMaxThreadCount(std::max(1, m_threads - 1));
     }
@@ -412,7 +412,7 @@ private:
         });
     }
 
-    // The ranges' faces, put together in range order: the order of one walk
+    // Each range's faces, kept in range order: together the order of one walk
     // through the whole table.
     void readFaces(const Probed &probed, const std::vector<const SqliteConnection *> &connections,
                    const Ranges &ranges)
@@ -430,15 +430,13 @@ private:
         size_t count = 0;
         for (const std::vector<Face> &faces : read)
             count += faces.size();
-        m_faces.reserve(count);
         std::vector<qint64> photoKeys;
         photoKeys.reserve(count);
-        for (std::vector<Face> &faces : read) {
+        for (const std::vector<Face> &faces : read) {
             for (const Face &face : faces)
                 photoKeys.push_back(face.asset);
-            m_faces.insert(m_faces.end(), faces.cbegin(), faces.cend());
-            faces = {};
         }
+        m_faces = std::move(read);
         m_photoNumbers = KeyNumbers(std::move(photoKeys));
         m_photos.resize(size_t(m_photoNumbers.count()));
     }
@@ -499,15 +497,39 @@ private:
         }
     }
 
-    // A record lists an identifier once, even when two photos share it.
+    // A record lists an identifier once, even when two photos share it. The
+    // identifiers fall into parts by their hash, each numbered on a thread of
+    // its own; the parts are fixed, so the numbers are the same whatever the
+    // number of threads.
     void numberTexts()
     {
-        TextSet texts(qsizetype(m_photos.size()));
-        for (Photo &photo : m_photos) {
-            if (!photo.uuid.isEmpty())
-                photo.text = qint32(texts.insert(photo.uuid).number);
+        constexpr quint8 parts = 16;
+        constexpr quint8 none = parts;
+        std::vector<quint8> partOf(m_photos.size(), none);
+        const size_t chunks = size_t(m_threads);
+        inParallel(m_pool, chunks, [&](size_t chunk) {
+            for (size_t i = chunk; i < m_photos.size(); i += chunks) {
+                if (!m_photos[i].uuid.isEmpty())
+                    partOf[i] = quint8(qHash(QStringView(m_photos[i].uuid)) % parts);
+            }
+        });
+        std::vector<qsizetype> counts(parts, 0);
+        inParallel(m_pool, parts, [&](size_t part) {
+            TextSet texts(qsizetype(m_photos.size() / parts * 2));
+            for (size_t i = 0; i < m_photos.size(); ++i) {
+                if (partOf[i] == part)
+                    m_photos[i].text = qint32(texts.insert(m_photos[i].uuid).number);
+            }
+            counts[part] = texts.size();
+        });
+        std::vector<qint32> first(parts + 1, 0);
+        for (size_t part = 0; part < parts; ++part)
+            first[part + 1] = first[part] + qint32(counts[part]);
+        for (size_t i = 0; i < m_photos.size(); ++i) {
+            if (partOf[i] != none)
+                m_photos[i].text += first[partOf[i]];
         }
-        m_textCount = texts.size();
+        m_textCount = first.back();
     }
 
     // Each person's faces in key order: the photos in the order of their
@@ -582,11 +604,19 @@ private:
     // each person's faces begin in m_faceStarts.
     [[nodiscard]] std::vector<Face> facesByPerson()
     {
-        if (!std::is_sorted(m_faces.cbegin(), m_faces.cend(), byKey))
-            std::stable_sort(m_faces.begin(), m_faces.end(), byKey);
+        if (!inKeyOrder()) {
+            std::vector<Face> all;
+            for (const std::vector<Face> &faces : m_faces)
+                all.insert(all.end(), faces.cbegin(), faces.cend());
+            std::stable_sort(all.begin(), all.end(), byKey);
+            m_faces = {};
+            m_faces.push_back(std::move(all));
+        }
         std::vector<size_t> start(m_persons.size() + 1, 0);
-        for (const Face &face : m_faces)
-            ++start[size_t(face.person) + 1];
+        for (const std::vector<Face> &faces : m_faces) {
+            for (const Face &face : faces)
+                ++start[size_t(face.person) + 1];
+        }
         std::partial_sum(start.begin(), start.end(), start.begin());
         m_faceStarts = start;
         // At most one photo per face: room enough that no list grows twice.
@@ -595,9 +625,11 @@ private:
             m_persons[person].record.photos.reserve(faces);
             m_photoNumbersOf[person].reserve(size_t(faces));
         }
-        std::vector<Face> sorted(m_faces.size());
-        for (const Face &face : m_faces)
-            sorted[start[size_t(face.person)]++] = face;
+        std::vector<Face> sorted(start.back());
+        for (const std::vector<Face> &faces : m_faces) {
+            for (const Face &face : faces)
+                sorted[start[size_t(face.person)]++] = face;
+        }
         m_faces = {};
         return sorted;
     }
@@ -630,6 +662,20 @@ private:
         return numbered;
     }
 
+    // As a walk through every real library gives them.
+    [[nodiscard]] bool inKeyOrder() const
+    {
+        const Face *previous = nullptr;
+        for (const std::vector<Face> &faces : m_faces) {
+            for (const Face &face : faces) {
+                if (previous && byKey(face, *previous))
+                    return false;
+                previous = &face;
+            }
+        }
+        return true;
+    }
+
     static bool byKey(const Face &a, const Face &b) { return a.key < b.key; }
 
     const SqliteConnection &m_control;
@@ -637,10 +683,10 @@ private:
     QThreadPool m_pool;
     std::vector<Person> m_persons;
     QHash<qint64, qint32> m_personIndex;
-    std::vector<Face> m_faces;
-    std::vector<size_t> m_faceStarts; // where each person's faces begin, by person
-    KeyNumbers m_photoNumbers;        // the photos that faces are on
-    std::vector<Photo> m_photos;      // by number
+    std::vector<std::vector<Face>> m_faces; // by range
+    std::vector<size_t> m_faceStarts;       // where each person's faces begin, by person
+    KeyNumbers m_photoNumbers;              // the photos that faces are on
+    std::vector<Photo> m_photos;            // by number
     qsizetype m_textCount = 0;
     std::vector<std::vector<qint32>> m_photoNumbersOf; // by person, as listed
 };

@@ -20,7 +20,8 @@ class SqliteConnection;
 // after a few tries one connection reads it all.
 namespace PeopleScan {
 
-// `threads` 0 means the machine's count.
+// `threads` 0 means one fewer than the machine has processors, so that the
+// screens, which load while the first reading runs, keep one to themselves.
 [[nodiscard]] NumberedPeople read(const SqliteConnection &connection, int threads = 0);
 
 } // namespace PeopleScan

@@ -49,7 +49,7 @@ private:
 [[nodiscard]] QList<ApplePerson> people(const QString &library);
 
 // The same people with their photos numbered, read by `threads` threads (0:
-// as many as the machine has; 1: one connection, as a reference).
+// as the machine allows; 1: one connection, as a reference).
 [[nodiscard]] NumberedPeople numberedPeople(const QString &library, int threads = 0);
 
 } // namespace PhotosDatabase

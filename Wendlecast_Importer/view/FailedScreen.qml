@@ -3,16 +3,14 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import Wendlecast.Core
 
-// A failure from reading or saving, told in its own words. After a failed
-// save the way on is back to the list as the user left it: reading again
-// would throw away every tick and name.
+// A reading that failed, told in its own words, and the way to read again.
 Card {
     id: screen
 
     required property ImporterModel importer
     // The way on has focus when the screen comes, and tells a screen reader
     // what failed.
-    readonly property Item firstControl: importer.saveFailed ? backToList : tryAgain
+    readonly property Item firstControl: tryAgain
 
     Label {
         id: message
@@ -28,19 +26,8 @@ Card {
 
     RowLayout {
         StandardButton {
-            id: backToList
-            objectName: "backToList"
-            visible: screen.importer.saveFailed
-            Accessible.description: message.text
-            text: qsTr("Back to List")
-            highlighted: true // the default button
-            onClicked: screen.importer.backToList()
-        }
-
-        StandardButton {
             id: tryAgain
             objectName: "tryAgain"
-            visible: !screen.importer.saveFailed
             Accessible.description: message.text
             text: qsTr("Try Again")
             highlighted: true // the default button
@@ -51,7 +38,6 @@ Card {
         // Nothing of the user's is lost: a failed reading shows no list.
         StandardButton {
             objectName: "openLibrary"
-            visible: !screen.importer.saveFailed
             text: qsTr("Open Library…")
             onClicked: {
                 const chosen = screen.importer.chooseLibrary()
@@ -63,6 +49,8 @@ Card {
 
     Shortcut {
         sequences: ["Return", "Enter"]
-        onActivated: screen.importer.saveFailed ? backToList.clicked() : tryAgain.clicked()
+        // Not while the screen is on its way out.
+        enabled: screen.enabled
+        onActivated: tryAgain.clicked()
     }
 }

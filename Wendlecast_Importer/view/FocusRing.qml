@@ -5,6 +5,7 @@ import QtQuick
 // filled look of a default button.
 Rectangle {
     id: ring
+    objectName: "focusRing"
 
     property bool shown: false
     // Set inside a row drawn at reduced opacity: only the text colour keeps

@@ -9,6 +9,9 @@ import Wendlecast.Core
 Item {
     id: view
 
+    // The window's one model, for the shell to ask what the window is doing.
+    readonly property ImporterModel importer: importerModel
+
     // Set once the first reading has been asked for.
     property bool started: false
     readonly property bool shown: Window.window !== null && Window.window.visible
@@ -91,7 +94,8 @@ Item {
             Layout.fillWidth: true
             Layout.fillHeight: true
 
-            // The screen shown.
+            // The screen shown. While a list is made behind it, the screen
+            // shown is leaving, and takes no input.
             readonly property Item item: front.item as Item
             property Loader front: first
             property Loader back: second
@@ -107,6 +111,7 @@ Item {
                 case ImporterModel.Saving: screen = ["SavingScreen.qml", "saving"]; break
                 case ImporterModel.Saved: screen = ["SavedScreen.qml", "saved"]; break
                 case ImporterModel.Failed: screen = ["FailedScreen.qml", "failed"]; break
+                case ImporterModel.SaveFailed: screen = ["SaveFailedScreen.qml", "saveFailed"]; break
                 default: screen = ["", ""]; break
                 }
                 const shown = front.item !== null && front.item.objectName === screen[1]
@@ -185,6 +190,9 @@ Item {
                 id: first
                 anchors.fill: parent
                 visible: content.front === first
+                // A screen on its way out takes no input: a second click or
+                // Return meant for it would land on whatever replaced it.
+                enabled: visible && content.coming === ""
                 onLoaded: if (content.back === first) content.showList()
             }
 
@@ -192,6 +200,9 @@ Item {
                 id: second
                 anchors.fill: parent
                 visible: content.front === second
+                // A screen on its way out takes no input: a second click or
+                // Return meant for it would land on whatever replaced it.
+                enabled: visible && content.coming === ""
                 onLoaded: if (content.back === second) content.showList()
             }
 
@@ -214,7 +225,7 @@ Item {
         // The stages from which the user can still go back to the list.
         const listKept = importerModel.stage === ImporterModel.List
                 || importerModel.stage === ImporterModel.Saved
-                || (importerModel.stage === ImporterModel.Failed && importerModel.saveFailed)
+                || importerModel.stage === ImporterModel.SaveFailed
         if (listKept && importerModel.hasEdits()) {
             openQuestion.library = library
             openQuestion.libraryName = importerModel.libraryNameOf(library)

@@ -1,7 +1,9 @@
 import QtQuick
 import QtQuick.Controls
+import Wendlecast.Core
 
-// The program's one window. Closing it ends the program.
+// The program's one window. Closing it ends the program, at once but during
+// a save, which the user is asked about first.
 ApplicationWindow {
     id: window
 
@@ -11,6 +13,9 @@ ApplicationWindow {
     readonly property size contentMinimum: Qt.size(560, 620)
     readonly property size contentIdeal: Qt.size(620, 740)
 
+    // Set once the user has chosen to stop a save and quit.
+    property bool stopping: false
+
     objectName: "main"
     title: qsTr("Wendlecast Importer")
     width: contentIdeal.width
@@ -19,7 +24,31 @@ ApplicationWindow {
     minimumHeight: contentMinimum.height
     visible: true
 
+    onClosing: (close) => {
+        if (window.stopping || view.importer.stage !== ImporterModel.Saving)
+            return
+        close.accepted = false
+        question.open()
+    }
+
     ImporterView {
+        id: view
         anchors.fill: parent
+    }
+
+    StopSavingQuestion {
+        id: question
+        onStopChosen: {
+            view.importer.stopSaving()
+            window.stopping = true
+            window.close()
+        }
+    }
+
+    // Quitting goes the way the window's close button goes, so that whatever
+    // closing asks first (a save still running) is asked here too.
+    Shortcut {
+        sequences: ["Ctrl+Q", "Ctrl+W"]
+        onActivated: window.close()
     }
 }

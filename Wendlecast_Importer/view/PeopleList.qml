@@ -73,27 +73,51 @@ ColumnLayout {
         when: screen.rows !== null
     }
 
-    function focusRow(index, first) {
-        return rows !== null && rows.focusRow(index, first)
+    function focusRows() {
+        if (rows !== null && rows.count > 0)
+            rows.forceActiveFocus(Qt.OtherFocusReason)
+    }
+
+    // Takes back the last edit of the rows and shows the row it wrote.
+    function undo() {
+        const row = importer.undo()
+        if (row >= 0 && rows !== null)
+            rows.showSourceRow(row)
     }
 
     spacing: 0
 
     // The rows the search lets through; every row while nothing is typed.
+    // The search is set from the field rather than bound to it, so that the
+    // list knows where it was before the rows change.
     RowSearchModel {
         id: shown
         rows: screen.importer.rows
-        search: searchField.text
         order: screen.choice.order
         show: screen.choice.show
     }
 
     Shortcut {
+        id: findShortcut
         sequence: "Ctrl+F"
         onActivated: {
             searchField.forceActiveFocus(Qt.ShortcutFocusReason)
             searchField.selectAll()
         }
+    }
+
+    Shortcut {
+        id: saveShortcut
+        sequence: "Ctrl+S"
+        onActivated: if (saveButton.enabled) saveButton.clicked()
+    }
+
+    // In a text field, Ctrl+Z is the field's: the search field takes back
+    // its typing, a name field its rename.
+    Shortcut {
+        id: undoShortcut
+        sequence: "Ctrl+Z"
+        onActivated: screen.undo()
     }
 
     RowLayout {
@@ -110,18 +134,52 @@ ColumnLayout {
             Layout.fillWidth: true
             placeholderText: qsTr("Search")
             font: Style.body
+            // Longer than any name, short enough that a paste of a page costs
+            // nothing to search and shows in a line.
+            maximumLength: 200
             Accessible.name: placeholderText
-            Accessible.description: activeFocus ? screen.announcement : ""
-            onTextEdited: typingPaused.restart()
-            // Escape empties the field; an empty field lets Escape go on.
-            Keys.onEscapePressed: event => {
-                if (text.length > 0)
-                    clear()
-                else
-                    event.accepted = false
+            // What the list holds, as focus comes to the field: it stays as
+            // it was while the field has focus, so that typing does not have
+            // it read out again for every key.
+            property string summary
+            Accessible.description: screen.announcement.length > 0 && activeFocus ? screen.announcement
+                                                                                  : summary
+
+            Binding on summary {
+                when: !searchField.activeFocus
+                restoreMode: Binding.RestoreNone
+                value: (shown.searching ? qsTr("%n people and pets match", "", screen.rowCount)
+                                        : qsTr("%n people and pets in the list", "", screen.rowCount))
+                       + ", " + countLine.plainText
             }
-            Keys.onTabPressed: event => viewButton.forceActiveFocus(Qt.TabFocusReason)
-            Keys.onBacktabPressed: event => (saveButton.enabled ? saveButton : selectButton).forceActiveFocus(Qt.BacktabFocusReason)
+
+            hoverEnabled: true
+            ToolTip.visible: hovered && !activeFocus
+            ToolTip.delay: 700
+            ToolTip.text: qsTr("%1 (%2)", "a control's title and its shortcut")
+                              .arg(placeholderText).arg(findShortcut.nativeText)
+            onTextChanged: {
+                const view = screen.rows
+                if (view !== null)
+                    view.searchChanging()
+                shown.search = text
+                if (view !== null)
+                    view.searchChanged()
+                typingPaused.restart()
+            }
+            // Escape empties the field and goes back to the list; an empty
+            // field lets Escape go on. Return and Down go to the rows found.
+            Keys.onEscapePressed: event => {
+                if (text.length === 0) {
+                    event.accepted = false
+                    return
+                }
+                clear()
+                screen.focusRows()
+            }
+            Keys.onReturnPressed: screen.focusRows()
+            Keys.onEnterPressed: screen.focusRows()
+            Keys.onDownPressed: screen.focusRows()
 
             // Fusion's field, with a frame that shows in a dark palette too and
             // focus shown as on every other control.
@@ -141,11 +199,6 @@ ColumnLayout {
         ViewMenuButton {
             id: viewButton
             choice: screen.choice
-            Keys.onTabPressed: event => {
-                if (!screen.focusRow(0, true))
-                    selectButton.forceActiveFocus(Qt.TabFocusReason)
-            }
-            Keys.onBacktabPressed: event => searchField.forceActiveFocus(Qt.BacktabFocusReason)
         }
     }
 
@@ -165,9 +218,27 @@ ColumnLayout {
             id: rowsLoader
             anchors.fill: parent
             asynchronous: true
-            Component.onCompleted: setSource("PeopleRows.qml", {
-                rows: shown, before: viewButton, after: selectButton
-            })
+            Component.onCompleted: setSource("PeopleRows.qml", { rows: shown })
+        }
+
+        Connections {
+            target: screen.rows
+            function onTyped(text) {
+                searchField.forceActiveFocus(Qt.OtherFocusReason)
+                searchField.text = text
+            }
+            function onUndoRequested() { screen.undo() }
+            function onRenameEnded() { screen.importer.endRename() }
+            function onPhotosAsked(person, name, photoCount) {
+                photosPopup.showPerson(person, name, photoCount)
+            }
+            function onMenuAsked(row, at, person, name, photoCount) {
+                rowMenu.person = person
+                rowMenu.name = name
+                rowMenu.photoCount = photoCount
+                rowMenu.parent = row
+                rowMenu.popup(at.x, at.y)
+            }
         }
 
         // The typed text is isolated and its invisible characters marked,
@@ -184,6 +255,9 @@ ColumnLayout {
                                                       : qsTr("There are no people in the list.")
             textFormat: Text.PlainText
             wrapMode: Text.Wrap
+            // However long the search, the sentence keeps to two lines.
+            maximumLineCount: 2
+            elide: Text.ElideRight
             horizontalAlignment: Text.AlignHCenter
             font: Style.body
             color: Style.secondary(palette)
@@ -204,9 +278,11 @@ ColumnLayout {
             id: selectButton
             objectName: "selectAll"
             // While searching or showing only some, the rows shown are the
-            // ones it ticks or unticks.
-            readonly property bool allChosen: shown.narrowed ? shown.allIncluded
-                                                              : screen.importer.allChosen
+            // ones it ticks or unticks; with none shown there is nothing for
+            // it to do.
+            readonly property bool allChosen: shown.narrowed ? screen.rowCount > 0 && shown.allIncluded
+                                                             : screen.importer.allChosen
+            enabled: !shown.narrowed || screen.rowCount > 0
             text: allChosen ? unselectTitle.text : selectTitle.text
             // As wide as its longer title, so the count beside it keeps its
             // place when the title changes.
@@ -234,16 +310,6 @@ ColumnLayout {
                 else
                     screen.importer.setAll(!allChosen)
             }
-            Keys.onBacktabPressed: event => {
-                if (!screen.focusRow(screen.rowCount - 1, false))
-                    viewButton.forceActiveFocus(Qt.BacktabFocusReason)
-            }
-            Keys.onTabPressed: event => {
-                if (saveButton.enabled)
-                    event.accepted = false
-                else
-                    searchField.forceActiveFocus(Qt.TabFocusReason)
-            }
         }
 
         Label {
@@ -263,14 +329,29 @@ ColumnLayout {
             Layout.fillWidth: true
         }
 
+        StandardButton {
+            id: undoButton
+            objectName: "undo"
+            text: qsTr("Undo")
+            enabled: screen.importer.canUndo
+            ToolTip.visible: hovered
+            ToolTip.delay: 700
+            ToolTip.text: qsTr("%1 (%2)", "a control's title and its shortcut")
+                              .arg(qsTr("Undo the last change")).arg(undoShortcut.nativeText)
+            onClicked: screen.undo()
+        }
+
         ProminentButton {
             id: saveButton
             objectName: "save"
             text: qsTr("Save for iPhone…")
             enabled: screen.importer.chosenCount > 0
             Accessible.description: activeFocus ? screen.announcement : ""
+            ToolTip.visible: hovered
+            ToolTip.delay: 700
+            ToolTip.text: qsTr("%1 (%2)", "a control's title and its shortcut")
+                              .arg(text).arg(saveShortcut.nativeText)
             onClicked: screen.importer.save()
-            Keys.onTabPressed: event => searchField.forceActiveFocus(Qt.TabFocusReason)
         }
     }
 
@@ -292,20 +373,6 @@ ColumnLayout {
             objectName: "showPhotos"
             text: qsTr("Show Photos")
             onTriggered: photosPopup.showPerson(rowMenu.person, rowMenu.name, rowMenu.photoCount)
-        }
-    }
-
-    Connections {
-        target: screen.rows
-        function onPhotosAsked(person, name, photoCount) {
-            photosPopup.showPerson(person, name, photoCount)
-        }
-        function onMenuAsked(row, at, person, name, photoCount) {
-            rowMenu.person = person
-            rowMenu.name = name
-            rowMenu.photoCount = photoCount
-            rowMenu.parent = row
-            rowMenu.popup(at.x, at.y)
         }
     }
 }

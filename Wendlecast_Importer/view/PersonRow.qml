@@ -5,7 +5,9 @@ import Wendlecast.Core
 
 // One person or pet in the list: tick box, kind, editable name with its
 // note, photo count. Edits go straight into the model's row; the row is
-// dimmed while unticked but stays fully usable.
+// dimmed while unticked but stays fully usable. A click anywhere on the row
+// but its name ticks it; the name shows a frame under the pointer, the sign
+// that a click there renames.
 //
 // A plain item rather than a Control: with a screen reader listening, Qt
 // 6.4 crashes taking apart a list whose rows are Controls (the view deletes
@@ -26,13 +28,20 @@ Item {
     required property string photosName
     // How many rows the list shows, for the row's place among them.
     property int rowsShown: 0
-    // What the list has to say to whoever has focus in the row right now.
+    // What the list has to say while the row has focus.
     property string announcement: ""
     // Kept by the view for rows scrolled in later.
     property bool pooled: false
 
+    // Whether the row is the list's current row while the list has focus.
+    property bool marked: false
+    // The name when its editing began, which Escape brings back.
+    property string nameBefore: ""
+
     // Screen readers hear the row as one item of the list: the name, then
-    // its place in the list, the photo count and the note.
+    // its place in the list, the photo count and the note. News of the
+    // screen told while the row has focus takes the description's place
+    // until focus moves on.
     readonly property string heardName: name.trim().length > 0 ? name : photosName
     readonly property string heardDescription:
         qsTr("%1 of %2").arg(index + 1).arg(rowsShown) + ", " + photoCountText
@@ -41,10 +50,16 @@ Item {
 
     readonly property url kindSymbol: ({ person: "icons/person.svg", cat: "icons/cat.svg", dog: "icons/dog.svg" })[kind]
                                       ?? "icons/pawprint.svg"
+    readonly property bool editing: nameField.activeFocus
 
-    // Keyboard focus leaves the row: forward past its name field, or back
-    // before its tick box.
-    signal tabbedOut(bool forward)
+    // The row was clicked or ticked: it becomes current, with the list focused.
+    signal chosen()
+    // Its name field took focus.
+    signal editStarted()
+    // Tab or Shift+Tab in the name field: focus leaves the list.
+    signal leaving(bool forward)
+    signal undoRequested()
+    signal renameEnded()
     // The user asks to see the person's photos: a click on the face, or
     // Ctrl+Return. Or for the row's menu, at a point in the row: a right
     // click, the menu key or Shift+F10.
@@ -63,8 +78,27 @@ Item {
         }
     }
 
-    function focusFirst() { tick.forceActiveFocus(Qt.TabFocusReason) }
-    function focusLast() { nameField.forceActiveFocus(Qt.TabFocusReason) }
+    function toggle() { row.model.include = !row.include }
+
+    // The row becomes the current one, with the focus on it.
+    function choose() {
+        row.chosen()
+        row.forceActiveFocus(Qt.MouseFocusReason)
+    }
+
+    // Return in the name field: back to the row with the name kept, or,
+    // with Ctrl, a look at the person's photos.
+    function endRename(event) {
+        if (event.modifiers & Qt.ControlModifier)
+            row.photosAsked()
+        else
+            row.forceActiveFocus(Qt.OtherFocusReason)
+    }
+
+    function rename() {
+        nameField.forceActiveFocus(Qt.OtherFocusReason)
+        nameField.selectAll()
+    }
 
     readonly property int verticalPadding: 3
     readonly property int horizontalPadding: 8
@@ -77,9 +111,22 @@ Item {
 
     Accessible.role: Accessible.ListItem
     Accessible.name: heardName
-    Accessible.description: heardDescription
+    Accessible.description: activeFocus && announcement.length > 0 ? announcement : heardDescription
+    Accessible.checkable: true
+    Accessible.checked: include
     implicitWidth: layout.implicitWidth + 2 * horizontalPadding
     implicitHeight: layout.implicitHeight + 2 * verticalPadding
+
+    // Under everything else in the row: the tick box and the name take
+    // their own clicks, and a click anywhere else comes here.
+    MouseArea {
+        objectName: "rowArea"
+        anchors.fill: parent
+        onClicked: {
+            row.toggle()
+            row.choose()
+        }
+    }
 
     TapHandler {
         acceptedButtons: Qt.RightButton
@@ -88,9 +135,22 @@ Item {
 
     Rectangle {
         objectName: "rowBackground"
+        readonly property color rest: row.index % 2 === 0 ? row.palette.base : row.palette.alternateBase
         anchors.fill: parent
         radius: 4
-        color: row.index % 2 === 0 ? row.palette.base : row.palette.alternateBase
+        color: rowHover.hovered ? Style.mix(rest, row.palette.highlight, 0.12) : rest
+
+        FocusRing {
+            objectName: "currentMark"
+            anchors.margins: 1
+            controlRadius: 3
+            shown: row.marked
+            dimmed: !row.include
+        }
+    }
+
+    HoverHandler {
+        id: rowHover
     }
 
     RowLayout {
@@ -107,11 +167,15 @@ Item {
             objectName: "tick"
             dimmed: !row.include
             checked: row.include
-            onToggled: row.model.include = checked
+            // The list is the one stop of the Tab chain; a click on the box
+            // makes its row current instead.
+            focusPolicy: Qt.NoFocus
+            activeFocusOnTab: false
+            onToggled: {
+                row.model.include = checked
+                row.choose()
+            }
             Accessible.name: row.heardName
-            Accessible.description: activeFocus ? row.announcement : ""
-            Keys.onBacktabPressed: event => row.tabbedOut(false)
-            Keys.onPressed: event => row.handleKey(event)
         }
 
         // The kind's slot: the person's face once its picture has come, the
@@ -137,9 +201,11 @@ Item {
             Accessible.name: ({ person: qsTr("Person"), cat: qsTr("Cat"), dog: qsTr("Dog") })[row.kind]
                              ?? qsTr("Other")
 
-            // A look at the person's photos, to tell namesakes apart.
+            // A look at the person's photos, to tell namesakes apart. The tap
+            // is the face's alone: the click does not tick the row as well.
             TapHandler {
                 objectName: "faceTap"
+                gesturePolicy: TapHandler.WithinBounds
                 onTapped: row.photosAsked()
             }
 
@@ -204,6 +270,11 @@ Item {
                 id: nameField
                 objectName: "nameField"
                 Layout.fillWidth: true
+                activeFocusOnTab: false
+                // Clicks and the pointer reach the field only over the name
+                // itself, so that a click beside it ticks the row like a
+                // click anywhere else on it; being edited, the whole field.
+                containmentMask: activeFocus ? null : nameExtent
                 // Line breaks and invisible characters show as marks: the
                 // field shows every character that goes to the phone.
                 text: ShownName.marked(row.name)
@@ -211,7 +282,8 @@ Item {
                 font: Style.bodyMedium
                 background: null
                 leftPadding: 0
-                rightPadding: 0
+                // Room for the cursor after the last letter.
+                rightPadding: 2
                 topPadding: 2
                 bottomPadding: 2
                 // Names keep to the column's leading edge in every script,
@@ -228,10 +300,46 @@ Item {
                 // Every keystroke reaches the model at once. The model answers
                 // with a change of this one row, so focus and cursor stay.
                 onTextEdited: row.model.name = ShownName.edited(row.name, text)
-                // Return only ends the edit; this screen has no default button.
-                onAccepted: focus = false
-                Keys.onTabPressed: event => row.tabbedOut(true)
-                Keys.onPressed: event => row.handleKey(event)
+                onActiveFocusChanged: {
+                    if (activeFocus) {
+                        row.nameBefore = row.name
+                        row.editStarted()
+                        return
+                    }
+                    // The list, once focused again, comes back to the row
+                    // rather than to editing its name; from a popup over the
+                    // list, though, focus comes back to where it was.
+                    if (focus && focusReason !== Qt.PopupFocusReason)
+                        row.focus = true
+                    row.renameEnded()
+                }
+                // Return keeps the name and goes back to the row; this
+                // screen has no default button. Escape brings back the name
+                // the editing began with.
+                Keys.onReturnPressed: event => row.endRename(event)
+                Keys.onEnterPressed: event => row.endRename(event)
+                Keys.onEscapePressed: {
+                    if (row.name !== row.nameBefore)
+                        row.model.name = row.nameBefore
+                    row.forceActiveFocus(Qt.OtherFocusReason)
+                }
+                Keys.onTabPressed: {
+                    row.focus = true
+                    row.leaving(true)
+                }
+                Keys.onBacktabPressed: {
+                    row.focus = true
+                    row.leaving(false)
+                }
+                // The field's own undo would part its text from the row's name.
+                Keys.onPressed: event => {
+                    if (event.matches(StandardKey.Undo)) {
+                        row.undoRequested()
+                        event.accepted = true
+                        return
+                    }
+                    row.handleKey(event)
+                }
 
                 // A right click on the name asks for the row's menu too, which
                 // the field would otherwise take for itself.
@@ -259,6 +367,28 @@ Item {
 
                 HoverHandler {
                     id: hover
+                }
+
+                // The part of the field the name, or its placeholder, covers.
+                Item {
+                    id: nameExtent
+                    height: nameField.height
+                    width: Math.min(nameField.width,
+                                    Math.max(nameField.contentWidth + nameField.leftPadding
+                                             + nameField.rightPadding, nameField.implicitWidth))
+                }
+
+                // The sign that the name can be renamed.
+                Rectangle {
+                    objectName: "nameHoverFrame"
+                    anchors.fill: nameExtent
+                    anchors.leftMargin: -4
+                    anchors.rightMargin: -4
+                    radius: 3
+                    color: "transparent"
+                    border.width: 1
+                    border.color: Style.outline(nameField.palette)
+                    visible: hover.hovered && !nameField.activeFocus
                 }
 
                 // Made only for a name that does not fit: a tip is a popup of

@@ -4,7 +4,9 @@ import QtQuick.Layouts
 import Wendlecast.Core
 
 // What the last save wrote, and how the phone picks it up. No default
-// button here: Return does nothing.
+// button here: Return presses the focused button only, which as the screen
+// comes is the first one, showing the file. Back to List keeps the ticks and
+// names; only Start Over reads the library again.
 Card {
     id: screen
 
@@ -15,8 +17,8 @@ Card {
     readonly property real savedNames: importer.savedNames // qmllint disable type
     readonly property real savedPhotos: importer.savedPhotos // qmllint disable type
     readonly property real unmatched: importer.unmatched // qmllint disable type
-    // Always the name the save panel proposed, whatever the user typed there.
-    readonly property string proposedFileName: screen.importer.proposedFileName
+    // The name of the file written, which is what the phone lists.
+    readonly property string savedFileName: screen.importer.savedFileName
 
     SymbolLabel {
         id: heading
@@ -64,8 +66,10 @@ Card {
         Label {
             id: restoreHint
             Layout.fillWidth: true
+            objectName: "restoreHint"
+            textFormat: Text.PlainText
             text: qsTr("If it backs up to this folder in iCloud Drive, the names come in by themselves. If not: Settings → Restore from a backup file → choose “%1”.")
-                      .arg(ShownName.isolated(screen.proposedFileName))
+                      .arg(ShownName.isolated(screen.savedFileName))
             wrapMode: Text.Wrap
             font: Style.body
             color: Style.secondary(palette)
@@ -74,16 +78,23 @@ Card {
 
     RowLayout {
         StandardButton {
-            objectName: "showInFinder"
-            text: qsTr("Show in Finder")
             id: showInFinder
+            objectName: "showInFinder"
             // It tells a screen reader what was saved and how the phone
             // picks it up.
             Accessible.description: heading.text + "\n" + counts.text
                                     + (screen.unmatched >= 1 ? "\n" + unmatchedLine.text : "")
                                     + "\n" + openOnPhone.text + "\n" + restoreHint.text
                                     + (screen.importer.unshownFolder !== "" ? "\n" + unshownFolder.text : "")
+            // The file manager's name is the platform's to give.
+            text: screen.importer.revealButtonText
             onClicked: screen.importer.showInFinder()
+        }
+
+        StandardButton {
+            objectName: "backToList"
+            text: qsTr("Back to List")
+            onClicked: screen.importer.backToList()
         }
 
         StandardButton {

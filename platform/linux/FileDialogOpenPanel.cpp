@@ -1,5 +1,6 @@
 #include "FileDialogOpenPanel.h"
 
+#include "FileDialogParts.h"
 #include "FileSystem.h"
 
 #include <QCoreApplication>
@@ -16,7 +17,7 @@ namespace {
 // ordinary folder that the user may have opened before choosing.
 std::optional<QString> packageOf(const QString &folder)
 {
-    for (QDir dir(QDir::cleanPath(folder));; ) {
+    for (QDir dir(QDir::cleanPath(folder));;) {
         if (FileSystem::hasLibraryName(dir.path()))
             return dir.path();
         if (!dir.cdUp())
@@ -55,6 +56,7 @@ private:
 
 std::optional<QString> FileDialogOpenPanel::run(const Settings &settings)
 {
+    FileDialogParts::keepQtSettingsOffDisk();
     LibraryDialog dialog;
     // Qt's own dialog, as for saving: it can be told what to accept.
     dialog.setOption(QFileDialog::DontUseNativeDialog);
@@ -69,8 +71,8 @@ std::optional<QString> FileDialogOpenPanel::run(const Settings &settings)
         dialog.restoreState(m_state);
     if (settings.startingFolder)
         dialog.setDirectory(*settings.startingFolder);
-    if (!settings.message.isEmpty())
-        dialog.setLabelText(QFileDialog::LookIn, settings.message);
+    dialog.setSidebarUrls(FileDialogParts::sidebarPlaces());
+    FileDialogParts::showMessageOnTop(dialog, settings.message);
 
     const int answer = dialog.exec();
     m_state = dialog.saveState();

@@ -1,6 +1,7 @@
 #include "AppHarness.h"
 
 #include "ImporterModel.h"
+#include "ImporterRow.h"
 #include "LibraryFixture.h"
 #include "PlatformServices.h"
 #include "RowListModel.h"
@@ -37,6 +38,8 @@ QString screenName(ImporterModel::StageCase stage)
         return QStringLiteral("saving");
     case Case::Saved:
         return QStringLiteral("saved");
+    case Case::SaveFailed:
+        return QStringLiteral("saveFailed");
     }
     Q_UNREACHABLE();
 }
@@ -187,7 +190,7 @@ QQuickItem *AppHarness::find(const QString &name, QQuickItem *root) const
 
 int AppHarness::rowNamed(const QString &name) const
 {
-    const QList<ImporterModel::Row> &rows = model()->rowList();
+    const QList<ImporterRow> &rows = model()->rowList();
     for (qsizetype i = 0; i < rows.size(); ++i) {
         if (rows.at(i).name == name)
             return int(i);
@@ -272,6 +275,9 @@ void AppHarness::setPalette(const QPalette &palette) const
 
 void AppHarness::click(QQuickItem *item) const
 {
+    // An item that takes clicks on part of itself only is clicked there.
+    if (auto *mask = qobject_cast<QQuickItem *>(item->containmentMask()))
+        item = mask;
     const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
     QTest::mouseClick(window(), Qt::LeftButton, Qt::NoModifier, centre.toPoint());
 }
@@ -280,5 +286,7 @@ void AppHarness::screenshot(const QString &name) const
 {
     const QString folder = QStringLiteral(WENDLECAST_SCREENSHOTS);
     QDir().mkpath(folder);
-    window()->grabWindow().save(folder + QLatin1Char('/') + name + QStringLiteral(".png"));
+    // A run on another desktop ("-kde-dark") keeps its screenshots apart.
+    const QString suffix = qEnvironmentVariable("WENDLECAST_SCREENSHOT_SUFFIX");
+    window()->grabWindow().save(folder + QLatin1Char('/') + name + suffix + QStringLiteral(".png"));
 }

@@ -70,6 +70,7 @@ public:
     // rows nearly one grey, which is where Fusion's own tick box disappears.
     [[nodiscard]] static QPalette darkPalette();
 
+    // Clicks the middle of `item`, or of the part of it that takes clicks.
     void click(QQuickItem *item) const;
     // Saves the window as build/<preset>/screenshots/<name>.png.
     void screenshot(const QString &name) const;

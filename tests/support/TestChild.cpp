@@ -15,6 +15,7 @@
 #include "FakeWorkspace.h"
 #include "FileSystem.h"
 #include "ImporterModel.h"
+#include "ImporterRow.h"
 #include "WendlecastFile.h"
 
 #include <QCoreApplication>
@@ -137,12 +138,12 @@ int save(const QString &destination)
     model.read();
     waitForStage(model, {Case::List, Case::Failed, Case::NeedsDiskAccess});
     if (model.stage() == Case::List) {
-        for (const ImporterModel::Row &row : model.rowList()) {
+        for (const ImporterRow &row : model.rowList()) {
             for (const QString &photo : row.person.photos)
                 photos->answer(photo, QStringLiteral("cloud-") + photo);
         }
         model.save();
-        waitForStage(model, {Case::Saved, Case::Failed});
+        waitForStage(model, {Case::Saved, Case::SaveFailed});
     }
     std::printf("%s\n%s\n", QMetaEnum::fromType<Case>().valueToKey(int(model.stage())),
                 model.stageMessage().toUtf8().constData());

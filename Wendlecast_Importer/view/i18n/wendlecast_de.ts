@@ -46,10 +46,6 @@
 <context>
     <name>FailedScreen</name>
     <message>
-        <source>Back to List</source>
-        <translation>Zurück zur Liste</translation>
-    </message>
-    <message>
         <source>Try Again</source>
         <translation>Erneut versuchen</translation>
     </message>
@@ -180,6 +176,19 @@
         <translation>Keine Personen oder Tiere passen zu „%1“.</translation>
     </message>
     <message>
+        <source>%1 (%2)</source>
+        <comment>a control&apos;s title and its shortcut</comment>
+        <translation>%1 (%2)</translation>
+    </message>
+    <message>
+        <source>Undo</source>
+        <translation>Rückgängig</translation>
+    </message>
+    <message>
+        <source>Undo the last change</source>
+        <translation>Letzte Änderung rückgängig machen</translation>
+    </message>
+    <message>
         <source>There are no pets in the list.</source>
         <translation>In der Liste sind keine Haustiere.</translation>
     </message>
@@ -196,6 +205,13 @@
         <translation>
             <numerusform>%n Person oder Haustier passt</numerusform>
             <numerusform>%n Personen und Haustiere passen</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n people and pets in the list</source>
+        <translation>
+            <numerusform>%n Person oder Haustier in der Liste</numerusform>
+            <numerusform>%n Personen und Haustiere in der Liste</numerusform>
         </translation>
     </message>
 </context>
@@ -360,6 +376,17 @@
     </message>
 </context>
 <context>
+    <name>SaveFailedScreen</name>
+    <message>
+        <source>Back to List</source>
+        <translation>Zurück zur Liste</translation>
+    </message>
+    <message>
+        <source>Save Elsewhere…</source>
+        <translation>An anderem Ort sichern …</translation>
+    </message>
+</context>
+<context>
     <name>SaveFlow</name>
     <message>
         <source>Save it in the iCloud Drive folder Wendlecast backs up to — your iPhone picks it up from there.</source>
@@ -377,6 +404,14 @@
         <source>Couldn&apos;t save “%1” in “%2”</source>
         <translation>„%1“ konnte nicht in „%2“ gesichert werden</translation>
     </message>
+    <message>
+        <source>Photos access is turned off on this Mac by its administrator, so Wendlecast Importer can&apos;t find the same photos on your iPhone.</source>
+        <translation>Der Zugriff auf Fotos ist auf diesem Mac von seinem Administrator abgeschaltet, deshalb kann Wendlecast Importer dieselben Fotos auf deinem iPhone nicht finden.</translation>
+    </message>
+    <message>
+        <source>There&apos;s no iCloud Drive folder here, so your iPhone won&apos;t find the file by itself. Save it, put it in the Files app on your iPhone (in iCloud Drive or On My iPhone), then choose it in Wendlecast.</source>
+        <translation>Hier gibt es keinen Ordner von iCloud Drive, deshalb findet dein iPhone die Datei nicht von selbst. Sichere sie, lege sie auf deinem iPhone in der App „Dateien“ ab (in iCloud Drive oder „Auf meinem iPhone“) und wähle sie dann in Wendlecast.</translation>
+    </message>
 </context>
 <context>
     <name>SavedScreen</name>
@@ -391,10 +426,6 @@
     <message>
         <source>If it backs up to this folder in iCloud Drive, the names come in by themselves. If not: Settings → Restore from a backup file → choose “%1”.</source>
         <translation>Wenn die App in diesen Ordner in iCloud Drive sichert, kommen die Namen von selbst an. Wenn nicht: Einstellungen → Aus Sicherungsdatei wiederherstellen → „%1“ wählen.</translation>
-    </message>
-    <message>
-        <source>Show in Finder</source>
-        <translation>Im Finder zeigen</translation>
     </message>
     <message>
         <source>Start Over</source>
@@ -424,6 +455,10 @@
     <message>
         <source>No file manager could show the file. It&apos;s in the folder “%1”.</source>
         <translation>Kein Dateimanager konnte die Datei zeigen. Sie liegt im Ordner „%1“.</translation>
+    </message>
+    <message>
+        <source>Back to List</source>
+        <translation>Zurück zur Liste</translation>
     </message>
 </context>
 <context>
@@ -457,6 +492,25 @@
     <message>
         <source>The Photos library couldn&apos;t be read (%1).</source>
         <translation>Die Fotos-Mediathek konnte nicht gelesen werden (%1).</translation>
+    </message>
+</context>
+<context>
+    <name>StopSavingQuestion</name>
+    <message>
+        <source>Stop saving and quit?</source>
+        <translation>Sichern abbrechen und beenden?</translation>
+    </message>
+    <message>
+        <source>The file isn&apos;t written yet. If you quit now, nothing is saved, and a file saved there before stays as it was.</source>
+        <translation>Die Datei ist noch nicht geschrieben. Wenn du jetzt beendest, wird nichts gesichert, und eine dort früher gesicherte Datei bleibt, wie sie war.</translation>
+    </message>
+    <message>
+        <source>Quit</source>
+        <translation>Beenden</translation>
+    </message>
+    <message>
+        <source>Keep Saving</source>
+        <translation>Weiter sichern</translation>
     </message>
 </context>
 <context>
@@ -495,6 +549,17 @@
     <message>
         <source>The date of the export can&apos;t be written.</source>
         <translation>Das Datum der Datei lässt sich nicht schreiben.</translation>
+    </message>
+</context>
+<context>
+    <name>Workspace</name>
+    <message>
+        <source>Show in Finder</source>
+        <translation>Im Finder zeigen</translation>
+    </message>
+    <message>
+        <source>Show in Folder</source>
+        <translation>Im Ordner zeigen</translation>
     </message>
 </context>
 </TS>

@@ -17,6 +17,13 @@
             <numerusform>%n people and pets match</numerusform>
         </translation>
     </message>
+    <message numerus="yes">
+        <source>%n people and pets in the list</source>
+        <translation>
+            <numerusform>%n person or pet in the list</numerusform>
+            <numerusform>%n people and pets in the list</numerusform>
+        </translation>
+    </message>
 </context>
 <context>
     <name>PersonRow</name>
