@@ -1,19 +1,23 @@
 // The window as a screen reader user's desktop runs it: under X, with Qt's
 // bridge to the accessibility bus on and an event listener registered, so
 // that every change in the window goes out over the bus and the bridge asks
-// the window's items about it as it happens. Run through
+// the window's items about it as it happens. What the user hears is read
+// back over the bus as a screen reader reads it: the object that says it took
+// focus, then its name, role, states and description. Run through
 // support/with-screen-reader.sh.
 #include "AppHarness.h"
 #include "ImporterModel.h"
 #include "LibraryFixture.h"
 
 #include <QAccessible>
-#include <QDBusPendingCall>
+#include <QDBusArgument>
 #include <QDBusConnection>
 #include <QDBusInterface>
 #include <QDBusMessage>
+#include <QDBusPendingCall>
 #include <QDBusReply>
 #include <QDBusVariant>
+#include <QFile>
 #include <QLocale>
 #include <QQmlEngineExtensionPlugin>
 #include <QQuickItem>
@@ -66,15 +70,8 @@ void household(AppHarness &harness, const QString &savedAs = QStringLiteral("out
     harness.panel->answer = harness.home() + QLatin1Char('/') + savedAs;
 }
 
-// What a screen reader finds focused: the window's focus child, as the
-// bridge asks for it.
-QAccessibleInterface *focused(QQuickWindow *window)
-{
-    QAccessibleInterface *root = QAccessible::queryAccessibleInterface(window);
-    return root ? root->focusChild() : nullptr;
-}
-
-// Every object under `root` in the accessible tree, depth first.
+// Every object under `root` in the window's own accessible tree, depth
+// first: what the bridge walks to answer the bus.
 void walk(QAccessibleInterface *root, QList<QAccessibleInterface *> &found)
 {
     for (int i = 0; i < root->childCount(); ++i) {
@@ -122,43 +119,55 @@ void typeText(QQuickWindow *window, const QString &keys)
         QTest::keyClick(window, key.toLatin1());
 }
 
-QString focusedName(QQuickWindow *window)
-{
-    QAccessibleInterface *control = focused(window);
-    return control ? control->text(QAccessible::Name) : QStringLiteral("<nothing>");
-}
+// The states of the accessibility bus's state set that the tests look at.
+enum BusState { Checked = 4, Focused = 12 };
 
-// The name of the button beside the search field, the next stop after it.
-QString viewButtonName(const AppHarness &harness)
-{
-    QAccessibleInterface *button = QAccessible::queryAccessibleInterface(
-        harness.find(QStringLiteral("viewMenuButton")));
-    return button ? button->text(QAccessible::Name) : QStringLiteral("<no view button>");
-}
+// One object as a screen reader hears it, asked over the bus.
+struct Heard {
+    QString name;
+    QString role; // the role's name, as a reader says it
+    QString description;
+    QList<uint> states; // the state set, two 32-bit words
 
-// Presses `key` and waits until focus has moved to the control named `name`.
-[[nodiscard]] bool moveFocus(QQuickWindow *window, Qt::Key key, const QString &name)
-{
-    QTest::keyClick(window, key);
-    return QTest::qWaitFor([&] { return focusedName(window) == name; });
-}
+    [[nodiscard]] bool has(BusState state) const
+    {
+        const int bit = int(state);
+        return states.size() == 2 && (states.at(bit / 32) & (1u << (bit % 32))) != 0;
+    }
+    [[nodiscard]] QString said() const
+    {
+        return name + u", "_qs + role + (description.isEmpty() ? QString() : u", "_qs + description);
+    }
+};
 
 } // namespace
 
-// The objects that tell over the accessibility bus that their description
-// changed, as a screen reader hears of it. The signal names the object; the
-// reader then asks it for its new description.
-class DescriptionListener : public QObject {
+// What a screen reader learns from the bus: which object took focus last,
+// and which objects said their description or name changed. Each names the
+// object by its bus name and path; the reader then asks it.
+class BusListener : public QObject {
     Q_OBJECT
 
 public:
-    QList<QPair<QString, QString>> changed; // bus name and path of each
+    using Object = QPair<QString, QString>;
+    Object focus;
+    QList<Object> descriptionChanged;
+    QList<Object> nameChanged;
 
 public slots:
     void propertyChanged(const QDBusMessage &message)
     {
-        if (message.arguments().value(0).toString() == QStringLiteral("accessible-description"))
-            changed.append({message.service(), message.path()});
+        const QString property = message.arguments().value(0).toString();
+        if (property == QStringLiteral("accessible-description"))
+            descriptionChanged.append({message.service(), message.path()});
+        else if (property == QStringLiteral("accessible-name"))
+            nameChanged.append({message.service(), message.path()});
+    }
+    void stateChanged(const QDBusMessage &message)
+    {
+        if (message.arguments().value(0).toString() == QStringLiteral("focused")
+            && message.arguments().value(1).toInt() == 1)
+            focus = {message.service(), message.path()};
     }
 };
 
@@ -170,6 +179,7 @@ private slots:
     void everyScreenChangeWithAReaderListening();
     void screensComeWithTheirMessageFocused_data();
     void screensComeWithTheirMessageFocused();
+    void wholeJobByKeyboard();
     void rowsAreItemsOfAList();
     void nameFieldKeepsItsNameWhileTyping();
     void searchSaysHowManyMatch();
@@ -177,30 +187,76 @@ private slots:
     void onlyControlsTakeFocus();
 
 private:
+    // Asks `object` over the bus, as a reader asks it.
+    Heard ask(const BusListener::Object &object);
+    Heard heardFocus() { return ask(m_listener.focus); }
+    // Waits until the object that last took focus is one named `name`.
+    [[nodiscard]] bool focusLandsOn(const QString &name);
+    // Presses `key` and waits until focus has moved to the object named
+    // `name`.
+    [[nodiscard]] bool moveFocus(QQuickWindow *window, Qt::Key key, const QString &name,
+                                 Qt::KeyboardModifiers modifiers = Qt::NoModifier);
     // The descriptions a screen reader reads over the bus from the objects
     // that said theirs changed.
     QStringList descriptionsHeard();
+    // The answer to `call`, waited for with the window's events going: the
+    // window answers the bus from this thread.
+    QList<QVariant> answer(const QDBusMessage &call);
 
     QDBusConnection m_accessibilityBus{QString()};
-    DescriptionListener m_listener;
+    BusListener m_listener;
 };
+
+QList<QVariant> TestScreenReader::answer(const QDBusMessage &call)
+{
+    const QDBusPendingCall pending = m_accessibilityBus.asyncCall(call);
+    if (!QTest::qWaitFor([&] { return pending.isFinished(); }, 5000))
+        return {};
+    const QDBusMessage reply = pending.reply();
+    return reply.type() == QDBusMessage::ReplyMessage ? reply.arguments() : QList<QVariant>{};
+}
+
+Heard TestScreenReader::ask(const BusListener::Object &object)
+{
+    const auto &[service, path] = object;
+    if (service.isEmpty())
+        return {};
+    const auto property = [&](const QString &name) {
+        QDBusMessage get = QDBusMessage::createMethodCall(
+            service, path, u"org.freedesktop.DBus.Properties"_qs, u"Get"_qs);
+        get << u"org.a11y.atspi.Accessible"_qs << name;
+        return answer(get).value(0).value<QDBusVariant>().variant().toString();
+    };
+    const auto method = [&](const QString &name) {
+        return answer(QDBusMessage::createMethodCall(service, path,
+                                                     u"org.a11y.atspi.Accessible"_qs, name))
+            .value(0);
+    };
+    Heard heard;
+    heard.name = property(u"Name"_qs);
+    heard.description = property(u"Description"_qs);
+    heard.role = method(u"GetRoleName"_qs).toString();
+    heard.states = qdbus_cast<QList<uint>>(method(u"GetState"_qs));
+    return heard;
+}
+
+bool TestScreenReader::focusLandsOn(const QString &name)
+{
+    return QTest::qWaitFor([&] { return heardFocus().name == name; }, 10000);
+}
+
+bool TestScreenReader::moveFocus(QQuickWindow *window, Qt::Key key, const QString &name,
+                                 Qt::KeyboardModifiers modifiers)
+{
+    QTest::keyClick(window, key, modifiers);
+    return focusLandsOn(name);
+}
 
 QStringList TestScreenReader::descriptionsHeard()
 {
     QStringList heard;
-    for (const auto &[service, path] : std::as_const(m_listener.changed)) {
-        QDBusMessage get = QDBusMessage::createMethodCall(
-            service, path, QStringLiteral("org.freedesktop.DBus.Properties"),
-            QStringLiteral("Get"));
-        get << QStringLiteral("org.a11y.atspi.Accessible") << QStringLiteral("Description");
-        // The window answers from this thread: wait with its events going.
-        const QDBusPendingCall pending = m_accessibilityBus.asyncCall(get);
-        if (!QTest::qWaitFor([&] { return pending.isFinished(); }, 5000))
-            continue;
-        const QDBusMessage reply = pending.reply();
-        if (reply.type() == QDBusMessage::ReplyMessage)
-            heard.append(reply.arguments().value(0).value<QDBusVariant>().variant().toString());
-    }
+    for (const BusListener::Object &object : std::as_const(m_listener.descriptionChanged))
+        heard.append(ask(object).description);
     return heard;
 }
 
@@ -234,6 +290,10 @@ void TestScreenReader::initTestCase()
                                        QStringLiteral("org.a11y.atspi.Event.Object"),
                                        QStringLiteral("PropertyChange"), &m_listener,
                                        SLOT(propertyChanged(QDBusMessage))));
+    QVERIFY(m_accessibilityBus.connect(QString(), QString(),
+                                       QStringLiteral("org.a11y.atspi.Event.Object"),
+                                       QStringLiteral("StateChanged"), &m_listener,
+                                       SLOT(stateChanged(QDBusMessage))));
 }
 
 // Leaves the list every way there is, soon after it came up (rows still
@@ -273,26 +333,26 @@ void TestScreenReader::everyScreenChangeWithAReaderListening()
 
 void TestScreenReader::screensComeWithTheirMessageFocused_data()
 {
-    QTest::addColumn<int>("stage");
-    QTest::addColumn<int>("role");
+    QTest::addColumn<Case>("stage");
+    QTest::addColumn<QString>("role");
+    // The name heard; "reveal" stands for the platform's name of the button
+    // that shows the file.
     QTest::addColumn<QString>("name");
-    // Lines the focused control's description holds; "message" stands for
+    // Lines the focused object's description holds; "message" stands for
     // the failure message the model carries.
     QTest::addColumn<QStringList>("description");
-    using Role = QAccessible::Role;
-    QTest::newRow("access") << int(Case::NeedsDiskAccess) << int(Role::Button)
-                            << "Open Settings"
+    QTest::newRow("access") << Case::NeedsDiskAccess << "push button" << "Open Settings"
                             << QStringList{u"Allow Full Disk Access"_qs,
                                            u"1. Click Open Settings."_qs};
-    QTest::newRow("failed reading") << int(Case::Failed) << int(Role::Button) << "Try Again"
+    QTest::newRow("failed reading") << Case::Failed << "push button" << "Try Again"
                                     << QStringList{u"message"_qs};
-    QTest::newRow("list") << int(Case::List) << int(Role::EditableText) << "Search"
-                          << QStringList{};
-    QTest::newRow("saving") << int(Case::Saving) << int(Role::ProgressBar)
+    QTest::newRow("list") << Case::List << "text" << "Search"
+                          << QStringList{u"4 people and pets in the list, 3 chosen · 6 photos"_qs};
+    QTest::newRow("saving") << Case::Saving << "progress bar"
                             << "Matching photos with iCloud Photos…" << QStringList{};
-    QTest::newRow("failed save") << int(Case::Failed) + 100 << int(Role::Button)
-                                 << "Back to List" << QStringList{u"message"_qs};
-    QTest::newRow("saved") << int(Case::Saved) << int(Role::Button) << "Show in Finder"
+    QTest::newRow("failed save") << Case::SaveFailed << "push button" << "Back to List"
+                                 << QStringList{u"message"_qs};
+    QTest::newRow("saved") << Case::Saved << "push button" << "reveal"
                            << QStringList{u"Saved for your iPhone"_qs,
                                           u"3 people and pets · 6 photos"_qs,
                                           u"On your iPhone, open Wendlecast."_qs};
@@ -302,41 +362,101 @@ void TestScreenReader::screensComeWithTheirMessageFocused_data()
 // reader hears what the screen says.
 void TestScreenReader::screensComeWithTheirMessageFocused()
 {
-    QFETCH(int, stage);
-    QFETCH(int, role);
+    QFETCH(Case, stage);
+    QFETCH(QString, role);
     QFETCH(QString, name);
     QFETCH(QStringList, description);
-    const bool failedSave = stage == int(Case::Failed) + 100;
-    const Case wanted = failedSave ? Case::Failed : Case(stage);
 
     AppHarness harness;
-    if (wanted == Case::NeedsDiskAccess)
+    if (stage == Case::NeedsDiskAccess)
         LibraryFixture::refuseDatabase(harness.libraryPath());
-    else if (wanted != Case::Failed || failedSave)
-        household(harness, failedSave ? u"missing/out.json"_qs : u"out.json"_qs);
-    if (wanted == Case::Saving)
+    else if (stage != Case::Failed)
+        household(harness, stage == Case::SaveFailed ? u"missing/out.json"_qs : u"out.json"_qs);
+    if (stage == Case::Saving)
         harness.photos->hold(1);
     QVERIFY(harness.start());
-    if (wanted == Case::Saving || wanted == Case::Saved || failedSave) {
+    if (stage == Case::Saving || stage == Case::Saved || stage == Case::SaveFailed) {
         QVERIFY(harness.waitForStage(Case::List));
         // Back from the search field to the save button, and press it.
-        QVERIFY(moveFocus(harness.window(), Qt::Key_Backtab, u"Save for iPhone…"_qs));
+        QVERIFY(focusLandsOn(u"Search"_qs));
+        QVERIFY(moveFocus(harness.window(), Qt::Key_Backtab, u"Save for iPhone…"_qs,
+                          Qt::ShiftModifier));
         QTest::keyClick(harness.window(), Qt::Key_Space);
     }
-    QVERIFY(harness.waitForStage(wanted));
+    QVERIFY(harness.waitForStage(stage));
+    if (name == u"reveal"_qs)
+        name = harness.model()->revealButtonText();
 
-    QAccessibleInterface *control = nullptr;
-    QTRY_VERIFY((control = focused(harness.window())) != nullptr
-                && control->text(QAccessible::Name) == name);
-    QCOMPARE(int(control->role()), role);
-    QVERIFY(control->state().focused);
-    const QString heard = control->text(QAccessible::Description);
+    QVERIFY2(focusLandsOn(name), qPrintable(heardFocus().said()));
+    const Heard heard = heardFocus();
+    QCOMPARE(heard.role, role);
+    QVERIFY(heard.has(Focused));
     for (const QString &line : std::as_const(description)) {
         const QString expected = line == u"message"_qs ? harness.model()->stageMessage() : line;
         QVERIFY(!expected.isEmpty());
-        QVERIFY2(heard.split(QLatin1Char('\n')).contains(expected), qPrintable(heard));
+        QVERIFY2(heard.description.split(QLatin1Char('\n')).contains(expected),
+                 qPrintable(heard.said()));
     }
     harness.photos->release();
+}
+
+// Find, tick, rename, a save that fails and back, a save that works, Start
+// Over: by keyboard alone, each screen heard as it comes.
+void TestScreenReader::wholeJobByKeyboard()
+{
+    AppHarness harness;
+    household(harness, u"missing/out.json"_qs);
+    QVERIFY(harness.start());
+    QVERIFY(harness.waitForStage(Case::List));
+    QQuickWindow *window = harness.window();
+    QVERIFY(focusLandsOn(u"Search"_qs));
+
+    // "mi" finds Max (Maximilian in Photos) and Mia; down into the rows.
+    typeText(window, u"mi"_qs);
+    QTRY_COMPARE(heardRows(window), (QStringList{u"Max"_qs, u"Mia"_qs}));
+    QVERIFY(moveFocus(window, Qt::Key_Down, u"Max"_qs));
+    QVERIFY(moveFocus(window, Qt::Key_Down, u"Mia"_qs));
+    QCOMPARE(heardFocus().description, u"not ticked, 2 of 2, 1 photo, Shown less in People & Pets"_qs);
+    QVERIFY(!heardFocus().has(Checked));
+    QTest::keyClick(window, Qt::Key_Space);
+    QTRY_VERIFY(heardFocus().has(Checked));
+
+    // Renamed, and back to the row under its new name.
+    QVERIFY(moveFocus(window, Qt::Key_F2, u"Name of Mia"_qs));
+    typeText(window, u"Minka"_qs);
+    QTRY_COMPARE(harness.model()->rowList().at(3).name, u"Minka"_qs);
+    QVERIFY(moveFocus(window, Qt::Key_Return, u"Minka"_qs));
+
+    // The save fails: its screen says why, on the way back.
+    QTest::keyClick(window, Qt::Key_S, Qt::ControlModifier);
+    QVERIFY(harness.waitForStage(Case::SaveFailed));
+    QVERIFY(focusLandsOn(u"Back to List"_qs));
+    QCOMPARE(heardFocus().description, harness.model()->stageMessage());
+    QTest::keyClick(window, Qt::Key_Return);
+    QVERIFY(harness.waitForStage(Case::List));
+    QVERIFY(focusLandsOn(u"Search"_qs));
+    QCOMPARE(harness.model()->rowList().at(3).name, u"Minka"_qs);
+
+    // Saved: the screen says what went to the phone.
+    harness.panel->answer = harness.home() + u"/out.json"_qs;
+    QTest::keyClick(window, Qt::Key_S, Qt::ControlModifier);
+    QVERIFY(harness.waitForStage(Case::Saved));
+    QVERIFY(focusLandsOn(harness.model()->revealButtonText()));
+    QVERIFY2(heardFocus().description.contains(u"4 people and pets · 7 photos"_qs),
+             qPrintable(heardFocus().said()));
+    QFile saved(harness.home() + u"/out.json"_qs);
+    QVERIFY(saved.open(QIODevice::ReadOnly));
+    QVERIFY(saved.readAll().contains("\"Minka\""));
+
+    // Start Over: a fresh list, heard as it comes.
+    QVERIFY(moveFocus(window, Qt::Key_Tab, u"Back to List"_qs));
+    QVERIFY(moveFocus(window, Qt::Key_Tab, u"Start Over"_qs));
+    QTest::keyClick(window, Qt::Key_Space);
+    QTRY_COMPARE(harness.stagesSeen.mid(harness.stagesSeen.size() - 2),
+                 (QList<Case>{Case::Reading, Case::List}));
+    QVERIFY(harness.waitForStage(Case::List));
+    QVERIFY(focusLandsOn(u"Search"_qs));
+    QCOMPARE(heardFocus().description, u"4 people and pets in the list, 3 chosen · 6 photos"_qs);
 }
 
 void TestScreenReader::rowsAreItemsOfAList()
@@ -354,7 +474,7 @@ void TestScreenReader::rowsAreItemsOfAList()
         {u"Anna"_qs, u"1 of 4, 3 photos"_qs},
         {u"Max"_qs, u"2 of 4, 2 photos, In Photos: \u2068Maximilian Weber\u2069"_qs},
         {u"Rex"_qs, u"3 of 4, 1 photo"_qs},
-        {u"Mia"_qs, u"4 of 4, 1 photo, Shown less in People & Pets"_qs},
+        {u"Mia"_qs, u"not ticked, 4 of 4, 1 photo, Shown less in People & Pets"_qs},
     };
     for (const auto &[name, description] : rows) {
         QAccessibleInterface *row = findAccessible(window, QAccessible::ListItem, name);
@@ -378,16 +498,26 @@ void TestScreenReader::rowsAreItemsOfAList()
     }
     QVERIFY(findAccessible(window, QAccessible::ScrollBar, u"Scroll people and pets"_qs));
 
-    // Unticking Anna by keyboard: from the search field, Tab past the view
-    // button to her tick box.
-    QVERIFY(moveFocus(window, Qt::Key_Tab, viewButtonName(harness)));
+    // The list is one stop after the search field and the view button; the
+    // reader hears its current row as it moves.
+    QVERIFY(focusLandsOn(u"Search"_qs));
+    QTest::keyClick(window, Qt::Key_Tab);
     QVERIFY(moveFocus(window, Qt::Key_Tab, u"Anna"_qs));
-    QAccessibleInterface *tick = focused(window);
-    QVERIFY(tick);
-    QCOMPARE(tick->role(), QAccessible::CheckBox);
-    QCOMPARE(tick->text(QAccessible::Name), u"Anna"_qs);
+    Heard anna = heardFocus();
+    QCOMPARE(anna.said(), u"Anna, list item, 1 of 4, 3 photos"_qs);
+    QVERIFY(anna.has(Checked));
+    QVERIFY(moveFocus(window, Qt::Key_End, u"Mia"_qs));
+    QCOMPARE(heardFocus().said(),
+             u"Mia, list item, not ticked, 4 of 4, 1 photo, Shown less in People & Pets"_qs);
+    QVERIFY(!heardFocus().has(Checked));
+    QVERIFY(moveFocus(window, Qt::Key_Home, u"Anna"_qs));
+    // Space unticks the row, and the reader hears it.
     QTest::keyClick(window, Qt::Key_Space);
-    QTRY_VERIFY(!tick->state().checked);
+    QTRY_VERIFY(!heardFocus().has(Checked));
+    QVERIFY(!harness.model()->rowList().at(0).include);
+    QVERIFY(moveFocus(window, Qt::Key_Down, u"Max"_qs));
+    QVERIFY(moveFocus(window, Qt::Key_Up, u"Anna"_qs));
+    QCOMPARE(heardFocus().description, u"not ticked, 1 of 4, 3 photos"_qs);
 }
 
 void TestScreenReader::nameFieldKeepsItsNameWhileTyping()
@@ -397,27 +527,28 @@ void TestScreenReader::nameFieldKeepsItsNameWhileTyping()
     QVERIFY(harness.start());
     QVERIFY(harness.waitForStage(Case::List));
     QQuickWindow *window = harness.window();
-    // From the search field: the view button, Anna's tick box, her name
-    // field, Max's tick box, his name field.
-    for (const QString &name : {viewButtonName(harness), u"Anna"_qs, u"Name of Anna"_qs, u"Max"_qs,
-                                u"Name of Maximilian Weber"_qs})
-        QVERIFY2(moveFocus(window, Qt::Key_Tab, name), qPrintable(focusedName(window)));
-    QAccessibleInterface *field = focused(window);
-    QVERIFY(field);
-    QCOMPARE(field->role(), QAccessible::EditableText);
-    QCOMPARE(field->text(QAccessible::Name), u"Name of Maximilian Weber"_qs);
-    QVERIFY(field->textInterface());
+    QVERIFY(focusLandsOn(u"Search"_qs));
+    QTest::keyClick(window, Qt::Key_Tab);
+    QVERIFY(moveFocus(window, Qt::Key_Tab, u"Anna"_qs));
+    QVERIFY(moveFocus(window, Qt::Key_Down, u"Max"_qs));
+    QVERIFY(moveFocus(window, Qt::Key_F2, u"Name of Maximilian Weber"_qs));
+    QCOMPARE(heardFocus().role, u"text"_qs);
+    const BusListener::Object field = m_listener.focus;
+    m_listener.nameChanged.clear();
 
     QTest::keyClick(window, Qt::Key_End);
-    typeText(window, u"i"_qs);
-    QTRY_COMPARE(harness.model()->rowList().at(1).name, u"Maxi"_qs);
-    field = focused(window);
-    QCOMPARE(field->text(QAccessible::Name), u"Name of Maximilian Weber"_qs);
-    QAccessibleTextInterface *text = field->textInterface();
-    QVERIFY(text);
-    QCOMPARE(text->text(0, text->characterCount()), u"Maxi"_qs);
+    typeText(window, u"imi"_qs);
+    QTRY_COMPARE(harness.model()->rowList().at(1).name, u"Maximi"_qs);
+    QCOMPARE(ask(field).name, u"Name of Maximilian Weber"_qs);
+    // Its text is its value, which the reader reads as the text.
+    QDBusMessage getText = QDBusMessage::createMethodCall(field.first, field.second,
+                                                          u"org.a11y.atspi.Text"_qs, u"GetText"_qs);
+    getText << 0 << -1;
+    QCOMPARE(answer(getText).value(0).toString(), u"Maximi"_qs);
+    // Nothing told the reader the field's name had changed.
+    QVERIFY(!m_listener.nameChanged.contains(field));
     // The row is heard by the name it goes to the phone with.
-    QVERIFY(findAccessible(window, QAccessible::ListItem, u"Maxi"_qs));
+    QVERIFY(moveFocus(window, Qt::Key_Return, u"Maximi"_qs));
 }
 
 void TestScreenReader::searchSaysHowManyMatch()
@@ -428,23 +559,27 @@ void TestScreenReader::searchSaysHowManyMatch()
     QVERIFY(harness.waitForStage(Case::List));
     QQuickWindow *window = harness.window();
     QTRY_COMPARE(heardRows(window).size(), 4);
-    m_listener.changed.clear();
+    QVERIFY(focusLandsOn(u"Search"_qs));
+    const BusListener::Object search = m_listener.focus;
+    const QString arrival = heardFocus().description;
+    m_listener.descriptionChanged.clear();
 
     // "a" finds Anna, Max (Maximilian) and Mia: nothing is said while the
     // user may still be typing.
     typeText(window, u"a"_qs);
     QTRY_COMPARE(heardRows(window).size(), 3);
-    QCOMPARE(focused(window)->text(QAccessible::Description), QString());
+    QCOMPARE(ask(search).description, arrival);
+    QVERIFY(!m_listener.descriptionChanged.contains(search));
     // "an" finds Anna and Maximilian, and is said once typing pauses.
     typeText(window, u"n"_qs);
     const QString told = u"2 people and pets match"_qs;
-    QTRY_COMPARE(focused(window)->text(QAccessible::Description), told);
+    QTRY_COMPARE(ask(search).description, told);
     QVERIFY(descriptionsHeard().contains(told));
     // The rows the search took away are not there to come across.
     QCOMPARE(heardRows(window), (QStringList{u"Anna"_qs, u"Max"_qs}));
 
     typeText(window, u"na"_qs);
-    QTRY_COMPARE(focused(window)->text(QAccessible::Description), u"1 person or pet matches"_qs);
+    QTRY_COMPARE(ask(search).description, u"1 person or pet matches"_qs);
 }
 
 void TestScreenReader::chosenCountIsToldAfterATick()
@@ -454,25 +589,26 @@ void TestScreenReader::chosenCountIsToldAfterATick()
     QVERIFY(harness.start());
     QVERIFY(harness.waitForStage(Case::List));
     QQuickWindow *window = harness.window();
-    // Coming to the tick box says nothing of the count.
-    QVERIFY(moveFocus(window, Qt::Key_Tab, viewButtonName(harness)));
+    QVERIFY(focusLandsOn(u"Search"_qs));
+    QTest::keyClick(window, Qt::Key_Tab);
     QVERIFY(moveFocus(window, Qt::Key_Tab, u"Anna"_qs));
-    QCOMPARE(focused(window)->text(QAccessible::Description), QString());
-    m_listener.changed.clear();
+    const BusListener::Object anna = m_listener.focus;
+    m_listener.descriptionChanged.clear();
 
     QTest::keyClick(window, Qt::Key_Space);
     const QString told = u"2 chosen · 3 photos"_qs;
-    QTRY_COMPARE(focused(window)->text(QAccessible::Description), told);
+    QTRY_COMPARE(ask(anna).description, told);
     QVERIFY(descriptionsHeard().contains(told));
 
     // Moving on leaves the news behind; Select All tells the new count.
-    QVERIFY(moveFocus(window, Qt::Key_Backtab, viewButtonName(harness)));
-    QCOMPARE(focused(window)->text(QAccessible::Description), QString());
-    QVERIFY(moveFocus(window, Qt::Key_Backtab, u"Search"_qs));
-    QVERIFY(moveFocus(window, Qt::Key_Backtab, u"Save for iPhone…"_qs));
-    QVERIFY(moveFocus(window, Qt::Key_Backtab, u"Select All"_qs));
+    QVERIFY(moveFocus(window, Qt::Key_Down, u"Max"_qs));
+    QCOMPARE(heardFocus().description,
+             u"2 of 4, 2 photos, In Photos: \u2068Maximilian Weber\u2069"_qs);
+    QCOMPARE(ask(anna).description, u"not ticked, 1 of 4, 3 photos"_qs);
+    QVERIFY(moveFocus(window, Qt::Key_Tab, u"Select All"_qs));
+    QCOMPARE(heardFocus().description, QString());
     QTest::keyClick(window, Qt::Key_Space);
-    QTRY_COMPARE(focused(window)->text(QAccessible::Description), u"4 chosen · 7 photos"_qs);
+    QTRY_COMPARE(heardFocus().description, u"4 chosen · 7 photos"_qs);
 }
 
 void TestScreenReader::onlyControlsTakeFocus()
@@ -482,8 +618,8 @@ void TestScreenReader::onlyControlsTakeFocus()
     QVERIFY(harness.start());
     QVERIFY(harness.waitForStage(Case::List));
     static const QList<QAccessible::Role> controls{
-        QAccessible::Button,   QAccessible::CheckBox,  QAccessible::EditableText,
-        QAccessible::ScrollBar, QAccessible::ListItem,
+        QAccessible::Button,    QAccessible::CheckBox, QAccessible::EditableText,
+        QAccessible::ScrollBar, QAccessible::List,     QAccessible::ListItem,
     };
     QTRY_COMPARE(heardRows(harness.window()).size(), 4);
     QStringList focusable, unknown;

@@ -41,11 +41,13 @@ Item {
     // Screen readers hear the row as one item of the list: the name, then
     // its place in the list, the photo count and the note. News of the
     // screen told while the row has focus takes the description's place
-    // until focus moves on.
+    // until focus moves on. A ticked row goes out as checked; Qt 6.4's
+    // bridge sends no "checkable", without which readers say nothing of an
+    // unticked row, so the description says it.
     readonly property string heardName: name.trim().length > 0 ? name : photosName
     readonly property string heardDescription:
-        qsTr("%1 of %2").arg(index + 1).arg(rowsShown) + ", " + photoCountText
-        + (note.length > 0 ? ", " + note : "")
+        (include ? "" : qsTr("not ticked") + ", ") + qsTr("%1 of %2").arg(index + 1).arg(rowsShown)
+        + ", " + photoCountText + (note.length > 0 ? ", " + note : "")
     readonly property string photoCountText: qsTr("%Ln photo(s)", "", photoCount)
 
     readonly property url kindSymbol: ({ person: "icons/person.svg", cat: "icons/cat.svg", dog: "icons/dog.svg" })[kind]

@@ -263,6 +263,10 @@
         <source>Name of %1</source>
         <translation>Name von %1</translation>
     </message>
+    <message>
+        <source>not ticked</source>
+        <translation>nicht angehakt</translation>
+    </message>
 </context>
 <context>
     <name>PhotosDatabase</name>
