@@ -23,7 +23,7 @@ public:
         IdRole = Qt::UserRole,
         NameRole,
         IncludeRole,
-        KindRole, // "person", "cat", "dog" or "other"
+        KindRole, // a Kind
         PhotoCountRole,
         NoteRole,     // the row's note, or an empty text
         FaceRole,     // the image source of the person's face, or an empty text
@@ -33,6 +33,12 @@ public:
         PhotosNameRole,
     };
     Q_ENUM(Role)
+
+    // A row's kind as the screens compare it (RowListModel.Cat). Capitalised,
+    // since QML reaches only the enum values that start with a capital
+    // letter; the file keeps ApplePerson's texts.
+    enum class Kind { Person, Cat, Dog, Other };
+    Q_ENUM(Kind)
 
     explicit RowListModel(QObject *parent = nullptr);
 
@@ -46,11 +52,9 @@ public:
     // The rows with their photo numbers. A copy shares them, and keeps them
     // as they were when the list changes afterwards.
     [[nodiscard]] const NumberedRows &numberedRows() const { return m_table; }
-    // Replaces every row: the one change announced as a reset. Numbers the
-    // photos here; a reading numbers them on its worker and hands them over.
-    void setRows(QList<ImporterRow> rows);
-    // Returns the rows it replaced, so that the caller decides where their
-    // memory is given back.
+    // Replaces every row: the one change announced as a reset. The rows come
+    // numbered, from a reading's worker. Returns the rows it replaced, so
+    // that the caller decides where their memory is given back.
     [[nodiscard]] NumberedRows setNumberedRows(NumberedRows rows);
     void setName(int row, const QString &name);
     void setInclude(int row, bool include);
