@@ -8,6 +8,7 @@
 #include "AppHarness.h"
 #include "ImporterModel.h"
 #include "LibraryFixture.h"
+#include "RowListModel.h"
 
 #include <QAccessible>
 #include <QDBusArgument>
@@ -424,7 +425,7 @@ void TestScreenReader::wholeJobByKeyboard()
     // Renamed, and back to the row under its new name.
     QVERIFY(moveFocus(window, Qt::Key_F2, u"Name of Mia"_qs));
     typeText(window, u"Minka"_qs);
-    QTRY_COMPARE(harness.model()->rowList().at(3).name, u"Minka"_qs);
+    QTRY_COMPARE(harness.model()->rows()->rowList().at(3).name, u"Minka"_qs);
     QVERIFY(moveFocus(window, Qt::Key_Return, u"Minka"_qs));
 
     // The save fails: its screen says why, on the way back.
@@ -435,7 +436,7 @@ void TestScreenReader::wholeJobByKeyboard()
     QTest::keyClick(window, Qt::Key_Return);
     QVERIFY(harness.waitForStage(Case::List));
     QVERIFY(focusLandsOn(u"Search"_qs));
-    QCOMPARE(harness.model()->rowList().at(3).name, u"Minka"_qs);
+    QCOMPARE(harness.model()->rows()->rowList().at(3).name, u"Minka"_qs);
 
     // Saved: the screen says what went to the phone.
     harness.panel->answer = harness.home() + u"/out.json"_qs;
@@ -514,7 +515,7 @@ void TestScreenReader::rowsAreItemsOfAList()
     // Space unticks the row, and the reader hears it.
     QTest::keyClick(window, Qt::Key_Space);
     QTRY_VERIFY(!heardFocus().has(Checked));
-    QVERIFY(!harness.model()->rowList().at(0).include);
+    QVERIFY(!harness.model()->rows()->rowList().at(0).include);
     QVERIFY(moveFocus(window, Qt::Key_Down, u"Max"_qs));
     QVERIFY(moveFocus(window, Qt::Key_Up, u"Anna"_qs));
     QCOMPARE(heardFocus().description, u"not ticked, 1 of 4, 3 photos"_qs);
@@ -538,7 +539,7 @@ void TestScreenReader::nameFieldKeepsItsNameWhileTyping()
 
     QTest::keyClick(window, Qt::Key_End);
     typeText(window, u"imi"_qs);
-    QTRY_COMPARE(harness.model()->rowList().at(1).name, u"Maximi"_qs);
+    QTRY_COMPARE(harness.model()->rows()->rowList().at(1).name, u"Maximi"_qs);
     QCOMPARE(ask(field).name, u"Name of Maximilian Weber"_qs);
     // Its text is its value, which the reader reads as the text.
     QDBusMessage getText = QDBusMessage::createMethodCall(field.first, field.second,
