@@ -1,8 +1,14 @@
 #include "ExportTables.h"
 
+#include "InParallel.h"
 #include "Names.h"
 
+#include <QThread>
+#include <QThreadPool>
+
 #include <algorithm>
+#include <atomic>
+#include <numeric>
 #include <vector>
 
 namespace {
@@ -82,10 +88,13 @@ struct CloudOrder {
     }
 };
 
-// One name of the export while it is gathered.
+// One name of the export while it is gathered: its rows' places in row
+// order, then its photos' ranks and its list.
 struct Gathered {
     ApplePerson::Kind kind = ApplePerson::Kind::person;
+    std::vector<qsizetype> places;
     std::vector<qint32> ranks;
+    QStringList list;
 };
 
 } // namespace
@@ -95,6 +104,7 @@ ExportTables ExportTables::build(const NumberedRows &rows, std::span<const qsize
 {
     const CloudOrder order(photos);
     QMap<QString, Gathered> names;
+    qsizetype references = 0;
     for (const qsizetype place : chosen) {
         const ImporterRow &row = rows.rows.at(place);
         const QString name = Names::trimmedBlanksAndBreaks(row.name);
@@ -104,32 +114,69 @@ ExportTables ExportTables::build(const NumberedRows &rows, std::span<const qsize
         Gathered &gathered = names[name];
         // The later row of a merged name decides its kind.
         gathered.kind = row.person.kind;
-        for (const qint32 photo : rows.keysOf(place)) {
-            const qsizetype at = photos.placeOf(photo);
-            const qint32 rank = at < 0 ? -1 : order.rankAt[size_t(at)];
-            if (rank >= 0)
-                gathered.ranks.push_back(rank);
-        }
+        gathered.places.push_back(place);
+        references += qsizetype(rows.keysOf(place).size());
     }
+
+    // Each name's list is its own: the names are shared out among threads,
+    // the largest first, so that no thread is left with most of the work.
+    std::vector<Gathered *> bySize;
+    bySize.reserve(size_t(names.size()));
+    for (Gathered &gathered : names)
+        bySize.push_back(&gathered);
+    const auto photosOf = [&](const Gathered *gathered) {
+        qsizetype count = 0;
+        for (const qsizetype place : gathered->places)
+            count += qsizetype(rows.keysOf(place).size());
+        return count;
+    };
+    std::vector<qsizetype> sizes(bySize.size());
+    for (size_t i = 0; i < bySize.size(); ++i)
+        sizes[i] = photosOf(bySize[i]);
+    std::vector<size_t> largestFirst(bySize.size());
+    std::iota(largestFirst.begin(), largestFirst.end(), size_t(0));
+    std::stable_sort(largestFirst.begin(), largestFirst.end(),
+                     [&](size_t a, size_t b) { return sizes[a] > sizes[b]; });
+    const auto gather = [&](Gathered &gathered) {
+        for (const qsizetype place : gathered.places) {
+            for (const qint32 photo : rows.keysOf(place)) {
+                const qsizetype at = photos.placeOf(photo);
+                const qint32 rank = at < 0 ? -1 : order.rankAt[size_t(at)];
+                if (rank >= 0)
+                    gathered.ranks.push_back(rank);
+            }
+        }
+        std::vector<qint32> &ranks = gathered.ranks;
+        std::sort(ranks.begin(), ranks.end());
+        ranks.erase(std::unique(ranks.begin(), ranks.end()), ranks.end());
+        gathered.list.reserve(qsizetype(ranks.size()));
+        for (const qint32 rank : ranks)
+            gathered.list.append(order.texts[size_t(rank)]);
+    };
+    // A small save is not worth the threads.
+    constexpr qsizetype referencesPerThread = 50'000;
+    const size_t threads = size_t(
+        std::clamp<qsizetype>(references / referencesPerThread, 1, QThread::idealThreadCount()));
+    std::atomic<size_t> next = 0;
+    QThreadPool pool;
+    pool.setMaxThreadCount(int(std::max<size_t>(1, threads - 1)));
+    inParallel(pool, threads, [&](size_t) {
+        for (size_t i = next++; i < largestFirst.size(); i = next++)
+            gather(*bySize[largestFirst[i]]);
+    });
 
     ExportTables tables;
     std::vector<bool> counted(order.texts.size(), false);
     for (auto it = names.begin(); it != names.end(); ++it) {
-        std::vector<qint32> &ranks = it->ranks;
-        if (ranks.empty())
+        if (it->ranks.empty())
             continue;
-        std::sort(ranks.begin(), ranks.end());
-        ranks.erase(std::unique(ranks.begin(), ranks.end()), ranks.end());
-        QStringList list;
-        list.reserve(qsizetype(ranks.size()));
-        for (const qint32 rank : ranks) {
-            list.append(order.texts[size_t(rank)]);
+        for (const qint32 rank : it->ranks) {
             if (!counted[size_t(rank)]) {
                 counted[size_t(rank)] = true;
                 ++tables.distinctPhotos;
             }
         }
-        tables.tags.insert(it.key(), std::move(list));
+        tables.tags.insert(it.key(), std::move(it->list));
         tables.kinds.insert(it.key(), ApplePerson::kindText(it->kind));
     }
     return tables;
