@@ -1,6 +1,9 @@
 #include "ExportTables.h"
 
+#include <QSet>
 #include <QTest>
+
+#include <algorithm>
 
 #include <numeric>
 
@@ -42,6 +45,7 @@ private slots:
     void sortsByCodePoint();
     void keepsCaseApart();
     void countsDistinctPhotos();
+    void manyNamesAsOneThreadWouldList();
 };
 
 void TestExportTables::mergesNamesThatTrimAlike()
@@ -110,6 +114,51 @@ void TestExportTables::countsDistinctPhotos()
 
     QCOMPARE(tables.tags.value(u"Bella"_qs), QStringList{u"cg"_qs});
     QCOMPARE(tables.distinctPhotos, 2);
+}
+
+void TestExportTables::manyNamesAsOneThreadWouldList()
+{
+    // Enough photos that the names are shared out among threads: forty
+    // rows, some of them the same name with blanks around it, over photos
+    // that many rows share and a fifth of which have no cloud identifier.
+    QList<ImporterRow> rows;
+    QHash<QString, QString> cloud;
+    for (int n = 0; n < 30'000; ++n) {
+        if (n % 5 != 0)
+            cloud.insert(u"p"_qs + QString::number(n),
+                         u"cloud-"_qs + QString::number((n * 7919) % 100'003));
+    }
+    const QList<Kind> kinds{Kind::person, Kind::cat, Kind::dog, Kind::other};
+    for (int r = 0; r < 40; ++r) {
+        QStringList photos;
+        for (int p = 0; p < 2'000 + (r * 997) % 6'000; ++p)
+            photos << u"p"_qs + QString::number((r * 1'000 + p * 3) % 30'000);
+        const QString name = u"Name "_qs + QString::number(r % 25);
+        rows << row(r % 3 == 0 ? u" "_qs + name + u"\n"_qs : name, kinds.at(r % 4), photos);
+    }
+    const ExportTables tables = tablesOf(rows, cloud);
+
+    QMap<QString, QSet<QString>> expected;
+    QMap<QString, QString> expectedKinds;
+    QSet<QString> all;
+    for (const ImporterRow &r : rows) {
+        const QString name = r.name.trimmed();
+        expectedKinds.insert(name, ApplePerson::kindText(r.person.kind));
+        for (const QString &photo : r.person.photos) {
+            if (cloud.contains(photo)) {
+                expected[name].insert(cloud.value(photo));
+                all.insert(cloud.value(photo));
+            }
+        }
+    }
+    QCOMPARE(tables.tags.keys(), expected.keys());
+    for (auto it = expected.cbegin(); it != expected.cend(); ++it) {
+        QStringList sorted(it->cbegin(), it->cend());
+        std::sort(sorted.begin(), sorted.end()); // ASCII: code point order
+        QCOMPARE(tables.tags.value(it.key()), sorted);
+    }
+    QCOMPARE(tables.kinds, expectedKinds);
+    QCOMPARE(tables.distinctPhotos, all.size());
 }
 
 QTEST_GUILESS_MAIN(TestExportTables)
