@@ -123,7 +123,7 @@ void TestExportTables::manyNamesAsOneThreadWouldList()
     // that many rows share and a fifth of which have no cloud identifier.
     QList<ImporterRow> rows;
     QHash<QString, QString> cloud;
-    for (int n = 0; n < 30'000; ++n) {
+    for (int n = 0; n < 100'000; ++n) {
         if (n % 5 != 0)
             cloud.insert(u"p"_qs + QString::number(n),
                          u"cloud-"_qs + QString::number((n * 7919) % 100'003));
@@ -132,7 +132,7 @@ void TestExportTables::manyNamesAsOneThreadWouldList()
     for (int r = 0; r < 40; ++r) {
         QStringList photos;
         for (int p = 0; p < 2'000 + (r * 997) % 6'000; ++p)
-            photos << u"p"_qs + QString::number((r * 1'000 + p * 3) % 30'000);
+            photos << u"p"_qs + QString::number((r * 2'500 + p * 3) % 100'000);
         const QString name = u"Name "_qs + QString::number(r % 25);
         rows << row(r % 3 == 0 ? u" "_qs + name + u"\n"_qs : name, kinds.at(r % 4), photos);
     }

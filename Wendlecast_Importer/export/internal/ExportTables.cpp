@@ -49,7 +49,7 @@ struct CloudOrder {
     std::vector<qint32> rankAt; // by place; -1 for a photo without one
     std::vector<QString> texts; // by rank
 
-    explicit CloudOrder(const ChosenPhotos &photos)
+    CloudOrder(const ChosenPhotos &photos, QThreadPool &pool, size_t threads)
         : rankAt(size_t(photos.size()), -1)
     {
         struct Entry {
@@ -72,13 +72,32 @@ struct CloudOrder {
             }
             entries.push_back({head, next, *text, qint32(place)});
         }
-        std::sort(entries.begin(), entries.end(), [](const Entry &a, const Entry &b) {
+        const auto less = [](const Entry &a, const Entry &b) {
             if (a.head != b.head)
                 return a.head < b.head;
             if (a.next != b.next)
                 return a.next < b.next;
             return codePointLess(a.text, b.text);
-        });
+        };
+        // Sorted in runs on threads of their own, then merged two by two.
+        // Entries of the same text may end in any order: they share a rank.
+        const size_t runs = std::clamp<size_t>(entries.size() / 16384, 1, threads);
+        std::vector<size_t> bounds(runs + 1);
+        for (size_t run = 0; run <= runs; ++run)
+            bounds[run] = entries.size() * run / runs;
+        const auto at = [&](size_t run) {
+            return entries.begin() + qsizetype(bounds[run]);
+        };
+        inParallel(pool, runs, [&](size_t run) { std::sort(at(run), at(run + 1), less); });
+        for (size_t width = 1; width < runs; width *= 2) {
+            inParallel(pool, (runs + 2 * width - 1) / (2 * width), [&](size_t pair) {
+                const size_t first = pair * 2 * width;
+                const size_t middle = std::min(first + width, runs);
+                const size_t end = std::min(first + 2 * width, runs);
+                if (middle < end)
+                    std::inplace_merge(at(first), at(middle), at(end), less);
+            });
+        }
         texts.reserve(entries.size());
         for (const Entry &entry : entries) {
             if (texts.empty() || texts.back() != entry.text)
@@ -102,7 +121,6 @@ struct Gathered {
 ExportTables ExportTables::build(const NumberedRows &rows, std::span<const qsizetype> chosen,
                                  const ChosenPhotos &photos)
 {
-    const CloudOrder order(photos);
     QMap<QString, Gathered> names;
     qsizetype references = 0;
     for (const qsizetype place : chosen) {
@@ -117,6 +135,14 @@ ExportTables ExportTables::build(const NumberedRows &rows, std::span<const qsize
         gathered.places.push_back(place);
         references += qsizetype(rows.keysOf(place).size());
     }
+
+    // A small save is not worth the threads.
+    constexpr qsizetype referencesPerThread = 50'000;
+    const size_t threads = size_t(
+        std::clamp<qsizetype>(references / referencesPerThread, 1, QThread::idealThreadCount()));
+    QThreadPool pool;
+    pool.setMaxThreadCount(int(std::max<size_t>(1, threads - 1)));
+    const CloudOrder order(photos, pool, threads);
 
     // Each name's list is its own: the names are shared out among threads,
     // the largest first, so that no thread is left with most of the work.
@@ -153,13 +179,7 @@ ExportTables ExportTables::build(const NumberedRows &rows, std::span<const qsize
         for (const qint32 rank : ranks)
             gathered.list.append(order.texts[size_t(rank)]);
     };
-    // A small save is not worth the threads.
-    constexpr qsizetype referencesPerThread = 50'000;
-    const size_t threads = size_t(
-        std::clamp<qsizetype>(references / referencesPerThread, 1, QThread::idealThreadCount()));
     std::atomic<size_t> next = 0;
-    QThreadPool pool;
-    pool.setMaxThreadCount(int(std::max<size_t>(1, threads - 1)));
     inParallel(pool, threads, [&](size_t) {
         for (size_t i = next++; i < largestFirst.size(); i = next++)
             gather(*bySize[largestFirst[i]]);
