@@ -82,8 +82,11 @@ QQuickWindow *ImporterApp::start(const std::optional<QString> &library)
 
     installTranslations();
     // After the translations, which the reading's failures are told in, and
-    // before the screens load, which then take no longer than the reading.
-    FirstReading::start(library ? FileSystem::libraryAt(*library) : FileSystem::photosLibrary());
+    // before the screens load. It opens the library while they load and reads
+    // its tables once the first frame is out: its threads would take the
+    // processors the first frame is drawn with.
+    FirstReading::start(library ? FileSystem::libraryAt(*library) : FileSystem::photosLibrary(),
+                        true);
 
     // The only pictures the program decodes from outside are the library's
     // small renders; none of them needs more than a few megabytes.
@@ -96,6 +99,8 @@ QQuickWindow *ImporterApp::start(const std::optional<QString> &library)
     // alive until the thread pool let it go.
     QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit,
                      &SqliteConnection::interruptAll);
+    QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit,
+                     &FirstReading::release);
 
     // Set before the window is made, which would otherwise install its own.
     m_engine.setIncubationController(&m_pacer);
@@ -105,6 +110,11 @@ QQuickWindow *ImporterApp::start(const std::optional<QString> &library)
 
     const QList<QObject *> roots = m_engine.rootObjects();
     m_window = roots.isEmpty() ? nullptr : qobject_cast<QQuickWindow *>(roots.first());
+    if (m_window == nullptr)
+        FirstReading::release();
+    else
+        QObject::connect(m_window, &QQuickWindow::frameSwapped, m_window, &FirstReading::release,
+                         Qt::SingleShotConnection);
     if (m_window != nullptr) {
         // The model reads the library named on the command line from its
         // first reading on, and the faces follow whichever library it reads.

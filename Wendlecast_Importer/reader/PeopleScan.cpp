@@ -3,6 +3,7 @@
 #include "KeyNumbers.h"
 #include "Names.h"
 #include "PhotosSchema.h"
+#include "ReaderHold.h"
 #include "SqliteConnection.h"
 #include "SqliteReadTransaction.h"
 #include "SqliteStatement.h"
@@ -317,8 +318,9 @@ struct Pinned {
 
 class Reading {
 public:
-    Reading(const SqliteConnection &control, int threads)
+    Reading(const SqliteConnection &control, int threads, const ReaderHold *hold)
         : m_control(control)
+        , m_hold(hold)
         , m_threads(threads > 0 ? threads : std::max(1, QThread::idealThreadCount() - 1))
     {
         m_pool.setMaxThreadCount(std::max(1, m_threads - 1));
@@ -336,6 +338,7 @@ public:
             const Ranges photos = rangesOf(m_control, probed.assetTable, probed.asset, m_threads);
             if (faces.empty() && photos.empty())
                 break;
+            waitForHold();
             std::vector<Pinned> pinned(std::max(faces.size(), photos.size()));
             inParallel(m_pool, pinned.size(), [&](size_t i) { pinned[i].open(m_control); });
             if (dataVersion(m_control) != version)
@@ -347,11 +350,18 @@ public:
         }
         // Persons, faces and photos of one committed state, the probe
         // included, on the one connection.
+        waitForHold();
         const SqliteReadTransaction transaction(m_control);
         return scan(probe(m_control.get()), {&m_control}, {}, {});
     }
 
 private:
+    void waitForHold() const
+    {
+        if (m_hold != nullptr)
+            m_hold->wait();
+    }
+
     // `connections` all read one state; range i is read on connection i,
     // the persons on the first.
     NumberedPeople scan(const Probed &probed,
@@ -679,6 +689,7 @@ private:
     static bool byKey(const Face &a, const Face &b) { return a.key < b.key; }
 
     const SqliteConnection &m_control;
+    const ReaderHold *m_hold;
     const int m_threads;
     QThreadPool m_pool;
     std::vector<Person> m_persons;
@@ -693,9 +704,9 @@ private:
 
 } // namespace
 
-NumberedPeople read(const SqliteConnection &connection, int threads)
+NumberedPeople read(const SqliteConnection &connection, int threads, const ReaderHold *hold)
 {
-    return Reading(connection, threads).people();
+    return Reading(connection, threads, hold).people();
 }
 
 } // namespace PeopleScan
