@@ -252,7 +252,7 @@ void printModel(const Figures &f, const Table &table)
 {
     table.row("`rowsFor(people)`", ms(f.rowsForMs), "", "", "< 5 ms",
               atScaleOne(f, f.rowsForMs < 5));
-    table.row("`RowListModel::setRows` (the rows into the list, numbering their photos)",
+    table.row("numbering + `setNumberedRows` (the rows into the list, numbering their photos)",
               ms(f.setRowsMs));
     table.row("`RowListModel::setNumberedRows` (rows numbered on the reading worker)",
               ms(f.applyRowsMs), "", "", "does not grow with the photos");
@@ -425,7 +425,7 @@ void printScaling(const QList<Figures> &series, std::FILE *out)
         {"three table scans, warm", &Figures::scanFloorMs},
         {"three table scans, cold", &Figures::scanFloorColdMs},
         {"`rowsFor`", &Figures::rowsForMs},
-        {"`setRows`", &Figures::setRowsMs},
+        {"numbering + `setNumberedRows`", &Figures::setRowsMs},
         {"`setNumberedRows`", &Figures::applyRowsMs},
         {"`chosen`", &Figures::chosenMs},
         {"`chosenPhotos`", &Figures::chosenPhotosMs},

@@ -172,7 +172,7 @@ double selectionChange(ImporterModel &model, const std::function<void()> &change
 void selectionChanges(ImporterModel &model, const Options &options, Figures &figures)
 {
     RowListModel &list = *model.rows();
-    const QList<ImporterRow> &rows = model.rowList();
+    const QList<ImporterRow> &rows = model.rows()->rowList();
     if (rows.isEmpty())
         return;
     // The row with the most photos: the dearest tick.
@@ -288,7 +288,11 @@ Chosen model(const QList<ApplePerson> &people, const Options &options, Figures &
     figures.rowsForMs = Stopwatch::medianKeeping(quick, [&] { return ReadFlow::rowsFor(people); });
     const QList<ImporterRow> rows = ReadFlow::rowsFor(people);
     ImporterModel model(PlatformServices{});
-    figures.setRowsMs = Stopwatch::median(quick, [&] { model.rows()->setRows(rows); });
+    // The list taking rows it has to number itself, as the tests hand them over.
+    figures.setRowsMs = Stopwatch::median(quick, [&] {
+        [[maybe_unused]] const NumberedRows old = model.rows()->setNumberedRows(
+            NumberedRows::from(rows));
+    });
     // What the main thread does with a reading: the rows come numbered from
     // the worker, and the rows handed back are freed elsewhere.
     const NumberedRows numbered = NumberedRows::from(rows);

@@ -13,6 +13,7 @@
 #include "ImporterRow.h"
 #include "LocalPhotosService.h"
 #include "PlatformServices.h"
+#include "RowListModel.h"
 #include "SyntheticLibrary.h"
 
 #include <QDir>
@@ -118,7 +119,7 @@ int measure(const QString &home, int runs)
     // Wakes the waits below even when nothing else happens.
     QTimer ticker;
     ticker.start(20);
-    const QList<ImporterRow> &rows = model->rowList();
+    const QList<ImporterRow> &rows = model->rows()->rowList();
     const int last = int(rows.size()) - 1;
     for (const int row : {0, last}) {
         std::fprintf(stderr, "importer_bench: the popup of row %d…\n", row + 1);

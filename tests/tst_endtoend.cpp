@@ -103,11 +103,11 @@ void TestEndToEnd::readEditAndSave()
 
     model.read();
     QTRY_COMPARE(model.stage(), Case::List);
-    QCOMPARE(model.rowList().size(), 5);
+    QCOMPARE(model.rows()->rowList().size(), 5);
     RowListModel *rows = model.rows();
     const auto rowOf = [&](const QString &fullName) {
         for (int i = 0; i < rows->rowCount(); ++i) {
-            if (model.rowList().at(i).person.fullName == fullName)
+            if (model.rows()->rowList().at(i).person.fullName == fullName)
                 return rows->index(i);
         }
         return QModelIndex();
@@ -126,7 +126,7 @@ void TestEndToEnd::readEditAndSave()
     QFile file(*panel->answer);
     QVERIFY(file.open(QIODevice::ReadOnly));
     checkExport(file.readAll());
-    QCOMPARE(model.savedFile(), panel->answer);
+    QCOMPARE(model.savedTo(), *panel->answer);
     QCOMPARE(model.savedNames(), 3);
     QCOMPARE(model.savedPhotos(), 5);
     QCOMPARE(model.unmatched(), 1); // Mia's one photo

@@ -4,6 +4,7 @@
 #include "FolderSnapshot.h"
 #include "ImporterModel.h"
 #include "LibraryFixture.h"
+#include "ListRows.h"
 #include "ReadFlow.h"
 #include "RenderFixture.h"
 #include "RowListModel.h"
@@ -350,7 +351,7 @@ void TestFaceList::symbolStaysWhileTheFaceLoads()
     // Photos no other test shows: Qt keeps pictures it has had by their source.
     QList<ApplePerson> people = paintedPeople(harness.libraryPath(), 500, 2);
     people[1].kind = Kind::cat;
-    harness.model()->rows()->setRows(ReadFlow::rowsFor(people));
+    ListRows::replace(*harness.model()->rows(), ReadFlow::rowsFor(people));
     QVERIFY(QTest::qWaitFor([&] { return provider->held() == 2; }));
     QTest::qWait(100); // a few frames drawn while the faces are on their way
     for (int row = 0; row < 2; ++row) {
@@ -381,7 +382,7 @@ void TestFaceList::hiddenRowsAskForNoFace()
     QQuickItem *screen = harness.screen();
     screen->setVisible(false);
     const QList<ApplePerson> people = paintedPeople(harness.libraryPath(), 600, 2);
-    harness.model()->rows()->setRows(ReadFlow::rowsFor(people));
+    ListRows::replace(*harness.model()->rows(), ReadFlow::rowsFor(people));
     QVERIFY(QTest::qWaitFor([&] { return harness.listRow(1) != nullptr; }));
     QTest::qWait(100); // frames in which a hidden row could have asked
     QCOMPARE(provider->held(), 0);
@@ -401,7 +402,7 @@ void TestFaceList::facesAreAskedForAtThePixelRatio()
     auto *provider = new RecordingProvider(harness.libraryPath());
     QVERIFY(startAnsweredBy(harness, provider));
     const QList<ApplePerson> people = paintedPeople(harness.libraryPath(), 10, 4);
-    harness.model()->rows()->setRows(ReadFlow::rowsFor(people));
+    ListRows::replace(*harness.model()->rows(), ReadFlow::rowsFor(people));
     QVERIFY(QTest::qWaitFor([&] {
         for (int row = 0; row < int(people.size()); ++row) {
             if (!faceShown(harness, harness.listRow(row)))
@@ -425,8 +426,8 @@ void TestFaceList::onlyRowsOnScreenAskForFaces()
     const int count = 300;
     // Photos no earlier test showed: Qt keeps the pictures it was given for a
     // while, by address, and would not ask for those again.
-    harness.model()->rows()->setRows(
-        ReadFlow::rowsFor(paintedPeople(harness.libraryPath(), 1001, count)));
+    ListRows::replace(*harness.model()->rows(),
+                      ReadFlow::rowsFor(paintedPeople(harness.libraryPath(), 1001, count)));
     QList<QQuickItem *> shown;
     QVERIFY(QTest::qWaitFor([&] {
         shown = rowsOnScreen(harness);
@@ -450,8 +451,8 @@ void TestFaceList::scrolledRowsShowTheirOwnFaces()
     QVERIFY(harness.start());
     QVERIFY(harness.waitForStage(Case::List));
     const int count = 80;
-    harness.model()->rows()->setRows(
-        ReadFlow::rowsFor(paintedPeople(harness.libraryPath(), 1, count)));
+    ListRows::replace(*harness.model()->rows(),
+                      ReadFlow::rowsFor(paintedPeople(harness.libraryPath(), 1, count)));
 
     for (const int row : {count - 1, 0, count / 2}) {
         QVERIFY(harness.listRow(row));
@@ -493,7 +494,7 @@ void TestFaceList::sampleLibraryShowsItsFaces()
     QVERIFY(harness.start());
     QVERIFY(harness.waitForStage(Case::List));
 
-    const QList<ImporterRow> &rows = harness.model()->rowList();
+    const QList<ImporterRow> &rows = harness.model()->rows()->rowList();
     const auto shown = [&] {
         QList<QQuickItem *> withFace;
         for (int row = 0; row < std::min<int>(8, int(rows.size())); ++row) {

@@ -199,7 +199,7 @@ void TestHostileNames::editingKeepsWhatTheMarksStandFor()
     // Typing around the mark leaves the line break it stands for in place.
     QTest::keyClick(window, Qt::Key_End);
     QTest::keyClick(window, Qt::Key_S);
-    QCOMPARE(m_harness->model()->rowList().at(anna).name, QStringLiteral("Anna\nBergs"));
+    QCOMPARE(m_harness->model()->rows()->rowList().at(anna).name, QStringLiteral("Anna\nBergs"));
     QCOMPARE(AppHarness::text(field), QStringLiteral("Anna\u23CEBergs"));
     QCOMPARE(field->property("cursorPosition").toInt(), 10);
 
@@ -208,7 +208,7 @@ void TestHostileNames::editingKeepsWhatTheMarksStandFor()
     for (int i = 0; i < 4; ++i)
         QTest::keyClick(window, Qt::Key_Right);
     QTest::keyClick(window, Qt::Key_Delete);
-    QCOMPARE(m_harness->model()->rowList().at(anna).name, QStringLiteral("AnnaBergs"));
+    QCOMPARE(m_harness->model()->rows()->rowList().at(anna).name, QStringLiteral("AnnaBergs"));
     QCOMPARE(AppHarness::text(field), QStringLiteral("AnnaBergs"));
     QCOMPARE(AppHarness::text(m_harness->find(QStringLiteral("note"), row)),
              inPhotos(QStringLiteral("Anna\u23CEBerg")));

@@ -29,7 +29,7 @@ const QString noOneNamed =
 QStringList names(const ImporterModel &model)
 {
     QStringList result;
-    for (const ImporterRow &row : model.rowList())
+    for (const ImporterRow &row : model.rows()->rowList())
         result.append(row.name);
     return result;
 }
@@ -106,12 +106,10 @@ void TestImporterModel::makeLibrary()
 void TestImporterModel::newModel()
 {
     QCOMPARE(m_model->stage(), Case::Reading);
-    QVERIFY(m_model->currentStage() == ImporterModel::Stage{});
     QCOMPARE(m_model->stageMessage(), QString());
-    QVERIFY(m_model->rowList().isEmpty());
+    QVERIFY(m_model->rows()->rowList().isEmpty());
     QCOMPARE(m_model->rows()->rowCount(), 0);
     QCOMPARE(m_model->progress(), 0.0);
-    QVERIFY(!m_model->savedFile());
     QCOMPARE(m_model->savedTo(), QString());
     QCOMPARE(m_model->savedNames(), 0);
     QCOMPARE(m_model->savedPhotos(), 0);
@@ -174,7 +172,7 @@ void TestImporterModel::readsIntoList()
     makeLibrary();
     qsizetype rowsWhenStageChanged = -1;
     connect(m_model.get(), &ImporterModel::stageChanged, this,
-            [&] { rowsWhenStageChanged = m_model->rowList().size(); });
+            [&] { rowsWhenStageChanged = m_model->rows()->rowList().size(); });
 
     m_model->read();
     QCOMPARE(m_model->stage(), Case::Reading);
@@ -182,8 +180,8 @@ void TestImporterModel::readsIntoList()
 
     QCOMPARE(rowsWhenStageChanged, 3); // rows first, then the stage
     QCOMPARE(names(*m_model), (QStringList{u"Anna"_qs, u"Rex"_qs, u"Bo"_qs}));
-    QCOMPARE(m_model->rowList().at(1).person.kind, ApplePerson::Kind::dog);
-    QCOMPARE(m_model->rowList().at(1).include, false);
+    QCOMPARE(m_model->rows()->rowList().at(1).person.kind, ApplePerson::Kind::dog);
+    QCOMPARE(m_model->rows()->rowList().at(1).include, false);
     QCOMPARE(m_model->chosenCount(), 2);
     QCOMPARE(m_model->chosenPhotos(), 4);
 }
@@ -294,7 +292,7 @@ void TestImporterModel::failures()
     m_model->read();
     QTRY_COMPARE(m_model->stage(), stage);
     QCOMPARE(m_model->stageMessage(), QString(message).replace(u"@library"_qs, library()));
-    QVERIFY(m_model->rowList().isEmpty());
+    QVERIFY(m_model->rows()->rowList().isEmpty());
     // Only a save's failure leads back to the list.
     m_model->backToList();
     QCOMPARE(m_model->stage(), stage);
@@ -316,7 +314,7 @@ void TestImporterModel::failureKeepsEarlierRows()
     makeLibrary();
     m_model->read();
     QTRY_COMPARE(m_model->stage(), Case::List);
-    const QList<ImporterRow> before = m_model->rowList();
+    const QList<ImporterRow> before = m_model->rows()->rowList();
 
     if (removed.isEmpty())
         QVERIFY(QDir(library()).removeRecursively());
@@ -329,7 +327,7 @@ void TestImporterModel::failureKeepsEarlierRows()
     QTRY_COMPARE(m_model->stage(), stage);
 
     QCOMPARE(resets.size(), 0);
-    QVERIFY(m_model->rowList() == before);
+    QVERIFY(m_model->rows()->rowList() == before);
 }
 
 void TestImporterModel::startOverReplacesEditedRows()
@@ -337,14 +335,14 @@ void TestImporterModel::startOverReplacesEditedRows()
     makeLibrary();
     m_model->read();
     QTRY_COMPARE(m_model->stage(), Case::List);
-    const QList<ImporterRow> fresh = m_model->rowList();
+    const QList<ImporterRow> fresh = m_model->rows()->rowList();
     m_model->rows()->setName(0, u"Mum"_qs);
     m_model->rows()->setInclude(2, false);
 
     m_model->read();
     QCOMPARE(m_model->stage(), Case::Reading);
     QTRY_COMPARE(m_model->stage(), Case::List);
-    QVERIFY(m_model->rowList() == fresh);
+    QVERIFY(m_model->rows()->rowList() == fresh);
 }
 
 void TestImporterModel::overlappingReadsEachApply()

@@ -1,6 +1,7 @@
 #include "AppHarness.h"
 #include "ImporterModel.h"
 #include "LibraryFixture.h"
+#include "RowListModel.h"
 
 #include <QCursor>
 #include <QLocale>
@@ -88,12 +89,12 @@ bool tabIntoTheList(const AppHarness &harness)
 
 QString nameOf(const AppHarness &harness, int row)
 {
-    return harness.model()->rowList().at(row).name;
+    return harness.model()->rows()->rowList().at(row).name;
 }
 
 bool includeOf(const AppHarness &harness, int row)
 {
-    return harness.model()->rowList().at(row).include;
+    return harness.model()->rows()->rowList().at(row).include;
 }
 
 // The point `item` is at, in the window, `dx` points right of its left edge.

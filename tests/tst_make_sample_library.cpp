@@ -301,7 +301,7 @@ void TestMakeSampleLibrary::savesForThePhoneOnLinux()
 
     model.read();
     QTRY_COMPARE_WITH_TIMEOUT(model.stage(), Case::List, 20000);
-    const qsizetype people = model.rowList().size();
+    const qsizetype people = model.rows()->rowList().size();
     model.save();
     // Where the README says the dialog opens: the phone app's folder in the
     // iCloud Drive stand-in that the tool made.

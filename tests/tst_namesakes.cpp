@@ -1,3 +1,4 @@
+#include "ListRows.h"
 #include "RowListModel.h"
 
 #include <QAbstractItemModelTester>
@@ -60,10 +61,10 @@ void TestNamesakes::init()
         m_model.get(), QAbstractItemModelTester::FailureReportingMode::QtTest);
     // A cat and a dog both called Miez, one with a blank after the name; a
     // third Miez left out; and Rex.
-    m_model->setRows({row(1, u"Miez"_qs, ApplePerson::Kind::cat),
-                      row(2, u"Miez "_qs, ApplePerson::Kind::dog),
-                      row(3, u"Miez"_qs, ApplePerson::Kind::cat, false),
-                      row(4, u"Rex"_qs, ApplePerson::Kind::dog)});
+    ListRows::replace(*m_model, {row(1, u"Miez"_qs, ApplePerson::Kind::cat),
+                                 row(2, u"Miez "_qs, ApplePerson::Kind::dog),
+                                 row(3, u"Miez"_qs, ApplePerson::Kind::cat, false),
+                                 row(4, u"Rex"_qs, ApplePerson::Kind::dog)});
 }
 
 void TestNamesakes::cleanup()

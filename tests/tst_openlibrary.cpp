@@ -48,7 +48,7 @@ void makeLibraries(const AppHarness &harness, bool withDefault = true)
 QStringList rowNames(const AppHarness &harness)
 {
     QStringList names;
-    for (const ImporterRow &row : harness.model()->rowList())
+    for (const ImporterRow &row : harness.model()->rows()->rowList())
         names << row.name;
     return names;
 }

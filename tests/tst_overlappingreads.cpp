@@ -54,7 +54,7 @@ void TestOverlappingReads::lastToEndWins()
     QStringList applied;
     connect(model.rows(), &QAbstractItemModel::modelReset, this, [&] {
         QStringList names;
-        for (const ImporterRow &row : model.rowList())
+        for (const ImporterRow &row : model.rows()->rowList())
             names << row.name;
         applied << names.join(u", ");
     });

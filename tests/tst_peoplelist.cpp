@@ -149,7 +149,7 @@ void TestPeopleList::rows()
     household(harness);
     QVERIFY(harness.start());
     QVERIFY(harness.waitForStage(Case::List));
-    QCOMPARE(harness.model()->rowList().size(), 5);
+    QCOMPARE(harness.model()->rows()->rowList().size(), 5);
     if (QByteArray(QTest::currentDataTag()) == "person")
         harness.screenshot(QStringLiteral("list"));
 
@@ -218,7 +218,7 @@ void TestPeopleList::tickingThroughTheList()
     QQuickItem *count = harness.find(QStringLiteral("countLine"));
 
     harness.click(tick);
-    QCOMPARE(harness.model()->rowList().at(anna).include, false);
+    QCOMPARE(harness.model()->rows()->rowList().at(anna).include, false);
     QCOMPARE(row->opacity(), 0.45);
     QCOMPARE(AppHarness::visibleTexts(count), QStringList{QStringLiteral("3 chosen · 4 photos")});
 
@@ -227,7 +227,7 @@ void TestPeopleList::tickingThroughTheList()
     QVERIFY(list->hasActiveFocus());
     QCOMPARE(list->property("currentIndex").toInt(), anna);
     QTest::keyClick(harness.window(), Qt::Key_Space);
-    QCOMPARE(harness.model()->rowList().at(anna).include, true);
+    QCOMPARE(harness.model()->rows()->rowList().at(anna).include, true);
     QCOMPARE(row->opacity(), 1.0);
     QCOMPARE(AppHarness::visibleTexts(count), QStringList{QStringLiteral("4 chosen · 6 photos")});
 
@@ -238,9 +238,9 @@ void TestPeopleList::tickingThroughTheList()
     harness.click(field);
     QTest::keyClick(harness.window(), Qt::Key_End);
     typeText(harness.window(), QStringLiteral("u"));
-    QCOMPARE(harness.model()->rowList().at(mia).name, QStringLiteral("Miau"));
+    QCOMPARE(harness.model()->rows()->rowList().at(mia).name, QStringLiteral("Miau"));
     harness.click(harness.find(QStringLiteral("tick"), miaRow));
-    QCOMPARE(harness.model()->rowList().at(mia).include, true);
+    QCOMPARE(harness.model()->rows()->rowList().at(mia).include, true);
     QCOMPARE(resets.count(), 0);
 }
 
@@ -265,7 +265,7 @@ void TestPeopleList::renamingThroughTheList()
     for (qsizetype i = 0; i < typed.size(); ++i) {
         typeText(harness.window(), typed.mid(i, 1));
         // Every keystroke is in the model at once; the field keeps focus and cursor.
-        QCOMPARE(harness.model()->rowList().at(anna).name, typed.left(i + 1));
+        QCOMPARE(harness.model()->rows()->rowList().at(anna).name, typed.left(i + 1));
         QVERIFY(field->hasActiveFocus());
         QCOMPARE(field->property("cursorPosition").toInt(), int(i + 1));
         QCOMPARE(harness.listRow(anna), row);
@@ -276,7 +276,7 @@ void TestPeopleList::renamingThroughTheList()
     // Only blanks around the Photos name: no note.
     QTest::keyClick(harness.window(), Qt::Key_A, Qt::ControlModifier);
     typeText(harness.window(), QStringLiteral(" Anna "));
-    QCOMPARE(harness.model()->rowList().at(anna).name, QStringLiteral(" Anna "));
+    QCOMPARE(harness.model()->rows()->rowList().at(anna).name, QStringLiteral(" Anna "));
     QVERIFY(!note->isVisible());
     QCOMPARE(resets.count(), 0);
 }

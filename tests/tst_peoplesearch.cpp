@@ -212,7 +212,7 @@ void TestPeopleSearch::selectButtonActsOnTheRowsFound()
     harness.click(select);
     QCOMPARE(AppHarness::visibleTexts(count), QStringList{u"3 chosen · 6 photos"_qs});
     QCOMPARE(text(select), u"Select All"_qs);
-    const QList<ImporterRow> &rows = harness.model()->rowList();
+    const QList<ImporterRow> &rows = harness.model()->rows()->rowList();
     QCOMPARE(rows.at(0).include, false);
     QCOMPARE(rows.at(1).include, false);
     QCOMPARE(rows.at(2).include, true);

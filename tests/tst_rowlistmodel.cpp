@@ -1,3 +1,4 @@
+#include "ListRows.h"
 #include "RowListModel.h"
 
 #include <QAbstractItemModelTester>
@@ -50,7 +51,8 @@ void TestRowListModel::init()
     m_model = new RowListModel;
     m_tester = new QAbstractItemModelTester(m_model,
                                             QAbstractItemModelTester::FailureReportingMode::QtTest);
-    m_model->setRows({row(7, u"Anna"_qs), row(8, u"Bella"_qs, false), row(9, u"Cleo"_qs)});
+    ListRows::replace(*m_model,
+                      {row(7, u"Anna"_qs), row(8, u"Bella"_qs, false), row(9, u"Cleo"_qs)});
 }
 
 void TestRowListModel::cleanup()
@@ -80,7 +82,7 @@ void TestRowListModel::showsEachRole()
     ImporterRow withFace = row(10, u"Dora"_qs);
     withFace.person.faces = {ApplePerson::Face{u"ABC-1"_qs, 0.25, 0.5, 0.125},
                              ApplePerson::Face{u"DEF-2"_qs, 0.75, 0.5, 0.0625}};
-    m_model->setRows({withFace});
+    ListRows::replace(*m_model, {withFace});
     QCOMPARE(m_model->data(m_model->index(0), RowListModel::FaceRole).toString(),
              u"image://faces/ABC-1/0.25/0.5/0.125/DEF-2/0.75/0.5/0.0625"_qs);
 }
@@ -148,7 +150,7 @@ void TestRowListModel::setAllAnnouncesChangedRange()
 void TestRowListModel::replacingRowsResets()
 {
     QSignalSpy reset(m_model, &QAbstractItemModel::modelReset);
-    m_model->setRows({row(1, u"Dora"_qs)});
+    ListRows::replace(*m_model, {row(1, u"Dora"_qs)});
     QCOMPARE(reset.size(), 1);
     QCOMPARE(m_model->rowCount(), 1);
     QCOMPARE(m_model->data(m_model->index(0), RowListModel::NameRole).toString(), u"Dora"_qs);

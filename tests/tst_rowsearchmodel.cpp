@@ -1,3 +1,4 @@
+#include "ListRows.h"
 #include "Names.h"
 #include "RowListModel.h"
 #include "RowSearchModel.h"
@@ -77,13 +78,13 @@ void TestRowSearchModel::initTestCase()
 void TestRowSearchModel::init()
 {
     m_rows = new RowListModel;
-    m_rows->setRows({
-        row(1, u"Anna Berg"_qs, u"Anna"_qs, u"Anna"_qs),
-        row(2, u"Maria Svensson"_qs, u"Maria"_qs, u"Mum"_qs),
-        row(3, QString(), u"Zoë"_qs, u"Zoë"_qs, false),
-        row(4, u"Søren Weiß"_qs, QString(), u"Søren Weiß"_qs),
-        row(5, QString(), u"Rex"_qs, u"Rex"_qs),
-    });
+    ListRows::replace(*m_rows, {
+                                   row(1, u"Anna Berg"_qs, u"Anna"_qs, u"Anna"_qs),
+                                   row(2, u"Maria Svensson"_qs, u"Maria"_qs, u"Mum"_qs),
+                                   row(3, QString(), u"Zoë"_qs, u"Zoë"_qs, false),
+                                   row(4, u"Søren Weiß"_qs, QString(), u"Søren Weiß"_qs),
+                                   row(5, QString(), u"Rex"_qs, u"Rex"_qs),
+                               });
     m_search = new RowSearchModel;
     m_tester = new QAbstractItemModelTester(m_search,
                                             QAbstractItemModelTester::FailureReportingMode::QtTest);
@@ -256,8 +257,8 @@ void TestRowSearchModel::newRowsAreSearchedToo()
 {
     m_search->setSearch(u"rex"_qs);
     QCOMPARE(shownNames(), QStringList{u"Rex"_qs});
-    m_rows->setRows(
-        {row(7, QString(), u"T-Rex"_qs, u"T-Rex"_qs), row(8, QString(), u"Bo"_qs, u"Bo"_qs)});
+    ListRows::replace(*m_rows, {row(7, QString(), u"T-Rex"_qs, u"T-Rex"_qs),
+                                row(8, QString(), u"Bo"_qs, u"Bo"_qs)});
     QCOMPARE(shownNames(), QStringList{u"T-Rex"_qs});
     m_search->setRows(nullptr);
     QCOMPARE(m_search->rowCount(), 0);
@@ -295,7 +296,7 @@ void TestRowSearchModel::orderAndShow()
     QFETCH(RowSearchModel::Show, show);
     QFETCH(QString, search);
     QFETCH(QStringList, shown);
-    m_rows->setRows(household());
+    ListRows::replace(*m_rows, household());
     QSignalSpy narrowed(m_search, &RowSearchModel::narrowedChanged);
     m_search->setOrder(order);
     m_search->setShow(show);
@@ -315,14 +316,14 @@ void TestRowSearchModel::orderAndShow()
 // being typed in never jumps; a new reading comes in the order picked.
 void TestRowSearchModel::orderKeepsToNewRowsAndRenames()
 {
-    m_rows->setRows(household());
+    ListRows::replace(*m_rows, household());
     m_search->setOrder(RowSearchModel::Order::Name);
     m_rows->setName(5, u"Aaron"_qs); // anna
     QCOMPARE(shownNames().first(), u"Aaron"_qs);
     m_rows->setName(0, u"Aardvark"_qs); // Zoë
     QCOMPARE(shownNames().at(4), u"Aardvark"_qs);
 
-    m_rows->setRows(household());
+    ListRows::replace(*m_rows, household());
     QCOMPARE(shownNames(),
              (QStringList{u"anna"_qs, u"Émile"_qs, u"Mog"_qs, u"Rex"_qs, u"Zoë"_qs, u" "_qs}));
 }

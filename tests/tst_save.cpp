@@ -6,6 +6,7 @@
 #include "ImporterModel.h"
 #include "ImporterRow.h"
 #include "LibraryFixture.h"
+#include "ListRows.h"
 #include "RowListModel.h"
 
 #include <QAbstractItemModelTester>
@@ -235,7 +236,7 @@ void TestSave::refusedAccess()
     QCOMPARE(m_model->stageMessage(), message);
     QCOMPARE(m_photos->libraryCalls.load(), 0);
     QVERIFY(!QFile::exists(destination()));
-    QVERIFY(!m_model->savedFile());
+    QCOMPARE(m_model->savedTo(), QString());
 }
 
 void TestSave::noCloudIdentifiers()
@@ -277,7 +278,6 @@ void TestSave::savesInOrder()
     QCOMPARE(log,
              (QStringList{u"stage:Saving"_qs, u"savedTo:Saving"_qs, u"savedNames:Saving"_qs,
                           u"savedPhotos:Saving"_qs, u"unmatched:Saving"_qs, u"stage:Saved"_qs}));
-    QCOMPARE(m_model->savedFile(), destination());
     QCOMPARE(m_model->savedTo(), destination());
     QCOMPARE(m_model->savedNames(), 2);
     QCOMPARE(m_model->savedPhotos(), 3);
@@ -309,9 +309,9 @@ void TestSave::writesWhileTheMainThreadIsBusy()
     QVERIFY(QFile::exists(destination()));
     QCOMPARE(readJson(destination()).value(u"kinds"_qs).toObject().size(), 2);
     QCOMPARE(m_model->stage(), Case::Saving);
-    QVERIFY(!m_model->savedFile());
+    QCOMPARE(m_model->savedTo(), QString());
     QTRY_COMPARE(m_model->stage(), Case::Saved);
-    QCOMPARE(m_model->savedFile(), destination());
+    QCOMPARE(m_model->savedTo(), destination());
 }
 
 void TestSave::writeFailureKeepsEarlierResult()
@@ -342,7 +342,7 @@ void TestSave::writeFailureKeepsEarlierResult()
     QCOMPARE(m_model->stageMessage(), expected);
     // The mapping's last progress job is not ordered against the end of the flow.
     QTRY_COMPARE(progress.size(), 2);
-    QCOMPARE(m_model->savedFile(), destination());
+    QCOMPARE(m_model->savedTo(), destination());
     QCOMPARE(m_model->savedNames(), 2);
     QCOMPARE(m_model->savedPhotos(), 3);
     QCOMPARE(m_model->unmatched(), 1);
@@ -350,7 +350,7 @@ void TestSave::writeFailureKeepsEarlierResult()
 
 void TestSave::progressReachesModel()
 {
-    m_model->rows()->setRows(manyPhotos(2001));
+    ListRows::replace(*m_model->rows(), manyPhotos(2001));
     for (int n = 0; n < 2001; ++n)
         m_photos->answer(u"p"_qs + QString::number(n), u"c"_qs + QString::number(n));
     QList<double> seen;
@@ -367,7 +367,7 @@ void TestSave::progressReachesModel()
 
 void TestSave::modelDestroyedWhileMapping()
 {
-    m_model->rows()->setRows(manyPhotos(2001));
+    ListRows::replace(*m_model->rows(), manyPhotos(2001));
     for (int n = 0; n < 2001; ++n)
         m_photos->answer(u"p"_qs + QString::number(n), u"c"_qs + QString::number(n));
     m_photos->hold(1);
@@ -397,7 +397,7 @@ void TestSave::modelDestroyedWhileWriting()
 {
     QFETCH(int, afterMs);
     const int photos = 20000; // enough that the tables and the write take a while
-    m_model->rows()->setRows(manyPhotos(photos));
+    ListRows::replace(*m_model->rows(), manyPhotos(photos));
     for (int n = 0; n < photos; ++n)
         m_photos->answer(u"p"_qs + QString::number(n),
                          u"cloud-"_qs + QString(40, u'x') + QString::number(n));
@@ -455,7 +455,7 @@ void TestSave::serviceThrows()
                  QFileInfo(m_home->path()).fileName())
                  + reason);
     QVERIFY(!QFile::exists(destination()));
-    QVERIFY(!m_model->savedFile());
+    QCOMPARE(m_model->savedTo(), QString());
 }
 
 void TestSave::backToListKeepsEdits()
@@ -463,7 +463,7 @@ void TestSave::backToListKeepsEdits()
     readLibrary();
     m_model->rows()->setName(0, u"Mum"_qs);
     m_model->rows()->setInclude(1, false);
-    const QList<ImporterRow> edited = m_model->rowList();
+    const QList<ImporterRow> edited = m_model->rows()->rowList();
     m_panel->answer = m_home->filePath(u"missing/out.json"_qs);
     m_model->save();
     QTRY_COMPARE(m_model->stage(), Case::SaveFailed);
@@ -472,7 +472,7 @@ void TestSave::backToListKeepsEdits()
     m_model->backToList();
 
     QCOMPARE(m_model->stage(), Case::List);
-    QVERIFY(m_model->rowList() == edited);
+    QVERIFY(m_model->rows()->rowList() == edited);
     QCOMPARE(resets.size(), 0);
     QCOMPARE(m_photos->libraryCalls.load(), 1); // nothing was read or mapped again
 }

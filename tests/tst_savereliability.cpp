@@ -355,7 +355,7 @@ void TestSaveReliability::destinations()
     QCOMPARE(model.stage(), stage);
 
     if (stage == Case::Saved) {
-        QCOMPARE(model.savedFile(), std::optional<QString>(destination));
+        QCOMPARE(model.savedTo(), destination);
         const QJsonObject saved = QJsonDocument::fromJson(contents(destination)).object();
         QCOMPARE(saved.value(u"tags"_qs).toObject().keys(), (QStringList{u"Anna"_qs, u"Bella"_qs}));
         QCOMPARE(entries(QFileInfo(destination).path()),
@@ -364,7 +364,7 @@ void TestSaveReliability::destinations()
         QCOMPARE(model.stageMessage(),
                  u"Couldn't save “\u2068Wendlecast\u2069” in “\u2068%1\u2069”: Filename refers "
                  "to a directory."_qs.arg(QFileInfo(dir.path()).fileName()));
-        QVERIFY(!model.savedFile());
+        QCOMPARE(model.savedTo(), QString());
         QVERIFY(QFileInfo(destination).isDir());
         QCOMPARE(entries(destination), QStringList{u"inside.json"_qs});
         QCOMPARE(contents(destination + u"/inside.json"_qs), QByteArray("{}"));

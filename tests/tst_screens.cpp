@@ -191,7 +191,7 @@ void TestScreens::failedSave()
     QVERIFY(harness.waitForStage(Case::List));
     harness.model()->rows()->setName(0, QStringLiteral("Mum"));
     harness.model()->rows()->setInclude(1, false);
-    const QList<ImporterRow> edited = harness.model()->rowList();
+    const QList<ImporterRow> edited = harness.model()->rows()->rowList();
     harness.click(harness.find(QStringLiteral("save")));
     QVERIFY(harness.waitForStage(Case::SaveFailed));
 
@@ -209,7 +209,7 @@ void TestScreens::failedSave()
     QTest::keyClick(harness.window(), Qt::Key_Return);
     QVERIFY(harness.waitForStage(Case::List));
     QCOMPARE(harness.stagesSeen, QList<Case>{Case::List});
-    QVERIFY(harness.model()->rowList() == edited);
+    QVERIFY(harness.model()->rows()->rowList() == edited);
 }
 
 void TestScreens::failedSaveTakesOneAnswer_data()
@@ -240,7 +240,7 @@ void TestScreens::failedSaveTakesOneAnswer()
     QVERIFY(harness.waitForStage(Case::List));
     harness.model()->rows()->setName(0, QStringLiteral("Mum"));
     harness.model()->rows()->setInclude(1, false);
-    const QList<ImporterRow> edited = harness.model()->rowList();
+    const QList<ImporterRow> edited = harness.model()->rows()->rowList();
     harness.click(harness.find(QStringLiteral("save")));
     QVERIFY(harness.waitForStage(Case::SaveFailed));
 
@@ -258,7 +258,7 @@ void TestScreens::failedSaveTakesOneAnswer()
     QVERIFY(harness.waitForStage(Case::List));
     QTest::qWait(100);
     QCOMPARE(harness.stagesSeen, QList<Case>{Case::List});
-    QVERIFY(harness.model()->rowList() == edited);
+    QVERIFY(harness.model()->rows()->rowList() == edited);
 }
 
 // Save Elsewhere opens the panel again at once, and a place that works saves
@@ -462,7 +462,7 @@ void TestScreens::savedButtons()
     harness.click(harness.find(QStringLiteral("startOver"), harness.screen()));
     QTRY_COMPARE(harness.stagesSeen, (QList<Case>{Case::Reading, Case::List}));
     QVERIFY(harness.waitForStage(Case::List));
-    QCOMPARE(harness.model()->rowList().at(0).name, QStringLiteral("Anna"));
+    QCOMPARE(harness.model()->rows()->rowList().at(0).name, QStringLiteral("Anna"));
 }
 
 // Back from the saved screen, the list is as the user left it, ready for
@@ -475,7 +475,7 @@ void TestScreens::backToListFromSaved()
     QVERIFY(harness.waitForStage(Case::List));
     harness.model()->rows()->setName(0, QStringLiteral("Mum"));
     harness.model()->rows()->setInclude(1, false);
-    const QList<ImporterRow> edited = harness.model()->rowList();
+    const QList<ImporterRow> edited = harness.model()->rows()->rowList();
     QVERIFY(saveEveryone(harness));
 
     harness.stagesSeen.clear();
@@ -487,7 +487,7 @@ void TestScreens::backToListFromSaved()
     QVERIFY(harness.waitForStage(Case::List));
     QTest::qWait(100);
     QCOMPARE(harness.stagesSeen, QList<Case>{Case::List});
-    QVERIFY(harness.model()->rowList() == edited);
+    QVERIFY(harness.model()->rows()->rowList() == edited);
 }
 
 void TestScreens::sampleFacesCentred_data()
@@ -524,7 +524,7 @@ void TestScreens::sampleFacesCentred()
 
     // The rows the window shows at first, once each has its answer.
     QList<QQuickItem *> faces;
-    const int rows = std::min<int>(8, int(harness.model()->rowList().size()));
+    const int rows = std::min<int>(8, int(harness.model()->rows()->rowList().size()));
     for (int row = 0; row < rows; ++row)
         faces.append(harness.find(u"face"_qs, harness.listRow(row)));
     QVERIFY(QTest::qWaitFor([&] {

@@ -3,6 +3,7 @@
 #include "FakeWorkspace.h"
 #include "ImporterModel.h"
 #include "ImporterRow.h"
+#include "ListRows.h"
 #include "RowListModel.h"
 
 #include <QAbstractItemModelTester>
@@ -92,9 +93,9 @@ void TestSelection::noRows()
 
 void TestSelection::blankNamesAreNotChosen()
 {
-    m_model->rows()->setRows({row(1, QString(), true, {u"a"_qs}),
-                              row(2, u" \t\n\u2028"_qs, true, {u"b"_qs}),
-                              row(3, u" Anna "_qs, true, {u"c"_qs})});
+    ListRows::replace(*m_model->rows(), {row(1, QString(), true, {u"a"_qs}),
+                                         row(2, u" \t\n\u2028"_qs, true, {u"b"_qs}),
+                                         row(3, u" Anna "_qs, true, {u"c"_qs})});
 
     const QList<ImporterRow> chosen = m_model->chosen();
     QCOMPARE(ids(chosen), QStringList{u"3"_qs});
@@ -110,9 +111,10 @@ void TestSelection::blankNamesAreNotChosen()
 
 void TestSelection::sharedPhotosCountOnce()
 {
-    m_model->rows()->setRows({row(1, u"Anna"_qs, true, {u"g"_qs, u"a"_qs}),
-                              row(2, u"Bo"_qs, true, {u"g"_qs, u"b"_qs}),
-                              row(3, u"Cleo"_qs, false, {u"a"_qs, u"only-unticked"_qs})});
+    ListRows::replace(*m_model->rows(),
+                      {row(1, u"Anna"_qs, true, {u"g"_qs, u"a"_qs}),
+                       row(2, u"Bo"_qs, true, {u"g"_qs, u"b"_qs}),
+                       row(3, u"Cleo"_qs, false, {u"a"_qs, u"only-unticked"_qs})});
     QCOMPARE(m_model->chosenPhotos(), 3);
     QCOMPARE(m_model->allChosen(), false);
 
@@ -123,8 +125,8 @@ void TestSelection::sharedPhotosCountOnce()
 
 void TestSelection::setAllTicksHiddenToo()
 {
-    m_model->rows()->setRows(
-        {row(1, u"Anna"_qs, true, {u"a"_qs}), row(2, u"Rex"_qs, false, {u"b"_qs}, true)});
+    ListRows::replace(*m_model->rows(), {row(1, u"Anna"_qs, true, {u"a"_qs}),
+                                         row(2, u"Rex"_qs, false, {u"b"_qs}, true)});
     QSignalSpy selection(m_model.get(), &ImporterModel::selectionChanged);
 
     m_model->setAll(true);
@@ -136,20 +138,20 @@ void TestSelection::setAllTicksHiddenToo()
     QVERIFY(m_model->chosen().isEmpty());
     QCOMPARE(m_model->chosenPhotos(), 0);
     QCOMPARE(m_model->allChosen(), false);
-    for (const ImporterRow &r : m_model->rowList())
+    for (const ImporterRow &r : m_model->rows()->rowList())
         QCOMPARE(r.name, r.person.displayName); // names untouched
 }
 
 void TestSelection::editsChangeTheSelection()
 {
-    m_model->rows()->setRows({row(1, QString(), true, {u"a"_qs})});
+    ListRows::replace(*m_model->rows(), {row(1, QString(), true, {u"a"_qs})});
     QSignalSpy selection(m_model.get(), &ImporterModel::selectionChanged);
     RowListModel *rows = m_model->rows();
 
     QVERIFY(rows->setData(rows->index(0), u"Anna"_qs, RowListModel::NameRole));
     QCOMPARE(selection.size(), 1);
     QCOMPARE(m_model->chosenCount(), 1);
-    QCOMPARE(m_model->rowList().at(0).name, u"Anna"_qs);
+    QCOMPARE(m_model->rows()->rowList().at(0).name, u"Anna"_qs);
 
     QVERIFY(rows->setData(rows->index(0), false, RowListModel::IncludeRole));
     QCOMPARE(selection.size(), 2);
@@ -172,7 +174,7 @@ void TestSelection::countsFollowEveryChange()
                     photos);
     }
     RowListModel &list = *m_model->rows();
-    list.setRows(rows);
+    ListRows::replace(list, rows);
     quint32 seed = 7;
     const auto next = [&](quint32 below) {
         seed = seed * 1664525u + 1013904223u;

@@ -3,6 +3,7 @@
 #include "FakeWorkspace.h"
 #include "ImporterModel.h"
 #include "ImporterRow.h"
+#include "ListRows.h"
 #include "RowHistory.h"
 #include "RowListModel.h"
 #include "RowSearchModel.h"
@@ -25,7 +26,7 @@ ImporterRow row(qint64 id, const QString &name, bool include)
 QString rowsOf(const ImporterModel &model)
 {
     QStringList parts;
-    for (const ImporterRow &r : model.rowList())
+    for (const ImporterRow &r : model.rows()->rowList())
         parts << r.name + (r.include ? u'+' : u'-');
     return parts.join(u' ');
 }
@@ -57,8 +58,8 @@ void TestUndo::init()
                          std::make_shared<FakeWorkspace>()});
     m_tester = std::make_unique<QAbstractItemModelTester>(
         m_model->rows(), QAbstractItemModelTester::FailureReportingMode::QtTest);
-    m_model->rows()->setRows(
-        {row(1, u"Anna"_qs, true), row(2, u"Max"_qs, false), row(3, u"Zoë"_qs, true)});
+    ListRows::replace(*m_model->rows(), {row(1, u"Anna"_qs, true), row(2, u"Max"_qs, false),
+                                         row(3, u"Zoë"_qs, true)});
 }
 
 void TestUndo::stepsComeBackLastFirst()
@@ -136,7 +137,7 @@ void TestUndo::newRowsForgetTheSteps()
     QSignalSpy canUndo(m_model.get(), &ImporterModel::canUndoChanged);
     m_model->setAll(false);
     QVERIFY(m_model->canUndo());
-    m_model->rows()->setRows({row(4, u"Rex"_qs, true)});
+    ListRows::replace(*m_model->rows(), {row(4, u"Rex"_qs, true)});
     QVERIFY(!m_model->canUndo());
     QCOMPARE(canUndo.count(), 2);
     QCOMPARE(m_model->undo(), -1);

@@ -2,6 +2,7 @@
 #include "ImporterModel.h"
 #include "IncubationPacer.h"
 #include "LibraryFixture.h"
+#include "RowListModel.h"
 
 #include <QDir>
 #include <QFile>
@@ -126,7 +127,7 @@ void TestWindow::readsOnceWithoutInput()
     QVERIFY(harness.start());
     QSignalSpy stages(harness.model(), &ImporterModel::stageChanged);
     QVERIFY(harness.waitForStage(Case::List));
-    QCOMPARE(harness.model()->rowList().size(), 2);
+    QCOMPARE(harness.model()->rows()->rowList().size(), 2);
 
     // A second reading would pass through the reading stage again.
     QTest::qWait(300);

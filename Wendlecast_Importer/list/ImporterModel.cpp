@@ -94,15 +94,10 @@ ImporterModel::~ImporterModel()
     stopSaving();
 }
 
-const QList<ImporterRow> &ImporterModel::rowList() const
-{
-    return m_rows->rowList();
-}
-
 QList<ImporterRow> ImporterModel::chosen() const
 {
     QList<ImporterRow> result;
-    const QList<ImporterRow> &all = rowList();
+    const QList<ImporterRow> &all = m_rows->rowList();
     for (qsizetype i = 0; i < all.size(); ++i) {
         if (m_rows->isChosen(i))
             result.append(all.at(i));
@@ -113,7 +108,7 @@ QList<ImporterRow> ImporterModel::chosen() const
 QList<qsizetype> ImporterModel::chosenPlaces() const
 {
     QList<qsizetype> places;
-    for (qsizetype i = 0; i < rowList().size(); ++i) {
+    for (qsizetype i = 0; i < m_rows->rowList().size(); ++i) {
         if (m_rows->isChosen(i))
             places.append(i);
     }
@@ -132,7 +127,7 @@ qint64 ImporterModel::chosenPhotos() const
 
 bool ImporterModel::allChosen() const
 {
-    return m_rows->includedCount() == rowList().size();
+    return m_rows->includedCount() == m_rows->rowList().size();
 }
 
 void ImporterModel::setAll(bool include)
@@ -157,7 +152,7 @@ void ImporterModel::endRename()
 
 void ImporterModel::read()
 {
-    setStage(Stage{Stage::Case::Reading, {}});
+    setStage(Stage{StageCase::Reading, {}});
     // No cancel and no wait: overlapping readings each apply their outcome,
     // so the one that ends last decides.
     // The first reading of the program began when it started.
@@ -174,11 +169,11 @@ void ImporterModel::applyReading(ReadFlow::Outcome outcome)
         // The rows change before the stage, so the list screen finds them ready.
         NumberedRows old = m_rows->setNumberedRows(std::move(*rows));
         QThreadPool::globalInstance()->start(new Disposal(std::move(old)));
-        setStage(noOne ? Stage::failed(ReadFlow::noOneNamed()) : Stage{Stage::Case::List, {}});
+        setStage(noOne ? Stage::failed(ReadFlow::noOneNamed()) : Stage{StageCase::List, {}});
     } else if (const auto *failed = std::get_if<ReadFlow::Failed>(&outcome)) {
         setStage(Stage::failed(failed->message));
     } else {
-        setStage(Stage{Stage::Case::NeedsDiskAccess, {}});
+        setStage(Stage{StageCase::NeedsDiskAccess, {}});
     }
 }
 
@@ -203,7 +198,7 @@ void ImporterModel::save()
     if (!destination || destination->isEmpty())
         return;
 
-    setStage(Stage{Stage::Case::Saving, {}});
+    setStage(Stage{StageCase::Saving, {}});
     setProgress(0);
 
     auto *saving = watcher<SaveFlow::Outcome>(
@@ -240,13 +235,13 @@ void ImporterModel::applySave(SaveFlow::Outcome outcome)
     setSavedNames(saved.names);
     setSavedPhotos(saved.photos);
     setUnmatched(saved.unmatched);
-    setStage(Stage{Stage::Case::Saved, {}});
+    setStage(Stage{StageCase::Saved, {}});
 }
 
 void ImporterModel::backToList()
 {
-    if (m_stage.which == Stage::Case::SaveFailed || m_stage.which == Stage::Case::Saved)
-        setStage(Stage{Stage::Case::List, {}});
+    if (m_stage.which == StageCase::SaveFailed || m_stage.which == StageCase::Saved)
+        setStage(Stage{StageCase::List, {}});
 }
 
 void ImporterModel::stopSaving()
@@ -291,7 +286,7 @@ QString ImporterModel::libraryNameOf(const QString &library) const
 
 void ImporterModel::openLibrary(const QString &location)
 {
-    if (m_stage.which == Stage::Case::Saving || location.isEmpty())
+    if (m_stage.which == StageCase::Saving || location.isEmpty())
         return;
     setLibrary(location);
     read();
@@ -330,7 +325,7 @@ QString ImporterModel::libraryOf(const QUrl &item) const
 bool ImporterModel::hasEdits() const
 {
     // The rows as a reading makes them, compared with the rows as they are.
-    const QList<ImporterRow> &rows = rowList();
+    const QList<ImporterRow> &rows = m_rows->rowList();
     QList<ApplePerson> people;
     people.reserve(rows.size());
     for (const ImporterRow &row : rows)

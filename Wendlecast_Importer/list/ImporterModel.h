@@ -67,23 +67,6 @@ public:
     enum class StageCase { Failed, Reading, NeedsDiskAccess, List, Saving, Saved, SaveFailed };
     Q_ENUM(StageCase)
 
-    struct Stage {
-        using Case = StageCase;
-
-        Case which = Case::Reading;
-        QString message; // what the user is told; only a failed stage has one
-
-        [[nodiscard]] static Stage failed(const QString &message)
-        {
-            return {Case::Failed, message};
-        }
-        [[nodiscard]] static Stage saveFailed(const QString &message)
-        {
-            return {Case::SaveFailed, message};
-        }
-        friend bool operator==(const Stage &, const Stage &) = default;
-    };
-
     // Takes the platform services installed in PlatformServices.
     explicit ImporterModel(QObject *parent = nullptr);
     explicit ImporterModel(PlatformServices services, QObject *parent = nullptr);
@@ -91,13 +74,10 @@ public:
 
     [[nodiscard]] StageCase stage() const { return m_stage.which; }
     [[nodiscard]] QString stageMessage() const { return m_stage.message; }
-    [[nodiscard]] Stage currentStage() const { return m_stage; }
     [[nodiscard]] RowListModel *rows() const { return m_rows; }
-    [[nodiscard]] const QList<ImporterRow> &rowList() const;
     [[nodiscard]] double progress() const { return m_progress; }
     // The written file's path; empty until a save succeeds.
     [[nodiscard]] QString savedTo() const { return m_savedTo.value_or(QString()); }
-    [[nodiscard]] std::optional<QString> savedFile() const { return m_savedTo; }
     [[nodiscard]] qint64 savedNames() const { return m_savedNames; }
     [[nodiscard]] qint64 savedPhotos() const { return m_savedPhotos; }
     [[nodiscard]] qint64 unmatched() const { return m_unmatched; }
@@ -110,7 +90,7 @@ public:
 
     // The included rows whose trimmed name is not empty, in row order.
     [[nodiscard]] QList<ImporterRow> chosen() const;
-    // The places of those rows in rowList().
+    // The places of those rows in rows().
     [[nodiscard]] QList<qsizetype> chosenPlaces() const;
     [[nodiscard]] int chosenCount() const;
     // Distinct photos of the chosen rows.
@@ -169,6 +149,23 @@ signals:
     void canUndoChanged();
 
 private:
+    // The stage with the message a failed one carries, set and compared as
+    // one value.
+    struct Stage {
+        StageCase which = StageCase::Reading;
+        QString message; // what the user is told; only a failed stage has one
+
+        [[nodiscard]] static Stage failed(const QString &message)
+        {
+            return {StageCase::Failed, message};
+        }
+        [[nodiscard]] static Stage saveFailed(const QString &message)
+        {
+            return {StageCase::SaveFailed, message};
+        }
+        friend bool operator==(const Stage &, const Stage &) = default;
+    };
+
     void applyReading(ReadFlow::Outcome outcome);
     void applySave(SaveFlow::Outcome outcome);
 

@@ -100,11 +100,6 @@ QHash<int, QByteArray> RowListModel::roleNames() const
     };
 }
 
-void RowListModel::setRows(QList<ImporterRow> rows)
-{
-    [[maybe_unused]] const NumberedRows old = setNumberedRows(NumberedRows::from(std::move(rows)));
-}
-
 NumberedRows RowListModel::setNumberedRows(NumberedRows rows)
 {
     // A swap: the old rows are let go only after the views have.

@@ -43,11 +43,9 @@ public:
     // The rows with their photo numbers. A copy shares them, and keeps them
     // as they were when the list changes afterwards.
     [[nodiscard]] const NumberedRows &numberedRows() const { return m_table; }
-    // Replaces every row: the one change announced as a reset. Numbers the
-    // photos here; a reading numbers them on its worker and hands them over.
-    void setRows(QList<ImporterRow> rows);
-    // Returns the rows it replaced, so that the caller decides where their
-    // memory is given back.
+    // Replaces every row: the one change announced as a reset. The rows come
+    // numbered, from a reading's worker. Returns the rows it replaced, so
+    // that the caller decides where their memory is given back.
     [[nodiscard]] NumberedRows setNumberedRows(NumberedRows rows);
     void setName(int row, const QString &name);
     void setInclude(int row, bool include);

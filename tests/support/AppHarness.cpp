@@ -190,7 +190,7 @@ QQuickItem *AppHarness::find(const QString &name, QQuickItem *root) const
 
 int AppHarness::rowNamed(const QString &name) const
 {
-    const QList<ImporterRow> &rows = model()->rowList();
+    const QList<ImporterRow> &rows = model()->rows()->rowList();
     for (qsizetype i = 0; i < rows.size(); ++i) {
         if (rows.at(i).name == name)
             return int(i);

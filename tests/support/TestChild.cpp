@@ -16,6 +16,7 @@
 #include "FileSystem.h"
 #include "ImporterModel.h"
 #include "ImporterRow.h"
+#include "RowListModel.h"
 #include "WendlecastFile.h"
 
 #include <QCoreApplication>
@@ -138,7 +139,7 @@ int save(const QString &destination)
     model.read();
     waitForStage(model, {Case::List, Case::Failed, Case::NeedsDiskAccess});
     if (model.stage() == Case::List) {
-        for (const ImporterRow &row : model.rowList()) {
+        for (const ImporterRow &row : model.rows()->rowList()) {
             for (const QString &photo : row.person.photos)
                 photos->answer(photo, QStringLiteral("cloud-") + photo);
         }
