@@ -19,8 +19,6 @@
 #include <QThreadPool>
 #include <QUrl>
 
-#include <sqlite3.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <utility>
@@ -74,11 +72,7 @@ QQuickWindow *ImporterApp::start(const std::optional<QString> &library)
     if (m_window != nullptr)
         return m_window;
 
-    // Before the engine makes its first connection: the statistics of every
-    // allocation, which nothing here reads, take one lock that the reading's
-    // threads would all wait on. Once the engine has started this is refused,
-    // and nothing changes.
-    sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
+    SqliteConnection::configureEngine();
 
     installTranslations();
     // After the translations, which the reading's failures are told in, and
