@@ -46,6 +46,14 @@ void fitToScreen(QQuickWindow *window)
         window->resize(window->size().boundedTo(available));
 }
 
+// Qt loads its picture formats the first time a picture is asked for: every
+// plugin, and the SVG library. The list's icons would have it done on the
+// main thread as the list is made, in one step of several milliseconds.
+void loadPictureFormatsAside()
+{
+    QThreadPool::globalInstance()->start([] { (void)QImageReader::supportedImageFormats(); });
+}
+
 } // namespace
 
 void ImporterApp::installTranslations()
@@ -107,8 +115,13 @@ QQuickWindow *ImporterApp::start(const std::optional<QString> &library)
     if (m_window == nullptr)
         FirstReading::release();
     else
-        QObject::connect(m_window, &QQuickWindow::frameSwapped, m_window, &FirstReading::release,
-                         Qt::SingleShotConnection);
+        QObject::connect(
+            m_window, &QQuickWindow::frameSwapped, m_window,
+            [] {
+                FirstReading::release();
+                loadPictureFormatsAside();
+            },
+            Qt::SingleShotConnection);
     if (m_window != nullptr) {
         // The model reads the library named on the command line from its
         // first reading on, and the faces follow whichever library it reads.
