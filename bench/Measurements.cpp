@@ -11,6 +11,7 @@
 #include "CloudIdentity.h"
 #include "ExportTables.h"
 #include "FileSystem.h"
+#include "ImporterModel.h"
 #include "ImporterRow.h"
 #include "LocalPhotosService.h"
 #include "NumberedRows.h"

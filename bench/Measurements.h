@@ -4,7 +4,6 @@
 #include "Figures.h"
 
 #include "ApplePerson.h"
-#include "ImporterModel.h"
 #include "NumberedRows.h"
 
 #include <QHash>

@@ -7,7 +7,7 @@ namespace {
 
 ApplePerson::Face face(double x, double y, double size)
 {
-    return {u"A"_qs, x, y, size};
+    return {.photo = u"A"_qs, .centerX = x, .centerY = y, .size = size};
 }
 
 } // namespace

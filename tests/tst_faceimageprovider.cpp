@@ -13,7 +13,7 @@
 namespace {
 
 const QString photo = u"0B1C2D3E-4F50-4617-8293-A4B5C6D7E8F9"_qs;
-const QList<ApplePerson::Face> faces{{photo, 0.5, 0.5, 0.1}};
+const QList<ApplePerson::Face> faces{{.photo = photo, .centerX = 0.5, .centerY = 0.5, .size = 0.1}};
 
 struct Answer {
     QImage picture;
@@ -73,8 +73,10 @@ void TestFaceImageProvider::answersWithTheFace()
 void TestFaceImageProvider::answersWithoutARender()
 {
     FaceImageProvider provider(m_library->path());
-    const QList<ApplePerson::Face> elsewhere{
-        {u"FFFFFFFF-0000-4000-8000-000000000000"_qs, 0.5, 0.5, 0.1}};
+    const QList<ApplePerson::Face> elsewhere{{.photo = u"FFFFFFFF-0000-4000-8000-000000000000"_qs,
+                                              .centerX = 0.5,
+                                              .centerY = 0.5,
+                                              .size = 0.1}};
     for (const QString &id : {FacePicture::id(elsewhere), u"../../x/0.5/0.5/0.1"_qs, u""_qs}) {
         const Answer answer = ask(provider, id, QSize(56, 56));
         // An empty picture and no error, which Qt would log for every row.

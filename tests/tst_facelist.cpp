@@ -113,7 +113,8 @@ QList<ApplePerson> paintedPeople(const QString &library, int first, int count)
         person.displayName = u"Person %1"_qs.arg(n);
         person.kind = Kind::person;
         person.photos = {uuid(n)};
-        person.faces = {ApplePerson::Face{uuid(n), 0.5, 0.55, 0.3}};
+        person.faces = {
+            ApplePerson::Face{.photo = uuid(n), .centerX = 0.5, .centerY = 0.55, .size = 0.3}};
         people.append(person);
     }
     return people;

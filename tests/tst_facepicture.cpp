@@ -14,7 +14,7 @@ const QString photo = u"5E2A0C1D-7B3F-4C9A-8D1E-2F3A4B5C6D7E"_qs;
 
 ApplePerson::Face face(double x = 0.3, double y = 0.6, double size = 0.1, const QString &on = photo)
 {
-    return {on, x, y, size};
+    return {.photo = on, .centerX = x, .centerY = y, .size = size};
 }
 
 // A render of 800 by 600 whose marker is the face at (0.3, 0.6).

@@ -178,9 +178,10 @@ void TestMakeSampleLibrary::rendersShowEachFaceWhereTheLibraryHasIt()
     int checked = 0;
     int editedChecked = 0;
     while (sqlite3_step(query.get()) == SQLITE_ROW) {
-        const ApplePerson::Face face{query.text(0), sqlite3_column_double(query.get(), 3),
-                                     sqlite3_column_double(query.get(), 4),
-                                     sqlite3_column_double(query.get(), 5)};
+        const ApplePerson::Face face{.photo = query.text(0),
+                                     .centerX = sqlite3_column_double(query.get(), 3),
+                                     .centerY = sqlite3_column_double(query.get(), 4),
+                                     .size = sqlite3_column_double(query.get(), 5)};
         const int orientation = sqlite3_column_int(query.get(), 1);
         const bool edited = sqlite3_column_int(query.get(), 2) != 0;
         const QStringList paths = FacePicture::renderPaths(library, face.photo);

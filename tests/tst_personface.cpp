@@ -36,7 +36,7 @@ const QList<std::tuple<qint64, QString, double>> annasStoredFaces = {
 
 Face faceOn(const QString &photo, double centerX)
 {
-    return Face{photo, centerX, 1 - centerX, 0.05};
+    return Face{.photo = photo, .centerX = centerX, .centerY = 1 - centerX, .size = 0.05};
 }
 
 const Face a1 = faceOn(u"a-1"_qs, 0.1);
@@ -73,7 +73,7 @@ Faces annasListedFaces(LibraryFixture &library, const QByteArray &change)
 
     const QList<ApplePerson> people = PhotosDatabase::people(library.libraryPath());
     if (people.size() != 1)
-        return {Face{u"<%1 people>"_qs.arg(people.size()), 0, 0, 0}};
+        return {Face{.photo = u"<%1 people>"_qs.arg(people.size())}};
     return people[0].faces;
 }
 
@@ -125,7 +125,7 @@ void TestPersonFace::choice_data()
     QTest::newRow("two faces on one photo") << Schema{} << secondFaceOnA2 << keyFirst;
     QTest::newRow("key face on a photo listed before")
         << Schema{} << secondFaceOnA2 + "UPDATE ZPERSON SET ZKEYFACE = 15"
-        << Faces{Face{u"a-2"_qs, 0.9, 0.1, 0.05}, a3, a1};
+        << Faces{Face{.photo = u"a-2"_qs, .centerX = 0.9, .centerY = 0.1, .size = 0.05}, a3, a1};
 
     Schema schema;
     schema.faceGeometry = false;
@@ -172,9 +172,11 @@ void TestPersonFace::aFewFacesAtMost()
 
     const QList<ApplePerson> people = PhotosDatabase::people(library.libraryPath());
     QCOMPARE(people.size(), 1);
-    Faces expected = {Face{u"a-%1"_qs.arg(photos), photos / 100.0, 0.5, 0.1}};
+    Faces expected = {Face{
+        .photo = u"a-%1"_qs.arg(photos), .centerX = photos / 100.0, .centerY = 0.5, .size = 0.1}};
     for (int n = 1; n < ApplePerson::mostFaces; ++n)
-        expected.append(Face{u"a-%1"_qs.arg(n), n / 100.0, 0.5, 0.1});
+        expected.append(
+            Face{.photo = u"a-%1"_qs.arg(n), .centerX = n / 100.0, .centerY = 0.5, .size = 0.1});
     QCOMPARE(people[0].faces, expected);
 }
 

@@ -71,7 +71,8 @@ void TestRowListModel::showsEachRole()
     QCOMPARE(m_model->data(second, RowListModel::IdRole).toLongLong(), 8);
     QCOMPARE(m_model->data(second, RowListModel::NameRole).toString(), u"Bella"_qs);
     QCOMPARE(m_model->data(second, RowListModel::IncludeRole).toBool(), false);
-    QCOMPARE(m_model->data(second, RowListModel::KindRole).toString(), u"dog"_qs);
+    QCOMPARE(m_model->data(second, RowListModel::KindRole).value<RowListModel::Kind>(),
+             RowListModel::Kind::Dog);
     QCOMPARE(m_model->data(second, RowListModel::PhotoCountRole).toInt(), 2);
     QCOMPARE(m_model->data(second, RowListModel::NoteRole).toString(),
              u"In Photos: \u2068Anna Berg\u2069"_qs);
@@ -80,8 +81,9 @@ void TestRowListModel::showsEachRole()
 
     // A person with faces names them for the image provider, in their order.
     ImporterRow withFace = row(10, u"Dora"_qs);
-    withFace.person.faces = {ApplePerson::Face{u"ABC-1"_qs, 0.25, 0.5, 0.125},
-                             ApplePerson::Face{u"DEF-2"_qs, 0.75, 0.5, 0.0625}};
+    withFace.person.faces = {
+        ApplePerson::Face{.photo = u"ABC-1"_qs, .centerX = 0.25, .centerY = 0.5, .size = 0.125},
+        ApplePerson::Face{.photo = u"DEF-2"_qs, .centerX = 0.75, .centerY = 0.5, .size = 0.0625}};
     ListRows::replace(*m_model, {withFace});
     QCOMPARE(m_model->data(m_model->index(0), RowListModel::FaceRole).toString(),
              u"image://faces/ABC-1/0.25/0.5/0.125/DEF-2/0.75/0.5/0.0625"_qs);

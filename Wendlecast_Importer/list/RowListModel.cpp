@@ -1,5 +1,6 @@
 #include "RowListModel.h"
 
+#include "ApplePerson.h"
 #include "FacePicture.h"
 #include "Names.h"
 #include "RowNote.h"
@@ -9,6 +10,25 @@
 
 #include <algorithm>
 #include <numeric>
+
+namespace {
+
+RowListModel::Kind shownKind(ApplePerson::Kind kind)
+{
+    switch (kind) {
+    case ApplePerson::Kind::person:
+        return RowListModel::Kind::Person;
+    case ApplePerson::Kind::cat:
+        return RowListModel::Kind::Cat;
+    case ApplePerson::Kind::dog:
+        return RowListModel::Kind::Dog;
+    case ApplePerson::Kind::other:
+        break;
+    }
+    return RowListModel::Kind::Other;
+}
+
+} // namespace
 
 RowListModel::RowListModel(QObject *parent)
     : QAbstractListModel(parent)
@@ -48,7 +68,7 @@ QVariant RowListModel::data(const QModelIndex &index, int role) const
     case IncludeRole:
         return row.include;
     case KindRole:
-        return ApplePerson::kindText(row.person.kind);
+        return QVariant::fromValue(shownKind(row.person.kind));
     case PhotoCountRole:
         return qint64(row.person.photos.size());
     case NoteRole:

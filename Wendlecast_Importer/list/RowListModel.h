@@ -23,13 +23,19 @@ public:
         IdRole = Qt::UserRole,
         NameRole,
         IncludeRole,
-        KindRole, // "person", "cat", "dog" or "other"
+        KindRole, // a Kind
         PhotoCountRole,
         NoteRole,     // the row's note, or an empty text
         FaceRole,     // the image source of the person's face, or an empty text
         FavoriteRole, // true for a favourite in Photos
     };
     Q_ENUM(Role)
+
+    // A row's kind as the screens compare it (RowListModel.Cat). Capitalised,
+    // since QML reaches only the enum values that start with a capital
+    // letter; the file keeps ApplePerson's texts.
+    enum class Kind { Person, Cat, Dog, Other };
+    Q_ENUM(Kind)
 
     explicit RowListModel(QObject *parent = nullptr);
 

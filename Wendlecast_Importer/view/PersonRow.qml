@@ -20,7 +20,7 @@ Item {
     required property var model
     required property string name
     required property bool include
-    required property string kind
+    required property int kind // a RowListModel.Kind
     required property int photoCount
     required property string note
     required property string face
@@ -31,8 +31,14 @@ Item {
     // The name when its editing began, which Escape brings back.
     property string nameBefore: ""
 
-    readonly property url kindSymbol: ({ person: "icons/person.svg", cat: "icons/cat.svg", dog: "icons/dog.svg" })[kind]
-                                      ?? "icons/pawprint.svg"
+    readonly property url kindSymbol: {
+        switch (kind) {
+        case RowListModel.Person: return "icons/person.svg"
+        case RowListModel.Cat: return "icons/cat.svg"
+        case RowListModel.Dog: return "icons/dog.svg"
+        default: return "icons/pawprint.svg"
+        }
+    }
     readonly property bool editing: nameField.activeFocus
 
     // The row was clicked or ticked: it becomes current, with the list focused.
@@ -171,8 +177,14 @@ Item {
             Layout.preferredHeight: side
             Layout.alignment: Qt.AlignVCenter
             Accessible.role: Accessible.Graphic
-            Accessible.name: ({ person: qsTr("Person"), cat: qsTr("Cat"), dog: qsTr("Dog") })[row.kind]
-                             ?? qsTr("Other")
+            Accessible.name: {
+                switch (row.kind) {
+                case RowListModel.Person: return qsTr("Person")
+                case RowListModel.Cat: return qsTr("Cat")
+                case RowListModel.Dog: return qsTr("Dog")
+                default: return qsTr("Other")
+                }
+            }
 
             // A look at the person's photos, to tell namesakes apart. The tap
             // is the face's alone: the click does not tick the row as well.
@@ -213,7 +225,7 @@ Item {
 
             Rectangle {
                 objectName: "kindBadge"
-                visible: kindSlot.faceShown && row.kind !== "person"
+                visible: kindSlot.faceShown && row.kind !== RowListModel.Person
                 width: 14
                 height: 14
                 radius: 7
