@@ -271,6 +271,13 @@ void TestControls::focusShowsAsARing()
     buttons(harness.screen(), others);
     others.removeAll(item);
 
+    // Each screen comes with focus on its first control: take it away,
+    // so that the ring is seen to come.
+    QTRY_VERIFY(window->activeFocusItem());
+    QQuickItem *first = window->activeFocusItem();
+    first->setFocus(false);
+    QTRY_VERIFY(!first->hasActiveFocus());
+    QTest::qWait(50);
     const QImage before = window->grabWindow();
     item->forceActiveFocus(Qt::TabFocusReason);
     QTRY_VERIFY(item->hasActiveFocus());
@@ -291,16 +298,16 @@ void TestControls::focusShowsAsARing()
 void TestControls::tabShowsWhereFocusGoes_data()
 {
     QTest::addColumn<Case>("stage");
+    QTest::addColumn<QString>("arrival"); // the button with focus as the screen comes
     QTest::addColumn<QStringList>("order"); // the buttons Tab reaches, in turn
-    QTest::newRow("failed") << Case::Failed << QStringList{u"tryAgain"_qs};
-    QTest::newRow("access") << Case::NeedsDiskAccess
-                            << QStringList{u"openSettings"_qs, u"tryAgain"_qs, u"openSettings"_qs};
-    QTest::newRow("saved") << Case::Saved
-                           << QStringList{u"showInFinder"_qs, u"backToList"_qs, u"startOver"_qs,
-                                          u"showInFinder"_qs};
-    QTest::newRow("save failed") << Case::SaveFailed
-                                 << QStringList{u"backToList"_qs, u"saveElsewhere"_qs,
-                                                u"backToList"_qs};
+    QTest::newRow("failed") << Case::Failed << u"tryAgain"_qs
+                            << QStringList{u"openLibrary"_qs, u"tryAgain"_qs};
+    QTest::newRow("access") << Case::NeedsDiskAccess << u"openSettings"_qs
+                            << QStringList{u"tryAgain"_qs, u"openSettings"_qs};
+    QTest::newRow("saved") << Case::Saved << u"showInFinder"_qs
+                           << QStringList{u"backToList"_qs, u"startOver"_qs, u"showInFinder"_qs};
+    QTest::newRow("save failed") << Case::SaveFailed << u"backToList"_qs
+                                 << QStringList{u"saveElsewhere"_qs, u"backToList"_qs};
 }
 
 // With the keyboard alone, as a user gets there: every Tab lands on a
@@ -308,11 +315,25 @@ void TestControls::tabShowsWhereFocusGoes_data()
 void TestControls::tabShowsWhereFocusGoes()
 {
     QFETCH(Case, stage);
+    QFETCH(QString, arrival);
     QFETCH(QStringList, order);
     AppHarness harness;
     QVERIFY(reach(harness, stage));
     QQuickWindow *window = harness.window();
+    // The screen comes with focus on its first button, ring and all.
+    QTRY_VERIFY(window->activeFocusItem());
+    QQuickItem *first = window->activeFocusItem();
+    QCOMPARE(first->objectName(), arrival);
+    QTest::qWait(50);
     QImage before = window->grabWindow();
+    first->setFocus(false);
+    QTRY_VERIFY(!first->hasActiveFocus());
+    QTest::qWait(50);
+    const double arrivalRing = ringContrast(window->grabWindow(), before, sceneRect(first));
+    QVERIFY2(arrivalRing >= 3.0, qPrintable(QStringLiteral("%1: ring contrast %2")
+                                                 .arg(arrival).arg(arrivalRing)));
+    first->forceActiveFocus(Qt::TabFocusReason);
+    QTest::qWait(50);
     for (const QString &expected : std::as_const(order)) {
         QTest::keyClick(window, Qt::Key_Tab);
         QQuickItem *focused = window->activeFocusItem();

@@ -452,7 +452,9 @@ void TestListKeys::returnPressesTheFocusedButton()
     QVERIFY(harness.start());
     QVERIFY(harness.waitForStage(Case::NeedsDiskAccess));
     QQuickWindow *window = harness.window();
-    QTest::keyClick(window, Qt::Key_Tab);
+    // The screen comes with focus on its first button; Tab goes to the next.
+    QTRY_VERIFY(window->activeFocusItem());
+    QCOMPARE(window->activeFocusItem()->objectName(), QStringLiteral("openSettings"));
     QTest::keyClick(window, Qt::Key_Tab);
     QCOMPARE(window->activeFocusItem()->objectName(), QStringLiteral("tryAgain"));
     harness.stagesSeen.clear();

@@ -436,14 +436,26 @@ void TestScreens::savedButtons()
     QVERIFY(saveEveryone(harness));
     const QString savedTo = harness.model()->savedTo();
 
+    // The screen comes with focus on its first button, which Return
+    // presses: it shows the file and leaves the screen as it is.
+    QTRY_VERIFY(harness.window()->activeFocusItem());
+    QCOMPARE(harness.window()->activeFocusItem()->objectName(), QStringLiteral("showInFinder"));
+    QTest::keyClick(harness.window(), Qt::Key_Return);
+    QCOMPARE(harness.workspace->revealed, QStringList{savedTo});
+    QTest::qWait(100);
+    QCOMPARE(harness.stage(), Case::Saved);
+
     // No default button: with no button focused, Return does nothing.
+    QQuickItem *focused = harness.window()->activeFocusItem();
+    focused->setFocus(false);
+    QTRY_VERIFY(!focused->hasActiveFocus());
     QTest::keyClick(harness.window(), Qt::Key_Return);
     QTest::qWait(100);
     QCOMPARE(harness.stage(), Case::Saved);
-    QVERIFY(harness.workspace->revealed.isEmpty());
+    QCOMPARE(harness.workspace->revealed, QStringList{savedTo});
 
     harness.click(harness.find(QStringLiteral("showInFinder"), harness.screen()));
-    QCOMPARE(harness.workspace->revealed, QStringList{savedTo});
+    QCOMPARE(harness.workspace->revealed, (QStringList{savedTo, savedTo}));
     QCOMPARE(harness.stage(), Case::Saved);
 
     // The focused button, though, Return presses as Space does.
@@ -453,7 +465,7 @@ void TestScreens::savedButtons()
     QTest::keyClick(harness.window(), Qt::Key_Backtab, Qt::ShiftModifier);
     QCOMPARE(harness.window()->activeFocusItem()->objectName(), QStringLiteral("showInFinder"));
     QTest::keyClick(harness.window(), Qt::Key_Return);
-    QCOMPARE(harness.workspace->revealed, (QStringList{savedTo, savedTo}));
+    QCOMPARE(harness.workspace->revealed, (QStringList{savedTo, savedTo, savedTo}));
     QCOMPARE(harness.stage(), Case::Saved);
 
     // Start Over reads again, and the list comes back fresh.
@@ -567,7 +579,8 @@ void TestScreens::listCurrentRow()
     QVERIFY(harness.waitForStage(Case::List));
     QQuickWindow *window = harness.window();
 
-    QTest::keyClick(window, Qt::Key_Tab); // the search field
+    // The screen comes with focus in the search field.
+    QTRY_COMPARE(window->activeFocusItem(), harness.find(QStringLiteral("search")));
     QTest::keyClick(window, Qt::Key_Tab); // the order and show menu
     QTest::keyClick(window, Qt::Key_Tab); // the list
     QTest::keyClick(window, Qt::Key_Down);

@@ -77,6 +77,8 @@ QVariant RowListModel::data(const QModelIndex &index, int role) const
         return row.person.faces.isEmpty() ? QString() : FacePicture::source(row.person.faces);
     case FavoriteRole:
         return row.person.favorite;
+    case PhotosNameRole:
+        return row.person.fullName.isEmpty() ? row.person.displayName : row.person.fullName;
     default:
         return {};
     }
@@ -117,6 +119,7 @@ QHash<int, QByteArray> RowListModel::roleNames() const
         {NoteRole, "note"},
         {FaceRole, "face"},
         {FavoriteRole, "favorite"},
+        {PhotosNameRole, "photosName"},
     };
 }
 

@@ -28,6 +28,9 @@ public:
         NoteRole,     // the row's note, or an empty text
         FaceRole,     // the image source of the person's face, or an empty text
         FavoriteRole, // true for a favourite in Photos
+        // Who the row is in Photos, whatever it is renamed to: the full
+        // name, or the short name where there is no full one.
+        PhotosNameRole,
     };
     Q_ENUM(Role)
 

@@ -9,15 +9,24 @@ Card {
     id: screen
 
     required property ImporterModel importer
+    // The way on has focus when the screen comes.
+    readonly property Item firstControl: openSettings
+    readonly property list<string> steps: [
+        qsTr("1. Click Open Settings."),
+        qsTr("2. Turn on Wendlecast Importer in the list (or add it with +)."),
+        qsTr("3. If macOS asks, choose Quit & Reopen. Otherwise click Try Again.")
+    ]
 
     SymbolLabel {
         Layout.fillWidth: true
+        id: heading
         source: "icons/lock-shield.svg"
         text: qsTr("Allow Full Disk Access")
         font: Style.headline
     }
 
     Label {
+        id: explanation
         Layout.fillWidth: true
         text: qsTr("macOS keeps the Photos library private. To read the names in it (read only), Wendlecast Importer needs Full Disk Access:")
         wrapMode: Text.Wrap
@@ -29,9 +38,7 @@ Card {
         spacing: 6
 
         Repeater {
-            model: [qsTr("1. Click Open Settings."),
-                    qsTr("2. Turn on Wendlecast Importer in the list (or add it with +)."),
-                    qsTr("3. If macOS asks, choose Quit & Reopen. Otherwise click Try Again.")]
+            model: screen.steps
 
             Label {
                 required property string modelData
@@ -49,6 +56,10 @@ Card {
             id: openSettings
             objectName: "openSettings"
             text: qsTr("Open Settings")
+            // It tells a screen reader the whole screen.
+            Accessible.description: heading.text + "\n" + explanation.text + "\n" + screen.steps[0] + "\n" + screen.steps[1]
+                                    + "\n" + screen.steps[2]
+                                    + (screen.importer.unshownFolder !== "" ? "\n" + unshownFolder.text : "")
             highlighted: true // the default button
             onClicked: screen.importer.openDiskAccessSettings()
         }
@@ -62,6 +73,7 @@ Card {
 
     // Where to go when no file manager could open the folder.
     Label {
+        id: unshownFolder
         objectName: "unshownFolder"
         Layout.fillWidth: true
         visible: screen.importer.unshownFolder !== ""

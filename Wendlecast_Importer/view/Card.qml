@@ -20,6 +20,7 @@ Flickable {
 
     ScrollBar.vertical: ScrollBar {
         policy: card.interactive ? ScrollBar.AsNeeded : ScrollBar.AlwaysOff
+        Accessible.name: qsTr("Scroll")
     }
 
     ColumnLayout {

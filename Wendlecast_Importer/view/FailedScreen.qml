@@ -8,8 +8,12 @@ Card {
     id: screen
 
     required property ImporterModel importer
+    // The way on has focus when the screen comes, and tells a screen reader
+    // what failed.
+    readonly property Item firstControl: tryAgain
 
     Label {
+        id: message
         objectName: "message"
         Layout.fillWidth: true
         // The message comes from the library or the system: never markup,
@@ -24,6 +28,7 @@ Card {
         StandardButton {
             id: tryAgain
             objectName: "tryAgain"
+            Accessible.description: message.text
             text: qsTr("Try Again")
             highlighted: true // the default button
             onClicked: screen.importer.read()

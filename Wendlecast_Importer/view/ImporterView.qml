@@ -129,6 +129,7 @@ Item {
                 } else if (front.item === null) {
                     front.asynchronous = false
                     front.setSource(screen[0], properties)
+                    focusFront()
                 } else if (screen[1] === "list") {
                     coming = screen[1]
                     back.asynchronous = true
@@ -154,6 +155,18 @@ Item {
                 front = back
                 back = leaving
                 framesSinceLeft = 0
+                focusFront()
+            }
+
+            // Focus goes to the new screen's first control, so that a screen
+            // reader says where the user is now rather than only the
+            // window's name; its ring shows a keyboard user the same. Every
+            // screen names its first control.
+            function focusFront() {
+                const first = front.item === null ? null
+                                                  : front.item.firstControl as Item // qmllint disable type
+                if (first !== null)
+                    first.forceActiveFocus(Qt.TabFocusReason)
             }
 
             function dropBack() {

@@ -13,6 +13,8 @@ ColumnLayout {
     required property ImporterModel importer
     // The order and the rows to show, as the user last picked them.
     required property ListChoice choice
+    // Where focus goes when the screen comes.
+    readonly property Item firstControl: searchField
     // Qt 6.4's qmllint knows no 64-bit integer type; to QML it is a number.
     readonly property real chosenPhotos: importer.chosenPhotos // qmllint disable type
 
@@ -21,6 +23,55 @@ ColumnLayout {
     readonly property bool ready: rowsLoader.status === Loader.Ready
     readonly property PeopleRows rows: rowsLoader.item as PeopleRows
     readonly property int rowCount: rows === null ? 0 : rows.count
+
+    // What the screen has to say to a screen reader user now: how many the
+    // search finds once typing pauses, the chosen count once a tick changes
+    // it. The control with focus carries it as its description, which
+    // screen readers read out as it changes; moving on clears it, so that
+    // the next control is not described with old news.
+    property string announcement: ""
+    // The count last told; the one the screen comes with goes untold.
+    property string countAnnounced: ""
+    Component.onCompleted: countAnnounced = countLine.plainText
+
+    function announceCount() {
+        if (countLine.plainText === countAnnounced)
+            return
+        countAnnounced = countLine.plainText
+        announcement = countLine.plainText
+    }
+
+    Connections {
+        target: screen.importer
+        // The count is whole once every row of a Select All is written.
+        function onSelectionChanged() { countSettled.restart() }
+    }
+
+    Timer {
+        id: countSettled
+        interval: 0
+        onTriggered: screen.announceCount()
+    }
+
+    Connections {
+        target: screen.Window.window
+        function onActiveFocusItemChanged() { screen.announcement = "" }
+    }
+
+    // Typing has paused once this runs out.
+    Timer {
+        id: typingPaused
+        interval: 700
+        onTriggered: screen.announcement = shown.searching
+                     ? qsTr("%n people and pets match", "", screen.rowCount) : ""
+    }
+
+    Binding {
+        target: screen.rows
+        property: "announcement"
+        value: screen.announcement
+        when: screen.rows !== null
+    }
 
     function focusRows() {
         if (rows !== null && rows.count > 0)
@@ -87,6 +138,21 @@ ColumnLayout {
             // nothing to search and shows in a line.
             maximumLength: 200
             Accessible.name: placeholderText
+            // What the list holds, as focus comes to the field: it stays as
+            // it was while the field has focus, so that typing does not have
+            // it read out again for every key.
+            property string summary
+            Accessible.description: screen.announcement.length > 0 && activeFocus ? screen.announcement
+                                                                                  : summary
+
+            Binding on summary {
+                when: !searchField.activeFocus
+                restoreMode: Binding.RestoreNone
+                value: (shown.searching ? qsTr("%n people and pets match", "", screen.rowCount)
+                                        : qsTr("%n people and pets in the list", "", screen.rowCount))
+                       + ", " + countLine.plainText
+            }
+
             hoverEnabled: true
             ToolTip.visible: hovered && !activeFocus
             ToolTip.delay: 700
@@ -99,6 +165,7 @@ ColumnLayout {
                 shown.search = text
                 if (view !== null)
                     view.searchChanged()
+                typingPaused.restart()
             }
             // Escape empties the field and goes back to the list; an empty
             // field lets Escape go on. Return and Down go to the rows found.
@@ -236,6 +303,7 @@ ColumnLayout {
                 text: qsTr("Unselect All")
             }
 
+            Accessible.description: activeFocus ? screen.announcement : ""
             onClicked: {
                 if (shown.narrowed)
                     shown.setAllIncluded(!allChosen)
@@ -245,6 +313,7 @@ ColumnLayout {
         }
 
         Label {
+            id: countLine
             objectName: "countLine"
             readonly property string plainText:
                 qsTr("%1 chosen · %Ln photo(s)", "", screen.chosenPhotos)
@@ -277,6 +346,7 @@ ColumnLayout {
             objectName: "save"
             text: qsTr("Save for iPhone…")
             enabled: screen.importer.chosenCount > 0
+            Accessible.description: activeFocus ? screen.announcement : ""
             ToolTip.visible: hovered
             ToolTip.delay: 700
             ToolTip.text: qsTr("%1 (%2)", "a control's title and its shortcut")

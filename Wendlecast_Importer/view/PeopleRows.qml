@@ -13,6 +13,8 @@ ListView {
     objectName: "rows"
 
     required property RowSearchModel rows
+    // What the screen has to say to whoever has focus in the list.
+    property string announcement: ""
 
     // A letter typed while the list has focus, which starts a search.
     signal typed(string text)
@@ -173,12 +175,19 @@ ListView {
         event.accepted = true
     }
 
-    ScrollBar.vertical: ScrollBar {}
+    Accessible.role: Accessible.List
+    Accessible.name: qsTr("People and pets")
+
+    ScrollBar.vertical: ScrollBar {
+        Accessible.name: qsTr("Scroll people and pets")
+    }
 
     delegate: PersonRow {
         id: personRow
         width: list.width - list.leftMargin - list.rightMargin
         marked: ListView.isCurrentItem && list.activeFocus
+        rowsShown: list.count
+        announcement: list.announcement
         onChosen: list.currentIndex = index
         onEditStarted: list.currentIndex = index
         onLeaving: forward => list.leave(forward)

@@ -25,11 +25,30 @@ Item {
     required property string note
     required property string face
     required property bool favorite
+    required property string photosName
+    // How many rows the list shows, for the row's place among them.
+    property int rowsShown: 0
+    // What the list has to say while the row has focus.
+    property string announcement: ""
+    // Kept by the view for rows scrolled in later.
+    property bool pooled: false
 
     // Whether the row is the list's current row while the list has focus.
     property bool marked: false
     // The name when its editing began, which Escape brings back.
     property string nameBefore: ""
+
+    // Screen readers hear the row as one item of the list: the name, then
+    // its place in the list, the photo count and the note. News of the
+    // screen told while the row has focus takes the description's place
+    // until focus moves on. A ticked row goes out as checked; Qt 6.4's
+    // bridge sends no "checkable", without which readers say nothing of an
+    // unticked row, so the description says it.
+    readonly property string heardName: name.trim().length > 0 ? name : photosName
+    readonly property string heardDescription:
+        (include ? "" : qsTr("not ticked") + ", ") + qsTr("%1 of %2").arg(index + 1).arg(rowsShown)
+        + ", " + photoCountText + (note.length > 0 ? ", " + note : "")
+    readonly property string photoCountText: qsTr("%Ln photo(s)", "", photoCount)
 
     readonly property url kindSymbol: {
         switch (kind) {
@@ -93,6 +112,16 @@ Item {
     readonly property int horizontalPadding: 8
 
     opacity: include ? 1 : 0.45
+    // A row the view keeps for later is neither drawn nor heard.
+    visible: !pooled
+    ListView.onPooled: pooled = true
+    ListView.onReused: pooled = false
+
+    Accessible.role: Accessible.ListItem
+    Accessible.name: heardName
+    Accessible.description: activeFocus && announcement.length > 0 ? announcement : heardDescription
+    Accessible.checkable: true
+    Accessible.checked: include
     implicitWidth: layout.implicitWidth + 2 * horizontalPadding
     implicitHeight: layout.implicitHeight + 2 * verticalPadding
 
@@ -154,7 +183,7 @@ Item {
                 row.model.include = checked
                 row.choose()
             }
-            Accessible.name: row.name
+            Accessible.name: row.heardName
         }
 
         // The kind's slot: the person's face once its picture has come, the
@@ -277,7 +306,11 @@ Item {
                 // While not edited, a name too long for the column shows its
                 // beginning and its end in the text drawn over the field.
                 color: activeFocus || !shownName.truncated ? palette.text : "transparent"
-                Accessible.name: row.name.length > 0 ? row.name : placeholderText
+                // Named after who it is, not after what is typed: the text is
+                // the field's value, and a name that changed with every key
+                // would be read out whole again for each one.
+                Accessible.name: qsTr("Name of %1").arg(row.photosName)
+                Accessible.description: activeFocus ? row.announcement : ""
                 // Every keystroke reaches the model at once. The model answers
                 // with a change of this one row, so focus and cursor stay.
                 onTextEdited: row.model.name = ShownName.edited(row.name, text)
@@ -416,6 +449,8 @@ Item {
                 horizontalAlignment: Text.AlignLeft
                 font: Style.caption
                 color: Style.secondary(palette)
+                // The row's description says it.
+                Accessible.ignored: true
             }
         }
 
@@ -438,12 +473,12 @@ Item {
 
         Label {
             objectName: "photoCount"
-            readonly property string plainText: qsTr("%Ln photo(s)", "", row.photoCount)
-            text: Style.tabular(plainText)
+            text: Style.tabular(row.photoCountText)
             textFormat: Text.StyledText
             font: Style.body
             color: Style.secondary(palette)
-            Accessible.name: plainText
+            // The row's description says it.
+            Accessible.ignored: true
         }
     }
 }

@@ -8,6 +8,9 @@ Item {
 
     // Every screen is made with the model; this one only spins.
     required property ImporterModel importer
+    // Nothing here to press: the indicator has focus when the screen comes,
+    // so that a screen reader says what is going on.
+    readonly property Item firstControl: busy
 
     Column {
         anchors.centerIn: parent
@@ -17,6 +20,8 @@ Item {
             objectName: "busy"
             anchors.horizontalCenter: parent.horizontalCenter
             running: true
+            id: busy
+            Accessible.role: Accessible.ProgressBar
             Accessible.name: label.text
         }
 
@@ -25,6 +30,8 @@ Item {
             anchors.horizontalCenter: parent.horizontalCenter
             text: qsTr("Reading People & Pets…")
             font: Style.body
+            // The indicator's name.
+            Accessible.ignored: true
         }
     }
 }

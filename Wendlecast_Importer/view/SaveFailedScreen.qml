@@ -11,8 +11,12 @@ Card {
     id: screen
 
     required property ImporterModel importer
+    // The way on has focus when the screen comes, and tells a screen reader
+    // what failed.
+    readonly property Item firstControl: backToList
 
     Label {
+        id: message
         objectName: "message"
         Layout.fillWidth: true
         // The message comes from the system: never markup, never a
@@ -27,6 +31,7 @@ Card {
         StandardButton {
             id: backToList
             objectName: "backToList"
+            Accessible.description: message.text
             text: qsTr("Back to List")
             highlighted: true // the default button
             onClicked: screen.importer.backToList()

@@ -4,12 +4,15 @@ import QtQuick.Layouts
 import Wendlecast.Core
 
 // What the last save wrote, and how the phone picks it up. No default
-// button here: Return does nothing. Back to List keeps the ticks and names;
-// only Start Over reads the library again.
+// button here: Return presses the focused button only, which as the screen
+// comes is the first one, showing the file. Back to List keeps the ticks and
+// names; only Start Over reads the library again.
 Card {
     id: screen
 
     required property ImporterModel importer
+    // The first button has focus when the screen comes.
+    readonly property Item firstControl: showInFinder
     // Qt 6.4's qmllint knows no 64-bit integer type; to QML these are numbers.
     readonly property real savedNames: importer.savedNames // qmllint disable type
     readonly property real savedPhotos: importer.savedPhotos // qmllint disable type
@@ -18,6 +21,7 @@ Card {
     readonly property string savedFileName: screen.importer.savedFileName
 
     SymbolLabel {
+        id: heading
         Layout.fillWidth: true
         source: "icons/checkmark-circle.svg"
         text: qsTr("Saved for your iPhone")
@@ -26,6 +30,7 @@ Card {
     }
 
     Label {
+        id: counts
         objectName: "counts"
         Layout.fillWidth: true
         // People as a plain number, photos in the locale's format.
@@ -36,6 +41,7 @@ Card {
     }
 
     Label {
+        id: unmatchedLine
         objectName: "unmatched"
         Layout.fillWidth: true
         visible: screen.unmatched >= 1
@@ -50,6 +56,7 @@ Card {
         spacing: 6
 
         Label {
+            id: openOnPhone
             Layout.fillWidth: true
             text: qsTr("On your iPhone, open Wendlecast.")
             wrapMode: Text.Wrap
@@ -57,6 +64,7 @@ Card {
         }
 
         Label {
+            id: restoreHint
             Layout.fillWidth: true
             objectName: "restoreHint"
             textFormat: Text.PlainText
@@ -70,7 +78,14 @@ Card {
 
     RowLayout {
         StandardButton {
+            id: showInFinder
             objectName: "showInFinder"
+            // It tells a screen reader what was saved and how the phone
+            // picks it up.
+            Accessible.description: heading.text + "\n" + counts.text
+                                    + (screen.unmatched >= 1 ? "\n" + unmatchedLine.text : "")
+                                    + "\n" + openOnPhone.text + "\n" + restoreHint.text
+                                    + (screen.importer.unshownFolder !== "" ? "\n" + unshownFolder.text : "")
             // The file manager's name is the platform's to give.
             text: screen.importer.revealButtonText
             onClicked: screen.importer.showInFinder()
@@ -91,6 +106,7 @@ Card {
 
     // Where to look when no file manager could show the file.
     Label {
+        id: unshownFolder
         objectName: "unshownFolder"
         Layout.fillWidth: true
         visible: screen.importer.unshownFolder !== ""

@@ -8,6 +8,9 @@ Item {
     id: screen
 
     required property ImporterModel importer
+    // Nothing here to press: the bar has focus when the screen comes, so
+    // that a screen reader says what is going on.
+    readonly property Item firstControl: bar
 
     ColumnLayout {
         anchors.centerIn: parent
@@ -40,6 +43,8 @@ Item {
             text: qsTr("Matching photos with iCloud Photos…")
             font: Style.body
             color: Style.secondary(palette)
+            // The bar's name.
+            Accessible.ignored: true
         }
     }
 }

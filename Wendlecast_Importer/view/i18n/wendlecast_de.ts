@@ -37,6 +37,13 @@
     </message>
 </context>
 <context>
+    <name>Card</name>
+    <message>
+        <source>Scroll</source>
+        <translation>Blättern</translation>
+    </message>
+</context>
+<context>
     <name>FailedScreen</name>
     <message>
         <source>Try Again</source>
@@ -193,6 +200,31 @@
         <source>Show Photos</source>
         <translation>Fotos zeigen</translation>
     </message>
+    <message numerus="yes">
+        <source>%n people and pets match</source>
+        <translation>
+            <numerusform>%n Person oder Haustier passt</numerusform>
+            <numerusform>%n Personen und Haustiere passen</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n people and pets in the list</source>
+        <translation>
+            <numerusform>%n Person oder Haustier in der Liste</numerusform>
+            <numerusform>%n Personen und Haustiere in der Liste</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
+    <name>PeopleRows</name>
+    <message>
+        <source>People and pets</source>
+        <translation>Personen und Haustiere</translation>
+    </message>
+    <message>
+        <source>Scroll people and pets</source>
+        <translation>Durch Personen und Haustiere blättern</translation>
+    </message>
 </context>
 <context>
     <name>PersonRow</name>
@@ -222,6 +254,18 @@
             <numerusform>%Ln Foto</numerusform>
             <numerusform>%Ln Fotos</numerusform>
         </translation>
+    </message>
+    <message>
+        <source>%1 of %2</source>
+        <translation>%1 von %2</translation>
+    </message>
+    <message>
+        <source>Name of %1</source>
+        <translation>Name von %1</translation>
+    </message>
+    <message>
+        <source>not ticked</source>
+        <translation>nicht angehakt</translation>
     </message>
 </context>
 <context>

@@ -10,6 +10,20 @@
             <numerusform>%1 chosen · %Ln photos</numerusform>
         </translation>
     </message>
+    <message numerus="yes">
+        <source>%n people and pets match</source>
+        <translation>
+            <numerusform>%n person or pet matches</numerusform>
+            <numerusform>%n people and pets match</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n people and pets in the list</source>
+        <translation>
+            <numerusform>%n person or pet in the list</numerusform>
+            <numerusform>%n people and pets in the list</numerusform>
+        </translation>
+    </message>
 </context>
 <context>
     <name>PersonRow</name>
