@@ -1,11 +1,9 @@
 #include "PeopleScan.h"
 
-#include "InParallel.h"
 #include "KeyNumbers.h"
 #include "Names.h"
 #include "PhotosSchema.h"
-#include "PinnedConnection.h"
-#include "RowidRanges.h"
+#include "ReaderHold.h"
 #include "SqliteConnection.h"
 #include "SqliteReadTransaction.h"
 #include "SqliteStatement.h"
@@ -19,10 +17,10 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <exception>
 #include <limits>
-#include <numeric>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -34,6 +32,11 @@ namespace {
 // How often the ranges start again when the library changed while they
 // started, before one connection reads it all.
 constexpr int parallelTries = 3;
+
+// Each thread reads several ranges, taking the next one left as it is done
+// with one: on a shared machine a thread the system runs less than the
+// others then holds the reading up by a small range, not by a whole share.
+constexpr int rangesPerThread = 4;
 
 namespace PersonColumn = PhotosSchema::PersonColumn;
 namespace FaceColumn = PhotosSchema::FaceColumn;
@@ -79,9 +82,20 @@ Probed probe(sqlite3 *connection)
     return probed;
 }
 
+// Rowids from `first` to `last`, both included.
+struct Range {
+    qint64 first = std::numeric_limits<qint64>::min();
+    qint64 last = std::numeric_limits<qint64>::max();
+};
+
+// A table's rows as ranges of rowids, which together hold every row; empty
+// when the table is read whole, as one without rowids must be.
+using Ranges = std::vector<Range>;
+
 // The three statements, from fixed pieces chosen by the probed columns.
 // NOT INDEXED keeps each a walk through its table's pages in file order,
 // whatever indexes the library has; a range still seeks by rowid.
+constexpr const char *inRange = " AND _rowid_ BETWEEN ?1 AND ?2";
 
 QByteArray personStatement(const Probed &probed)
 {
@@ -114,7 +128,7 @@ QByteArray faceStatement(const Probed &probed, bool ranged)
     if (probed.faceHas(FaceColumn::inTrash))
         sql += " AND IFNULL(f.ZISINTRASH, 0) = 0";
     if (ranged)
-        sql += RowidRanges::condition;
+        sql += inRange;
     return sql;
 }
 
@@ -135,8 +149,20 @@ QByteArray assetStatement(const Probed &probed, bool ranged)
            + " a NOT INDEXED"
              "\nWHERE IFNULL(a.ZTRASHEDSTATE, 0) = 0 AND IFNULL(a.ZHIDDEN, 0) = 0";
     if (ranged)
-        sql += RowidRanges::condition;
+        sql += inRange;
     return sql;
+}
+
+// The statement of one range, or of the whole table.
+SqliteStatement rangeStatement(const SqliteConnection &connection, const QByteArray &sql,
+                               const Ranges &ranges, size_t range)
+{
+    SqliteStatement statement = connection.prepared(sql);
+    if (!ranges.empty()) {
+        sqlite3_bind_int64(statement.get(), 1, ranges[range].first);
+        sqlite3_bind_int64(statement.get(), 2, ranges[range].last);
+    }
+    return statement;
 }
 
 // Calls `row` for each row of the statement; an engine error ends the attempt.
@@ -145,6 +171,110 @@ void forEachRow(const SqliteConnection &connection, const SqliteStatement &state
 {
     while (connection.step(statement))
         row(statement.get());
+}
+
+qint64 integer(const SqliteConnection &connection, const QByteArray &sql, int column = 0)
+{
+    const SqliteStatement statement = connection.prepared(sql);
+    return connection.step(statement) ? sqlite3_column_int64(statement.get(), column) : 0;
+}
+
+// Changes whenever another connection has committed since this one last
+// looked; read outside any transaction of this connection.
+qint64 dataVersion(const SqliteConnection &connection)
+{
+    return integer(connection, "PRAGMA data_version");
+}
+
+// Ranges of about equal spans of rowids between the table's first and
+// last, rangesPerThread for each of the `threads`, or one each when the
+// table has too few rowids for that. None when the table has no rowids to
+// seek by (WITHOUT ROWID, or a column that takes the name) or fewer rowids
+// than threads.
+Ranges rangesOf(const SqliteConnection &connection, const QString &table,
+                const QSet<QString> &columns, int threads)
+{
+    if (threads < 2)
+        return {};
+    for (const QString &column : columns) {
+        if (column.compare(u"_rowid_", Qt::CaseInsensitive) == 0)
+            return {};
+    }
+    // Two seeks to the ends; one min() and max() statement would scan.
+    const QByteArray name = table.toUtf8();
+    const SqliteStatement bounds = SqliteStatement::prepare(
+        connection.get(), "SELECT (SELECT _rowid_ FROM " + name
+                              + " ORDER BY _rowid_ LIMIT 1), (SELECT _rowid_ FROM " + name
+                              + " ORDER BY _rowid_ DESC LIMIT 1)");
+    if (!bounds || !connection.step(bounds)
+        || sqlite3_column_type(bounds.get(), 0) != SQLITE_INTEGER)
+        return {};
+    const qint64 first = sqlite3_column_int64(bounds.get(), 0);
+    const qint64 last = sqlite3_column_int64(bounds.get(), 1);
+    // Unsigned, so that no span of 64-bit rowids overflows.
+    const quint64 width = quint64(last) - quint64(first);
+    if (last < first || width < quint64(threads))
+        return {};
+    const int count = width >= quint64(threads) * rangesPerThread ? threads * rangesPerThread
+                                                                  : threads;
+    Ranges ranges(static_cast<size_t>(count));
+    for (int i = 1; i < count; ++i) {
+        const quint64 step = width / quint64(count) * quint64(i)
+                             + width % quint64(count) * quint64(i) / quint64(count);
+        const auto start = qint64(quint64(first) + step);
+        ranges[size_t(i - 1)].last = start - 1;
+        ranges[size_t(i)].first = start;
+    }
+    // The outer ranges stay open, so that together they hold every row.
+    return ranges;
+}
+
+// Runs task(0) to task(count - 1), the first on the calling thread and the
+// others on the pool, and waits for all of them; then rethrows the first
+// failure, in task order.
+template <typename Task> void inParallel(QThreadPool &pool, size_t count, const Task &task)
+{
+    std::vector<std::exception_ptr> failures(count);
+    const auto run = [&](size_t i) {
+        try {
+            task(i);
+        } catch (...) {
+            failures[i] = std::current_exception();
+        }
+    };
+    for (size_t i = 1; i < count; ++i)
+        pool.start([&run, i] { run(i); });
+    if (count > 0)
+        run(0);
+    pool.waitForDone();
+    for (const std::exception_ptr &failure : failures) {
+        if (failure)
+            std::rethrow_exception(failure);
+    }
+}
+
+// Runs task(slot, item) once for every item from 0 to count - 1 on `threads`
+// threads at once, the first of them the calling thread: each takes the
+// next item left, and `slot` says which thread it is. Then rethrows the
+// first failure, in item order.
+template <typename Task>
+void shared(QThreadPool &pool, size_t threads, size_t count, const Task &task)
+{
+    std::vector<std::exception_ptr> failures(count);
+    std::atomic<size_t> next{0};
+    inParallel(pool, std::min(threads, count), [&](size_t slot) {
+        for (size_t item = next++; item < count; item = next++) {
+            try {
+                task(slot, item);
+            } catch (...) {
+                failures[item] = std::current_exception();
+            }
+        }
+    });
+    for (const std::exception_ptr &failure : failures) {
+        if (failure)
+            std::rethrow_exception(failure);
+    }
 }
 
 // Saturates rather than dropping the high bits, so that a stored 2^32 + 1
@@ -207,10 +337,23 @@ struct Photo {
     qint32 text = -1; // the same number for photos of the same identifier
 };
 
+// A connection of one range, holding the transaction its range reads in.
+struct Pinned {
+    SqliteConnection connection; // declared first, so that it outlives the transaction
+    std::optional<SqliteReadTransaction> transaction;
+
+    void open(const SqliteConnection &like)
+    {
+        connection = like.another();
+        transaction.emplace(connection);
+    }
+};
+
 class Reading {
 public:
-    Reading(const SqliteConnection &control, int threads)
+    Reading(const SqliteConnection &control, int threads, const ReaderHold *hold)
         : m_control(control)
+        , m_hold(hold)
         , m_threads(threads > 0 ? threads : std::max(1, QThread::idealThreadCount() - 1))
     {
         m_pool.setMaxThreadCount(std::max(1, m_threads - 1));
@@ -219,36 +362,45 @@ public:
     [[nodiscard]] NumberedPeople people() &&
     {
         for (int attempt = 0; m_threads > 1 && attempt < parallelTries; ++attempt) {
-            // The bounds are taken in the state every range then reads.
-            const qint64 version = m_control.dataVersion();
+            // Every range's transaction begins between two looks at the data
+            // version; when no commit came between them, all of them read the
+            // state the first look saw, and the bounds were taken in it too.
+            const qint64 version = dataVersion(m_control);
             const Probed probed = probe(m_control.get());
-            const RowidRanges faces = RowidRanges::of(m_control, u"ZDETECTEDFACE"_qs, probed.face,
-                                                      m_threads);
-            const RowidRanges photos = RowidRanges::of(m_control, probed.assetTable, probed.asset,
-                                                       m_threads);
-            if (faces.isEmpty() && photos.isEmpty())
+            const Ranges faces = rangesOf(m_control, u"ZDETECTEDFACE"_qs, probed.face, m_threads);
+            const Ranges photos = rangesOf(m_control, probed.assetTable, probed.asset, m_threads);
+            if (faces.empty() && photos.empty())
                 break;
-            const std::vector<PinnedConnection> pinned = PinnedConnection::inOneState(
-                m_control, version, std::max(faces.size(), photos.size()), m_pool);
-            if (pinned.empty())
+            waitForHold();
+            std::vector<Pinned> pinned(
+                std::min(size_t(m_threads), std::max(faces.size(), photos.size())));
+            inParallel(m_pool, pinned.size(), [&](size_t i) { pinned[i].open(m_control); });
+            if (dataVersion(m_control) != version)
                 continue;
             std::vector<const SqliteConnection *> connections;
-            for (const PinnedConnection &range : pinned)
+            for (const Pinned &range : pinned)
                 connections.push_back(&range.connection);
             return scan(probed, connections, faces, photos);
         }
         // Persons, faces and photos of one committed state, the probe
         // included, on the one connection.
+        waitForHold();
         const SqliteReadTransaction transaction(m_control);
         return scan(probe(m_control.get()), {&m_control}, {}, {});
     }
 
 private:
-    // `connections` all read one state; range i is read on connection i,
+    void waitForHold() const
+    {
+        if (m_hold != nullptr)
+            m_hold->wait();
+    }
+
+    // `connections` all read one state; each range is read on one of them,
     // the persons on the first.
     NumberedPeople scan(const Probed &probed,
                         const std::vector<const SqliteConnection *> &connections,
-                        const RowidRanges &faces, const RowidRanges &photos)
+                        const Ranges &faces, const Ranges &photos)
     {
         const SqliteConnection &first = *connections.front();
         // Prepared before anything is read: a library without a column that
@@ -257,8 +409,8 @@ private:
         const SqliteStatement shownLess = probed.hasShownLess()
                                               ? first.prepared(shownLessStatement())
                                               : SqliteStatement();
-        (void)first.prepared(faceStatement(probed, !faces.isEmpty()));
-        (void)first.prepared(assetStatement(probed, !photos.isEmpty()));
+        (void)first.prepared(faceStatement(probed, !faces.empty()));
+        (void)first.prepared(assetStatement(probed, !photos.empty()));
         readPersons(first, persons);
         if (shownLess)
             readShownLess(first, shownLess);
@@ -307,13 +459,13 @@ private:
     // Each range's faces, kept in range order: together the order of one walk
     // through the whole table.
     void readFaces(const Probed &probed, const std::vector<const SqliteConnection *> &connections,
-                   const RowidRanges &ranges)
+                   const Ranges &ranges)
     {
-        const QByteArray sql = faceStatement(probed, !ranges.isEmpty());
-        std::vector<std::vector<Face>> read(ranges.parts());
-        inParallel(m_pool, read.size(), [&](size_t range) {
-            const SqliteConnection &connection = *connections[range];
-            const SqliteStatement statement = ranges.statement(connection, sql, range);
+        const QByteArray sql = faceStatement(probed, !ranges.empty());
+        std::vector<std::vector<Face>> read(std::max<size_t>(ranges.size(), 1));
+        shared(m_pool, connections.size(), read.size(), [&](size_t slot, size_t range) {
+            const SqliteConnection &connection = *connections[slot];
+            const SqliteStatement statement = rangeStatement(connection, sql, ranges, range);
             forEachRow(connection, statement, [&](sqlite3_stmt *row) {
                 if (std::optional<Face> face = faceOf(row))
                     read[range].push_back(*face);
@@ -366,13 +518,13 @@ private:
     // order, so that a key that came twice (only a crafted table has one)
     // ends as one walk would leave it.
     void readPhotos(const Probed &probed, const std::vector<const SqliteConnection *> &connections,
-                    const RowidRanges &ranges)
+                    const Ranges &ranges)
     {
-        const QByteArray sql = assetStatement(probed, !ranges.isEmpty());
-        std::vector<std::vector<std::pair<size_t, Photo>>> read(ranges.parts());
-        inParallel(m_pool, read.size(), [&](size_t range) {
-            const SqliteConnection &connection = *connections[range];
-            const SqliteStatement statement = ranges.statement(connection, sql, range);
+        const QByteArray sql = assetStatement(probed, !ranges.empty());
+        std::vector<std::vector<std::pair<size_t, Photo>>> read(std::max<size_t>(ranges.size(), 1));
+        shared(m_pool, connections.size(), read.size(), [&](size_t slot, size_t range) {
+            const SqliteConnection &connection = *connections[slot];
+            const SqliteStatement statement = rangeStatement(connection, sql, ranges, range);
             forEachRow(connection, statement, [&](sqlite3_stmt *row) {
                 const qsizetype index = m_photoNumbers.numberOf(sqlite3_column_int64(row, 0));
                 if (index < 0)
@@ -382,11 +534,18 @@ private:
                 read[range].emplace_back(size_t(index), std::move(photo));
             });
         });
-        for (std::vector<std::pair<size_t, Photo>> &photos : read) {
-            for (auto &[index, photo] : photos)
-                m_photos[index] = std::move(photo);
-            photos = {};
-        }
+        // Each thread fills a block of photo numbers of its own, going through
+        // the ranges in order.
+        const size_t blocks = size_t(m_threads);
+        const size_t block = m_photos.size() / blocks + 1;
+        inParallel(m_pool, blocks, [&](size_t mine) {
+            for (std::vector<std::pair<size_t, Photo>> &photos : read) {
+                for (auto &[index, photo] : photos) {
+                    if (index / block == mine)
+                        m_photos[index] = std::move(photo);
+                }
+            }
+        });
     }
 
     // A record lists an identifier once, even when two photos share it. The
@@ -432,7 +591,7 @@ private:
     {
         m_photoNumbersOf.resize(m_persons.size());
         const std::vector<Face> faces = facesByPerson();
-        const size_t groups = m_persons.empty() ? 0 : size_t(m_threads);
+        const size_t groups = m_persons.empty() ? 0 : size_t(m_threads) * rangesPerThread;
         // Groups of about equal numbers of faces.
         std::vector<size_t> firstPerson(groups + 1, m_persons.size());
         if (groups > 0)
@@ -443,11 +602,21 @@ private:
                 std::lower_bound(m_faceStarts.cbegin(), m_faceStarts.cend() - 1, face)
                 - m_faceStarts.cbegin());
         }
-        inParallel(m_pool, groups, [&](size_t group) {
-            std::vector<qint32> listedBy(size_t(m_textCount), -1);
+        // A marker table for each thread, which its groups share: a mark is
+        // the person's own index, and a person is joined by one thread.
+        std::vector<std::vector<qint32>> listedBy(static_cast<size_t>(m_threads));
+        shared(m_pool, size_t(m_threads), groups, [&](size_t slot, size_t group) {
+            std::vector<qint32> &marks = listedBy[slot];
+            if (marks.empty())
+                marks.assign(size_t(m_textCount), -1);
             for (size_t person = firstPerson[group]; person < firstPerson[group + 1]; ++person) {
+                // At most one photo per face: room enough that no list grows
+                // twice.
+                const size_t count = m_faceStarts[person + 1] - m_faceStarts[person];
+                m_persons[person].record.photos.reserve(qsizetype(count));
+                m_photoNumbersOf[person].reserve(count);
                 for (size_t i = m_faceStarts[person]; i < m_faceStarts[person + 1]; ++i)
-                    add(person, faces[i], listedBy);
+                    add(person, faces[i], marks);
             }
         });
         m_faceStarts = {};
@@ -504,24 +673,33 @@ private:
             m_faces = {};
             m_faces.push_back(std::move(all));
         }
-        std::vector<size_t> start(m_persons.size() + 1, 0);
-        for (const std::vector<Face> &faces : m_faces) {
-            for (const Face &face : faces)
-                ++start[size_t(face.person) + 1];
+        // Each range's faces are counted and placed by one thread, a person's
+        // faces range after range: the order of one walk.
+        const size_t ranges = m_faces.size();
+        const size_t persons = m_persons.size();
+        std::vector<std::vector<size_t>> place(ranges, std::vector<size_t>(persons, 0));
+        shared(m_pool, size_t(m_threads), ranges, [&](size_t, size_t range) {
+            for (const Face &face : m_faces[range])
+                ++place[range][size_t(face.person)];
+        });
+        std::vector<size_t> start(persons + 1, 0);
+        size_t next = 0;
+        for (size_t person = 0; person < persons; ++person) {
+            start[person] = next;
+            for (std::vector<size_t> &range : place) {
+                const size_t count = range[person];
+                range[person] = next;
+                next += count;
+            }
         }
-        std::partial_sum(start.begin(), start.end(), start.begin());
+        start[persons] = next;
         m_faceStarts = start;
-        // At most one photo per face: room enough that no list grows twice.
-        for (size_t person = 0; person < m_persons.size(); ++person) {
-            const auto faces = qsizetype(start[person + 1] - start[person]);
-            m_persons[person].record.photos.reserve(faces);
-            m_photoNumbersOf[person].reserve(size_t(faces));
-        }
-        std::vector<Face> sorted(start.back());
-        for (const std::vector<Face> &faces : m_faces) {
-            for (const Face &face : faces)
-                sorted[start[size_t(face.person)]++] = face;
-        }
+        std::vector<Face> sorted(next);
+        shared(m_pool, size_t(m_threads), ranges, [&](size_t, size_t range) {
+            std::vector<size_t> &at = place[range];
+            for (const Face &face : m_faces[range])
+                sorted[at[size_t(face.person)]++] = face;
+        });
         m_faces = {};
         return sorted;
     }
@@ -571,6 +749,7 @@ private:
     static bool byKey(const Face &a, const Face &b) { return a.key < b.key; }
 
     const SqliteConnection &m_control;
+    const ReaderHold *m_hold;
     const int m_threads;
     QThreadPool m_pool;
     std::vector<Person> m_persons;
@@ -585,9 +764,9 @@ private:
 
 } // namespace
 
-NumberedPeople read(const SqliteConnection &connection, int threads)
+NumberedPeople read(const SqliteConnection &connection, int threads, const ReaderHold *hold)
 {
-    return Reading(connection, threads).people();
+    return Reading(connection, threads, hold).people();
 }
 
 } // namespace PeopleScan
