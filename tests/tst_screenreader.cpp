@@ -137,7 +137,8 @@ struct Heard {
     }
     [[nodiscard]] QString said() const
     {
-        return name + u", "_qs + role + (description.isEmpty() ? QString() : u", "_qs + description);
+        return name + u", "_qs + role
+               + (description.isEmpty() ? QString() : u", "_qs + description);
     }
 };
 
@@ -229,8 +230,8 @@ Heard TestScreenReader::ask(const BusListener::Object &object)
         return answer(get).value(0).value<QDBusVariant>().variant().toString();
     };
     const auto method = [&](const QString &name) {
-        return answer(QDBusMessage::createMethodCall(service, path,
-                                                     u"org.a11y.atspi.Accessible"_qs, name))
+        return answer(QDBusMessage::createMethodCall(service, path, u"org.a11y.atspi.Accessible"_qs,
+                                                     name))
             .value(0);
     };
     Heard heard;
@@ -282,19 +283,17 @@ void TestScreenReader::initTestCase()
     QDBusInterface registry(QStringLiteral("org.a11y.atspi.Registry"),
                             QStringLiteral("/org/a11y/atspi/registry"),
                             QStringLiteral("org.a11y.atspi.Registry"), m_accessibilityBus);
-    for (const QString &event : {QStringLiteral("object:"), QStringLiteral("focus:"),
-                                 QStringLiteral("window:")}) {
+    for (const QString &event :
+         {QStringLiteral("object:"), QStringLiteral("focus:"), QStringLiteral("window:")}) {
         const QDBusMessage reply = registry.call(QStringLiteral("RegisterEvent"), event);
         QVERIFY2(reply.type() == QDBusMessage::ReplyMessage, qPrintable(reply.errorMessage()));
     }
-    QVERIFY(m_accessibilityBus.connect(QString(), QString(),
-                                       QStringLiteral("org.a11y.atspi.Event.Object"),
-                                       QStringLiteral("PropertyChange"), &m_listener,
-                                       SLOT(propertyChanged(QDBusMessage))));
-    QVERIFY(m_accessibilityBus.connect(QString(), QString(),
-                                       QStringLiteral("org.a11y.atspi.Event.Object"),
-                                       QStringLiteral("StateChanged"), &m_listener,
-                                       SLOT(stateChanged(QDBusMessage))));
+    QVERIFY(m_accessibilityBus.connect(
+        QString(), QString(), QStringLiteral("org.a11y.atspi.Event.Object"),
+        QStringLiteral("PropertyChange"), &m_listener, SLOT(propertyChanged(QDBusMessage))));
+    QVERIFY(m_accessibilityBus.connect(
+        QString(), QString(), QStringLiteral("org.a11y.atspi.Event.Object"),
+        QStringLiteral("StateChanged"), &m_listener, SLOT(stateChanged(QDBusMessage))));
 }
 
 // Leaves the list every way there is, soon after it came up (rows still
@@ -342,18 +341,21 @@ void TestScreenReader::screensComeWithTheirMessageFocused_data()
     // Lines the focused object's description holds; "message" stands for
     // the failure message the model carries.
     QTest::addColumn<QStringList>("description");
-    QTest::newRow("access") << Case::NeedsDiskAccess << "push button" << "Open Settings"
+    QTest::newRow("access") << Case::NeedsDiskAccess << "push button"
+                            << "Open Settings"
                             << QStringList{u"Allow Full Disk Access"_qs,
                                            u"1. Click Open Settings."_qs};
-    QTest::newRow("failed reading") << Case::Failed << "push button" << "Try Again"
-                                    << QStringList{u"message"_qs};
-    QTest::newRow("list") << Case::List << "text" << "Search"
+    QTest::newRow("failed reading") << Case::Failed << "push button"
+                                    << "Try Again" << QStringList{u"message"_qs};
+    QTest::newRow("list") << Case::List << "text"
+                          << "Search"
                           << QStringList{u"4 people and pets in the list, 3 chosen · 6 photos"_qs};
     QTest::newRow("saving") << Case::Saving << "progress bar"
                             << "Matching photos with iCloud Photos…" << QStringList{};
-    QTest::newRow("failed save") << Case::SaveFailed << "push button" << "Back to List"
-                                 << QStringList{u"message"_qs};
-    QTest::newRow("saved") << Case::Saved << "push button" << "reveal"
+    QTest::newRow("failed save") << Case::SaveFailed << "push button"
+                                 << "Back to List" << QStringList{u"message"_qs};
+    QTest::newRow("saved") << Case::Saved << "push button"
+                           << "reveal"
                            << QStringList{u"Saved for your iPhone"_qs,
                                           u"3 people and pets · 6 photos"_qs,
                                           u"On your iPhone, open Wendlecast."_qs};
@@ -417,7 +419,8 @@ void TestScreenReader::wholeJobByKeyboard()
     QTRY_COMPARE(heardRows(window), (QStringList{u"Max"_qs, u"Mia"_qs}));
     QVERIFY(moveFocus(window, Qt::Key_Down, u"Max"_qs));
     QVERIFY(moveFocus(window, Qt::Key_Down, u"Mia"_qs));
-    QCOMPARE(heardFocus().description, u"not ticked, 2 of 2, 1 photo, Shown less in People & Pets"_qs);
+    QCOMPARE(heardFocus().description,
+             u"not ticked, 2 of 2, 1 photo, Shown less in People & Pets"_qs);
     QVERIFY(!heardFocus().has(Checked));
     QTest::keyClick(window, Qt::Key_Space);
     QTRY_VERIFY(heardFocus().has(Checked));
