@@ -26,6 +26,8 @@
 #include <QQuickWindow>
 #include <QTest>
 
+#include <optional>
+
 Q_IMPORT_QML_PLUGIN(Wendlecast_CorePlugin)
 Q_IMPORT_QML_PLUGIN(Wendlecast_ImporterViewPlugin)
 
@@ -341,6 +343,8 @@ void TestScreenReader::screensComeWithTheirMessageFocused_data()
     // Lines the focused object's description holds; "message" stands for
     // the failure message the model carries.
     QTest::addColumn<QStringList>("description");
+    QTest::newRow("reading") << Case::Reading << "progress bar"
+                             << "Reading People & Pets…" << QStringList{};
     QTest::newRow("access") << Case::NeedsDiskAccess << "push button"
                             << "Open Settings"
                             << QStringList{u"Allow Full Disk Access"_qs,
@@ -373,11 +377,21 @@ void TestScreenReader::screensComeWithTheirMessageFocused()
     AppHarness harness;
     if (stage == Case::NeedsDiskAccess)
         LibraryFixture::refuseDatabase(harness.libraryPath());
-    else if (stage != Case::Failed)
+    else if (stage != Case::Failed && stage != Case::Reading)
         household(harness, stage == Case::SaveFailed ? u"missing/out.json"_qs : u"out.json"_qs);
     if (stage == Case::Saving)
         harness.photos->hold(1);
     QVERIFY(harness.start());
+    // Try Again, on a library another program is writing to: the reading
+    // waits for the writer.
+    std::optional<LibraryFixture> written;
+    if (stage == Case::Reading) {
+        QVERIFY(harness.waitForStage(Case::Failed));
+        written.emplace(harness.libraryPath());
+        written->personWithPhotos(u"Anna"_qs, 1, u"a"_qs);
+        written->exec("BEGIN EXCLUSIVE");
+        QTest::keyClick(harness.window(), Qt::Key_Return);
+    }
     if (stage == Case::Saving || stage == Case::Saved || stage == Case::SaveFailed) {
         QVERIFY(harness.waitForStage(Case::List));
         // Back from the search field to the save button, and press it.
@@ -401,6 +415,10 @@ void TestScreenReader::screensComeWithTheirMessageFocused()
                  qPrintable(heard.said()));
     }
     harness.photos->release();
+    if (written) {
+        written->exec("COMMIT");
+        QVERIFY(harness.waitForStage(Case::List));
+    }
 }
 
 // Find, tick, rename, a save that fails and back, a save that works, Start
