@@ -4,7 +4,9 @@
 #include "RowListModel.h"
 
 #include <QAccessible>
+#include <QColor>
 #include <QFontMetricsF>
+#include <QImage>
 #include <QLocale>
 #include <QQmlEngineExtensionPlugin>
 #include <QQuickItem>
@@ -47,6 +49,11 @@ void typeText(QQuickWindow *window, const QString &keys)
 {
     for (const QChar c : keys)
         QTest::keyClick(window, c.toLatin1());
+}
+
+int colourDistance(const QColor &a, const QColor &b)
+{
+    return qAbs(a.red() - b.red()) + qAbs(a.green() - b.green()) + qAbs(a.blue() - b.blue());
 }
 
 QString accessibleName(QQuickItem *item)
@@ -162,6 +169,23 @@ void TestPeopleList::rows()
     QQuickItem *kind = harness.find(QStringLiteral("kindIcon"), row);
     QVERIFY(kind->property("source").toUrl().toString().endsWith(QStringLiteral("icons/") + icon));
     QCOMPARE(kind->width(), 16.0);
+    // Drawn in the colour it is given, not in the icon's own black: the
+    // pixel of its box that differs most from the box's corner.
+    const QImage shot = harness.window()->grabWindow();
+    const QRect box = kind->mapRectToScene(QRectF(0, 0, kind->width(), kind->height())).toRect();
+    const QColor corner = shot.pixelColor(box.topLeft());
+    QColor ink = corner;
+    for (int y = box.top(); y <= box.bottom(); ++y) {
+        for (int x = box.left(); x <= box.right(); ++x) {
+            if (colourDistance(shot.pixelColor(x, y), corner) > colourDistance(ink, corner))
+                ink = shot.pixelColor(x, y);
+        }
+    }
+    QVERIFY2(colourDistance(ink, corner) > 40, "the symbol is not drawn");
+    // An unticked row is dimmed, symbol and all.
+    if (ticked)
+        QVERIFY2(colourDistance(ink, kind->property("color").value<QColor>()) < 40,
+                 qPrintable(ink.name()));
     QQuickItem *noteLabel = harness.find(QStringLiteral("note"), row);
     QCOMPARE(noteLabel->isVisible(), !note.isEmpty());
     if (!note.isEmpty())

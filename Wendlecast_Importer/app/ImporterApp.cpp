@@ -6,6 +6,7 @@
 #include "FirstReading.h"
 #include "ImporterModel.h"
 #include "SqliteConnection.h"
+#include "SymbolImageProvider.h"
 #include "WindowPalette.h"
 
 #include <QCoreApplication>
@@ -91,6 +92,8 @@ QQuickWindow *ImporterApp::start(const std::optional<QString> &library)
     // The engine owns the provider.
     m_faces = new FaceImageProvider(FileSystem::photosLibrary());
     m_engine.addImageProvider(QLatin1String(FacePicture::providerName), m_faces);
+    m_engine.addImageProvider(QLatin1String(SymbolImageProvider::providerName),
+                              new SymbolImageProvider);
 
     // A reading still running when the window closes would keep the process
     // alive until the thread pool let it go.
