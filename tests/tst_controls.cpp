@@ -298,7 +298,7 @@ void TestControls::focusShowsAsARing()
 void TestControls::tabShowsWhereFocusGoes_data()
 {
     QTest::addColumn<Case>("stage");
-    QTest::addColumn<QString>("arrival"); // the button with focus as the screen comes
+    QTest::addColumn<QString>("arrival");   // the button with focus as the screen comes
     QTest::addColumn<QStringList>("order"); // the buttons Tab reaches, in turn
     QTest::newRow("failed") << Case::Failed << u"tryAgain"_qs
                             << QStringList{u"openLibrary"_qs, u"tryAgain"_qs};
@@ -330,8 +330,8 @@ void TestControls::tabShowsWhereFocusGoes()
     QTRY_VERIFY(!first->hasActiveFocus());
     QTest::qWait(50);
     const double arrivalRing = ringContrast(window->grabWindow(), before, sceneRect(first));
-    QVERIFY2(arrivalRing >= 3.0, qPrintable(QStringLiteral("%1: ring contrast %2")
-                                                 .arg(arrival).arg(arrivalRing)));
+    QVERIFY2(arrivalRing >= 3.0,
+             qPrintable(QStringLiteral("%1: ring contrast %2").arg(arrival).arg(arrivalRing)));
     first->forceActiveFocus(Qt::TabFocusReason);
     QTest::qWait(50);
     for (const QString &expected : std::as_const(order)) {
