@@ -123,7 +123,7 @@ void typeText(QQuickWindow *window, const QString &keys)
 }
 
 // The states of the accessibility bus's state set that the tests look at.
-enum BusState { Checked = 4, Focused = 12 };
+enum BusState { Checked = 4, Focusable = 11, Focused = 12 };
 
 // One object as a screen reader hears it, asked over the bus.
 struct Heard {
@@ -527,6 +527,8 @@ void TestScreenReader::rowsAreItemsOfAList()
     QVERIFY(moveFocus(window, Qt::Key_Tab, u"Anna"_qs));
     Heard anna = heardFocus();
     QCOMPARE(anna.said(), u"Anna, list item, 1 of 4, 3 photos"_qs);
+    QVERIFY(anna.has(Focusable));
+    QVERIFY(anna.has(Focused));
     QVERIFY(anna.has(Checked));
     QVERIFY(moveFocus(window, Qt::Key_End, u"Mia"_qs));
     QCOMPARE(heardFocus().said(),
