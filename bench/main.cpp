@@ -16,6 +16,7 @@
 
 #include "ChosenPhotos.h"
 #include "PhotosDatabase.h"
+#include "SqliteConnection.h"
 #include "SyntheticLibrary.h"
 
 #include <QCoreApplication>
@@ -221,6 +222,9 @@ QStringList argumentsOf(int argc, char *argv[])
 
 int main(int argc, char *argv[])
 {
+    // The engine set up as the program sets it up, so that its reader is
+    // measured as it runs there.
+    SqliteConnection::configureEngine();
     if (const int list = ListVisible::childRun(argc, argv); list >= 0)
         return list;
     // The face list has a measurement and a command line of its own.

@@ -112,6 +112,14 @@ SqliteConnection SqliteConnection::openReadOnly(const QString &path, bool immuta
     throw SqliteError(QString::fromUtf8(sqlite3_errstr(SQLITE_INTERRUPT)));
 }
 
+void SqliteConnection::configureEngine() noexcept
+{
+    // The statistics of every allocation, which nothing here reads, take one
+    // lock that every thread of a parallel reading would wait on: measured,
+    // each range thread of a warm reading blocked on it hundreds of times.
+    sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
+}
+
 SqliteConnection SqliteConnection::another() const
 {
     if (m_path.isEmpty())

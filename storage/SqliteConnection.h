@@ -57,6 +57,11 @@ public:
         return std::forward<Read>(read)(openReadOnly(path, true));
     }
 
+    // Sets the engine up as this program reads with it. Call it as the program
+    // starts, before any connection is opened and before other threads use
+    // the engine; once the engine has started it changes nothing.
+    static void configureEngine() noexcept;
+
     // Interrupts whatever runs on every connection openReadOnly gave out, and
     // makes every later openReadOnly fail: the program is ending and must not
     // wait for a reading to finish.

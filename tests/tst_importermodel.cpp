@@ -49,6 +49,8 @@ private slots:
     void readsIntoList();
     void firstReadTakesOverTheReadingBegun();
     void readingBegunElsewhereIsNotTaken();
+    void heldReadingWaitsForRelease();
+    void heldReadingGoesOnUnreleased();
     void failures_data();
     void failures();
     void failureKeepsEarlierRows_data();
@@ -218,6 +220,35 @@ void TestImporterModel::readingBegunElsewhereIsNotTaken()
     QCOMPARE(names(*m_model), (QStringList{u"Anna"_qs, u"Rex"_qs, u"Bo"_qs}));
     QVERIFY(FirstReading::take(other.libraryPath()).has_value());
     QThreadPool::globalInstance()->waitForDone();
+}
+
+// Held as the program starts, the reading reads its tables only once let go:
+// until then the list waits, and what it then shows is the library as it is
+// at that moment.
+void TestImporterModel::heldReadingWaitsForRelease()
+{
+    LibraryFixture fixture(library());
+    fixture.personWithPhotos(u"Anna"_qs, 2, u"a"_qs);
+    FirstReading::start(library(), true);
+    m_model->read();
+    QTest::qWait(300);
+    QCOMPARE(m_model->stage(), Case::Reading);
+    fixture.personWithPhotos(u"Ben"_qs, 1, u"b"_qs);
+
+    FirstReading::release();
+    QTRY_COMPARE(m_model->stage(), Case::List);
+    QCOMPARE(names(*m_model), (QStringList{u"Anna"_qs, u"Ben"_qs}));
+}
+
+// A window that never draws its first frame lets no one go: the list still
+// comes, a moment later.
+void TestImporterModel::heldReadingGoesOnUnreleased()
+{
+    makeLibrary();
+    FirstReading::start(library(), true);
+    m_model->read();
+    QTRY_COMPARE_WITH_TIMEOUT(m_model->stage(), Case::List, 10000);
+    QCOMPARE(names(*m_model), (QStringList{u"Anna"_qs, u"Rex"_qs, u"Bo"_qs}));
 }
 
 void TestImporterModel::failures_data()

@@ -20,8 +20,6 @@
 #include <QThreadPool>
 #include <QUrl>
 
-#include <sqlite3.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <utility>
@@ -47,6 +45,14 @@ void fitToScreen(QQuickWindow *window)
         window->resize(ideal.boundedTo(available));
     else
         window->resize(window->size().boundedTo(available));
+}
+
+// Qt loads its picture formats the first time a picture is asked for: every
+// plugin, and the SVG library. The list's icons would have it done on the
+// main thread as the list is made, in one step of several milliseconds.
+void loadPictureFormatsAside()
+{
+    QThreadPool::globalInstance()->start([] { (void)QImageReader::supportedImageFormats(); });
 }
 
 } // namespace
@@ -75,16 +81,15 @@ QQuickWindow *ImporterApp::start(const std::optional<QString> &library)
     if (m_window != nullptr)
         return m_window;
 
-    // Before the engine makes its first connection: the statistics of every
-    // allocation, which nothing here reads, take one lock that the reading's
-    // threads would all wait on. Once the engine has started this is refused,
-    // and nothing changes.
-    sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
+    SqliteConnection::configureEngine();
 
     installTranslations();
     // After the translations, which the reading's failures are told in, and
-    // before the screens load, which then take no longer than the reading.
-    FirstReading::start(library ? FileSystem::libraryAt(*library) : FileSystem::photosLibrary());
+    // before the screens load. It opens the library while they load and reads
+    // its tables once the first frame is out: its threads would take the
+    // processors the first frame is drawn with.
+    FirstReading::start(library ? FileSystem::libraryAt(*library) : FileSystem::photosLibrary(),
+                        true);
 
     // The only pictures the program decodes from outside are the library's
     // small renders; none of them needs more than a few megabytes.
@@ -99,6 +104,8 @@ QQuickWindow *ImporterApp::start(const std::optional<QString> &library)
     // alive until the thread pool let it go.
     QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit,
                      &SqliteConnection::interruptAll);
+    QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit,
+                     &FirstReading::release);
 
     // Set before the window is made, which would otherwise install its own.
     m_engine.setIncubationController(&m_pacer);
@@ -108,6 +115,16 @@ QQuickWindow *ImporterApp::start(const std::optional<QString> &library)
 
     const QList<QObject *> roots = m_engine.rootObjects();
     m_window = roots.isEmpty() ? nullptr : qobject_cast<QQuickWindow *>(roots.first());
+    if (m_window == nullptr)
+        FirstReading::release();
+    else
+        QObject::connect(
+            m_window, &QQuickWindow::frameSwapped, m_window,
+            [] {
+                FirstReading::release();
+                loadPictureFormatsAside();
+            },
+            Qt::SingleShotConnection);
     if (m_window != nullptr) {
         // The model reads the library named on the command line from its
         // first reading on, and the faces follow whichever library it reads.

@@ -158,7 +158,8 @@ void ImporterModel::read()
     // The first reading of the program began when it started.
     std::optional<QFuture<ReadFlow::Outcome>> begun = FirstReading::take(m_library);
     watcher<ReadFlow::Outcome>(&ImporterModel::applyReading, &ReadFlow::failure)
-        ->setFuture(begun ? std::move(*begun) : QtConcurrent::run(&ReadFlow::run, m_library));
+        ->setFuture(begun ? std::move(*begun)
+                          : QtConcurrent::run(&ReadFlow::run, m_library, nullptr));
 }
 
 void ImporterModel::applyReading(ReadFlow::Outcome outcome)

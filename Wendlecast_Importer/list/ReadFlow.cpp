@@ -12,12 +12,12 @@
 
 namespace ReadFlow {
 
-Outcome run(const QString &library)
+Outcome run(const QString &library, const ReaderHold *hold)
 {
     try {
         // The rows are made here, off the main thread, with the numbers the
         // reader gave the photos, so that the list takes them in one swap.
-        NumberedPeople read = PhotosDatabase::numberedPeople(library);
+        NumberedPeople read = PhotosDatabase::numberedPeople(library, 0, hold);
         return NumberedRows::from(rowsFor(read.people), std::move(read.photoNumbers),
                                   read.distinctPhotos);
     } catch (...) {

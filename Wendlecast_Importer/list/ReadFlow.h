@@ -10,6 +10,8 @@
 #include <exception>
 #include <variant>
 
+class ReaderHold;
+
 // A reading of the Photos library: the people read, made into rows with
 // their starting names and ticks, and numbered, in one run on a worker; or
 // what stopped it, as the user is to be told. Keeps nothing between calls.
@@ -26,8 +28,9 @@ struct Failed {
 using Outcome = std::variant<NumberedRows, NeedsAccess, Failed>;
 
 // Blocks; call it off the main thread. Never throws: whatever fails is a
-// NeedsAccess or Failed outcome.
-[[nodiscard]] Outcome run(const QString &library);
+// NeedsAccess or Failed outcome. With a `hold`, the tables are read once it
+// lets the reading go.
+[[nodiscard]] Outcome run(const QString &library, const ReaderHold *hold = nullptr);
 
 // The outcome of a reading that threw `error`: the reader's own text, the
 // thrown text, or the reader's text for "out of memory" and "unknown error".

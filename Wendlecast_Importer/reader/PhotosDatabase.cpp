@@ -102,7 +102,7 @@ QList<ApplePerson> people(const QString &library)
     return numberedPeople(library).people;
 }
 
-NumberedPeople numberedPeople(const QString &library, int threads)
+NumberedPeople numberedPeople(const QString &library, int threads, const ReaderHold *hold)
 {
     return unreadableOnFailure([&] {
         // A file where the package should be is no library either.
@@ -112,9 +112,10 @@ NumberedPeople numberedPeople(const QString &library, int threads)
         checkDatabaseOf(library, database);
         if (!FileSystem::canOpenForReading(database))
             throw Failure(Failure::noAccess);
-        return SqliteConnection::reading(database, [threads](const SqliteConnection &connection) {
-            return PeopleScan::read(connection, threads);
-        });
+        return SqliteConnection::reading(database,
+                                         [threads, hold](const SqliteConnection &connection) {
+                                             return PeopleScan::read(connection, threads, hold);
+                                         });
     });
 }
 

@@ -9,6 +9,8 @@
 
 #include <exception>
 
+class ReaderHold;
+
 // Reads the people and pets named in a Photos library straight from its
 // SQLite database, strictly read-only. Keeps nothing between calls.
 namespace PhotosDatabase {
@@ -49,7 +51,9 @@ private:
 [[nodiscard]] QList<ApplePerson> people(const QString &library);
 
 // The same people with their photos numbered, read by `threads` threads (0:
-// as the machine allows; 1: one connection, as a reference).
-[[nodiscard]] NumberedPeople numberedPeople(const QString &library, int threads = 0);
+// as the machine allows; 1: one connection, as a reference), the tables once
+// `hold`, when given, lets the reading go.
+[[nodiscard]] NumberedPeople numberedPeople(const QString &library, int threads = 0,
+                                            const ReaderHold *hold = nullptr);
 
 } // namespace PhotosDatabase

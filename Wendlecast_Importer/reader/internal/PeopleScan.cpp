@@ -3,6 +3,7 @@
 #include "KeyNumbers.h"
 #include "Names.h"
 #include "PhotosSchema.h"
+#include "ReaderHold.h"
 #include "SqliteConnection.h"
 #include "SqliteReadTransaction.h"
 #include "SqliteStatement.h"
@@ -16,10 +17,10 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <exception>
 #include <limits>
-#include <numeric>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -31,6 +32,11 @@ namespace {
 // How often the ranges start again when the library changed while they
 // started, before one connection reads it all.
 constexpr int parallelTries = 3;
+
+// Each thread reads several ranges, taking the next one left as it is done
+// with one: on a shared machine a thread the system runs less than the
+// others then holds the reading up by a small range, not by a whole share.
+constexpr int rangesPerThread = 4;
 
 namespace PersonColumn = PhotosSchema::PersonColumn;
 namespace FaceColumn = PhotosSchema::FaceColumn;
@@ -180,13 +186,15 @@ qint64 dataVersion(const SqliteConnection &connection)
     return integer(connection, "PRAGMA data_version");
 }
 
-// Up to `count` ranges of about equal spans of rowids between the table's
-// first and last. None when the table has no rowids to seek by (WITHOUT
-// ROWID, or a column that takes the name) or fewer rows than ranges.
+// Ranges of about equal spans of rowids between the table's first and
+// last, rangesPerThread for each of the `threads`, or one each when the
+// table has too few rowids for that. None when the table has no rowids to
+// seek by (WITHOUT ROWID, or a column that takes the name) or fewer rowids
+// than threads.
 Ranges rangesOf(const SqliteConnection &connection, const QString &table,
-                const QSet<QString> &columns, int count)
+                const QSet<QString> &columns, int threads)
 {
-    if (count < 2)
+    if (threads < 2)
         return {};
     for (const QString &column : columns) {
         if (column.compare(u"_rowid_", Qt::CaseInsensitive) == 0)
@@ -205,8 +213,10 @@ Ranges rangesOf(const SqliteConnection &connection, const QString &table,
     const qint64 last = sqlite3_column_int64(bounds.get(), 1);
     // Unsigned, so that no span of 64-bit rowids overflows.
     const quint64 width = quint64(last) - quint64(first);
-    if (last < first || width < quint64(count))
+    if (last < first || width < quint64(threads))
         return {};
+    const int count = width >= quint64(threads) * rangesPerThread ? threads * rangesPerThread
+                                                                  : threads;
     Ranges ranges(static_cast<size_t>(count));
     for (int i = 1; i < count; ++i) {
         const quint64 step = width / quint64(count) * quint64(i)
@@ -237,6 +247,30 @@ template <typename Task> void inParallel(QThreadPool &pool, size_t count, const 
     if (count > 0)
         run(0);
     pool.waitForDone();
+    for (const std::exception_ptr &failure : failures) {
+        if (failure)
+            std::rethrow_exception(failure);
+    }
+}
+
+// Runs task(slot, item) once for every item from 0 to count - 1 on `threads`
+// threads at once, the first of them the calling thread: each takes the
+// next item left, and `slot` says which thread it is. Then rethrows the
+// first failure, in item order.
+template <typename Task>
+void shared(QThreadPool &pool, size_t threads, size_t count, const Task &task)
+{
+    std::vector<std::exception_ptr> failures(count);
+    std::atomic<size_t> next{0};
+    inParallel(pool, std::min(threads, count), [&](size_t slot) {
+        for (size_t item = next++; item < count; item = next++) {
+            try {
+                task(slot, item);
+            } catch (...) {
+                failures[item] = std::current_exception();
+            }
+        }
+    });
     for (const std::exception_ptr &failure : failures) {
         if (failure)
             std::rethrow_exception(failure);
@@ -317,8 +351,9 @@ struct Pinned {
 
 class Reading {
 public:
-    Reading(const SqliteConnection &control, int threads)
+    Reading(const SqliteConnection &control, int threads, const ReaderHold *hold)
         : m_control(control)
+        , m_hold(hold)
         , m_threads(threads > 0 ? threads : std::max(1, QThread::idealThreadCount() - 1))
     {
         m_pool.setMaxThreadCount(std::max(1, m_threads - 1));
@@ -336,7 +371,9 @@ public:
             const Ranges photos = rangesOf(m_control, probed.assetTable, probed.asset, m_threads);
             if (faces.empty() && photos.empty())
                 break;
-            std::vector<Pinned> pinned(std::max(faces.size(), photos.size()));
+            waitForHold();
+            std::vector<Pinned> pinned(
+                std::min(size_t(m_threads), std::max(faces.size(), photos.size())));
             inParallel(m_pool, pinned.size(), [&](size_t i) { pinned[i].open(m_control); });
             if (dataVersion(m_control) != version)
                 continue;
@@ -347,12 +384,19 @@ public:
         }
         // Persons, faces and photos of one committed state, the probe
         // included, on the one connection.
+        waitForHold();
         const SqliteReadTransaction transaction(m_control);
         return scan(probe(m_control.get()), {&m_control}, {}, {});
     }
 
 private:
-    // `connections` all read one state; range i is read on connection i,
+    void waitForHold() const
+    {
+        if (m_hold != nullptr)
+            m_hold->wait();
+    }
+
+    // `connections` all read one state; each range is read on one of them,
     // the persons on the first.
     NumberedPeople scan(const Probed &probed,
                         const std::vector<const SqliteConnection *> &connections,
@@ -419,8 +463,8 @@ private:
     {
         const QByteArray sql = faceStatement(probed, !ranges.empty());
         std::vector<std::vector<Face>> read(std::max<size_t>(ranges.size(), 1));
-        inParallel(m_pool, read.size(), [&](size_t range) {
-            const SqliteConnection &connection = *connections[range];
+        shared(m_pool, connections.size(), read.size(), [&](size_t slot, size_t range) {
+            const SqliteConnection &connection = *connections[slot];
             const SqliteStatement statement = rangeStatement(connection, sql, ranges, range);
             forEachRow(connection, statement, [&](sqlite3_stmt *row) {
                 if (std::optional<Face> face = faceOf(row))
@@ -478,8 +522,8 @@ private:
     {
         const QByteArray sql = assetStatement(probed, !ranges.empty());
         std::vector<std::vector<std::pair<size_t, Photo>>> read(std::max<size_t>(ranges.size(), 1));
-        inParallel(m_pool, read.size(), [&](size_t range) {
-            const SqliteConnection &connection = *connections[range];
+        shared(m_pool, connections.size(), read.size(), [&](size_t slot, size_t range) {
+            const SqliteConnection &connection = *connections[slot];
             const SqliteStatement statement = rangeStatement(connection, sql, ranges, range);
             forEachRow(connection, statement, [&](sqlite3_stmt *row) {
                 const qsizetype index = m_photoNumbers.numberOf(sqlite3_column_int64(row, 0));
@@ -490,11 +534,18 @@ private:
                 read[range].emplace_back(size_t(index), std::move(photo));
             });
         });
-        for (std::vector<std::pair<size_t, Photo>> &photos : read) {
-            for (auto &[index, photo] : photos)
-                m_photos[index] = std::move(photo);
-            photos = {};
-        }
+        // Each thread fills a block of photo numbers of its own, going through
+        // the ranges in order.
+        const size_t blocks = size_t(m_threads);
+        const size_t block = m_photos.size() / blocks + 1;
+        inParallel(m_pool, blocks, [&](size_t mine) {
+            for (std::vector<std::pair<size_t, Photo>> &photos : read) {
+                for (auto &[index, photo] : photos) {
+                    if (index / block == mine)
+                        m_photos[index] = std::move(photo);
+                }
+            }
+        });
     }
 
     // A record lists an identifier once, even when two photos share it. The
@@ -540,7 +591,7 @@ private:
     {
         m_photoNumbersOf.resize(m_persons.size());
         const std::vector<Face> faces = facesByPerson();
-        const size_t groups = m_persons.empty() ? 0 : size_t(m_threads);
+        const size_t groups = m_persons.empty() ? 0 : size_t(m_threads) * rangesPerThread;
         // Groups of about equal numbers of faces.
         std::vector<size_t> firstPerson(groups + 1, m_persons.size());
         if (groups > 0)
@@ -551,11 +602,21 @@ private:
                 std::lower_bound(m_faceStarts.cbegin(), m_faceStarts.cend() - 1, face)
                 - m_faceStarts.cbegin());
         }
-        inParallel(m_pool, groups, [&](size_t group) {
-            std::vector<qint32> listedBy(size_t(m_textCount), -1);
+        // A marker table for each thread, which its groups share: a mark is
+        // the person's own index, and a person is joined by one thread.
+        std::vector<std::vector<qint32>> listedBy(static_cast<size_t>(m_threads));
+        shared(m_pool, size_t(m_threads), groups, [&](size_t slot, size_t group) {
+            std::vector<qint32> &marks = listedBy[slot];
+            if (marks.empty())
+                marks.assign(size_t(m_textCount), -1);
             for (size_t person = firstPerson[group]; person < firstPerson[group + 1]; ++person) {
+                // At most one photo per face: room enough that no list grows
+                // twice.
+                const size_t count = m_faceStarts[person + 1] - m_faceStarts[person];
+                m_persons[person].record.photos.reserve(qsizetype(count));
+                m_photoNumbersOf[person].reserve(count);
                 for (size_t i = m_faceStarts[person]; i < m_faceStarts[person + 1]; ++i)
-                    add(person, faces[i], listedBy);
+                    add(person, faces[i], marks);
             }
         });
         m_faceStarts = {};
@@ -612,24 +673,33 @@ private:
             m_faces = {};
             m_faces.push_back(std::move(all));
         }
-        std::vector<size_t> start(m_persons.size() + 1, 0);
-        for (const std::vector<Face> &faces : m_faces) {
-            for (const Face &face : faces)
-                ++start[size_t(face.person) + 1];
+        // Each range's faces are counted and placed by one thread, a person's
+        // faces range after range: the order of one walk.
+        const size_t ranges = m_faces.size();
+        const size_t persons = m_persons.size();
+        std::vector<std::vector<size_t>> place(ranges, std::vector<size_t>(persons, 0));
+        shared(m_pool, size_t(m_threads), ranges, [&](size_t, size_t range) {
+            for (const Face &face : m_faces[range])
+                ++place[range][size_t(face.person)];
+        });
+        std::vector<size_t> start(persons + 1, 0);
+        size_t next = 0;
+        for (size_t person = 0; person < persons; ++person) {
+            start[person] = next;
+            for (std::vector<size_t> &range : place) {
+                const size_t count = range[person];
+                range[person] = next;
+                next += count;
+            }
         }
-        std::partial_sum(start.begin(), start.end(), start.begin());
+        start[persons] = next;
         m_faceStarts = start;
-        // At most one photo per face: room enough that no list grows twice.
-        for (size_t person = 0; person < m_persons.size(); ++person) {
-            const auto faces = qsizetype(start[person + 1] - start[person]);
-            m_persons[person].record.photos.reserve(faces);
-            m_photoNumbersOf[person].reserve(size_t(faces));
-        }
-        std::vector<Face> sorted(start.back());
-        for (const std::vector<Face> &faces : m_faces) {
-            for (const Face &face : faces)
-                sorted[start[size_t(face.person)]++] = face;
-        }
+        std::vector<Face> sorted(next);
+        shared(m_pool, size_t(m_threads), ranges, [&](size_t, size_t range) {
+            std::vector<size_t> &at = place[range];
+            for (const Face &face : m_faces[range])
+                sorted[at[size_t(face.person)]++] = face;
+        });
         m_faces = {};
         return sorted;
     }
@@ -679,6 +749,7 @@ private:
     static bool byKey(const Face &a, const Face &b) { return a.key < b.key; }
 
     const SqliteConnection &m_control;
+    const ReaderHold *m_hold;
     const int m_threads;
     QThreadPool m_pool;
     std::vector<Person> m_persons;
@@ -693,9 +764,9 @@ private:
 
 } // namespace
 
-NumberedPeople read(const SqliteConnection &connection, int threads)
+NumberedPeople read(const SqliteConnection &connection, int threads, const ReaderHold *hold)
 {
-    return Reading(connection, threads).people();
+    return Reading(connection, threads, hold).people();
 }
 
 } // namespace PeopleScan

@@ -2,6 +2,7 @@
 
 #include "NumberedPeople.h"
 
+class ReaderHold;
 class SqliteConnection;
 
 // One attempt's reading of a Photos library: the named persons, their
@@ -22,6 +23,9 @@ namespace PeopleScan {
 
 // `threads` 0 means one fewer than the machine has processors, so that the
 // screens, which load while the first reading runs, keep one to themselves.
-[[nodiscard]] NumberedPeople read(const SqliteConnection &connection, int threads = 0);
+// With a `hold`, the tables are read once it lets the reading go; what comes
+// before (the schema, the ends of the ranges) is read at once.
+[[nodiscard]] NumberedPeople read(const SqliteConnection &connection, int threads = 0,
+                                  const ReaderHold *hold = nullptr);
 
 } // namespace PeopleScan
