@@ -26,6 +26,8 @@
 #include <QQuickWindow>
 #include <QTest>
 
+#include <optional>
+
 Q_IMPORT_QML_PLUGIN(Wendlecast_CorePlugin)
 Q_IMPORT_QML_PLUGIN(Wendlecast_ImporterViewPlugin)
 
@@ -121,7 +123,7 @@ void typeText(QQuickWindow *window, const QString &keys)
 }
 
 // The states of the accessibility bus's state set that the tests look at.
-enum BusState { Checked = 4, Focused = 12 };
+enum BusState { Checked = 4, Focusable = 11, Focused = 12 };
 
 // One object as a screen reader hears it, asked over the bus.
 struct Heard {
@@ -137,7 +139,8 @@ struct Heard {
     }
     [[nodiscard]] QString said() const
     {
-        return name + u", "_qs + role + (description.isEmpty() ? QString() : u", "_qs + description);
+        return name + u", "_qs + role
+               + (description.isEmpty() ? QString() : u", "_qs + description);
     }
 };
 
@@ -229,8 +232,8 @@ Heard TestScreenReader::ask(const BusListener::Object &object)
         return answer(get).value(0).value<QDBusVariant>().variant().toString();
     };
     const auto method = [&](const QString &name) {
-        return answer(QDBusMessage::createMethodCall(service, path,
-                                                     u"org.a11y.atspi.Accessible"_qs, name))
+        return answer(QDBusMessage::createMethodCall(service, path, u"org.a11y.atspi.Accessible"_qs,
+                                                     name))
             .value(0);
     };
     Heard heard;
@@ -282,19 +285,17 @@ void TestScreenReader::initTestCase()
     QDBusInterface registry(QStringLiteral("org.a11y.atspi.Registry"),
                             QStringLiteral("/org/a11y/atspi/registry"),
                             QStringLiteral("org.a11y.atspi.Registry"), m_accessibilityBus);
-    for (const QString &event : {QStringLiteral("object:"), QStringLiteral("focus:"),
-                                 QStringLiteral("window:")}) {
+    for (const QString &event :
+         {QStringLiteral("object:"), QStringLiteral("focus:"), QStringLiteral("window:")}) {
         const QDBusMessage reply = registry.call(QStringLiteral("RegisterEvent"), event);
         QVERIFY2(reply.type() == QDBusMessage::ReplyMessage, qPrintable(reply.errorMessage()));
     }
-    QVERIFY(m_accessibilityBus.connect(QString(), QString(),
-                                       QStringLiteral("org.a11y.atspi.Event.Object"),
-                                       QStringLiteral("PropertyChange"), &m_listener,
-                                       SLOT(propertyChanged(QDBusMessage))));
-    QVERIFY(m_accessibilityBus.connect(QString(), QString(),
-                                       QStringLiteral("org.a11y.atspi.Event.Object"),
-                                       QStringLiteral("StateChanged"), &m_listener,
-                                       SLOT(stateChanged(QDBusMessage))));
+    QVERIFY(m_accessibilityBus.connect(
+        QString(), QString(), QStringLiteral("org.a11y.atspi.Event.Object"),
+        QStringLiteral("PropertyChange"), &m_listener, SLOT(propertyChanged(QDBusMessage))));
+    QVERIFY(m_accessibilityBus.connect(
+        QString(), QString(), QStringLiteral("org.a11y.atspi.Event.Object"),
+        QStringLiteral("StateChanged"), &m_listener, SLOT(stateChanged(QDBusMessage))));
 }
 
 // Leaves the list every way there is, soon after it came up (rows still
@@ -342,18 +343,23 @@ void TestScreenReader::screensComeWithTheirMessageFocused_data()
     // Lines the focused object's description holds; "message" stands for
     // the failure message the model carries.
     QTest::addColumn<QStringList>("description");
-    QTest::newRow("access") << Case::NeedsDiskAccess << "push button" << "Open Settings"
+    QTest::newRow("reading") << Case::Reading << "progress bar"
+                             << "Reading People & Pets…" << QStringList{};
+    QTest::newRow("access") << Case::NeedsDiskAccess << "push button"
+                            << "Open Settings"
                             << QStringList{u"Allow Full Disk Access"_qs,
                                            u"1. Click Open Settings."_qs};
-    QTest::newRow("failed reading") << Case::Failed << "push button" << "Try Again"
-                                    << QStringList{u"message"_qs};
-    QTest::newRow("list") << Case::List << "text" << "Search"
+    QTest::newRow("failed reading") << Case::Failed << "push button"
+                                    << "Try Again" << QStringList{u"message"_qs};
+    QTest::newRow("list") << Case::List << "text"
+                          << "Search"
                           << QStringList{u"4 people and pets in the list, 3 chosen · 6 photos"_qs};
     QTest::newRow("saving") << Case::Saving << "progress bar"
                             << "Matching photos with iCloud Photos…" << QStringList{};
-    QTest::newRow("failed save") << Case::SaveFailed << "push button" << "Back to List"
-                                 << QStringList{u"message"_qs};
-    QTest::newRow("saved") << Case::Saved << "push button" << "reveal"
+    QTest::newRow("failed save") << Case::SaveFailed << "push button"
+                                 << "Back to List" << QStringList{u"message"_qs};
+    QTest::newRow("saved") << Case::Saved << "push button"
+                           << "reveal"
                            << QStringList{u"Saved for your iPhone"_qs,
                                           u"3 people and pets · 6 photos"_qs,
                                           u"On your iPhone, open Wendlecast."_qs};
@@ -371,11 +377,21 @@ void TestScreenReader::screensComeWithTheirMessageFocused()
     AppHarness harness;
     if (stage == Case::NeedsDiskAccess)
         LibraryFixture::refuseDatabase(harness.libraryPath());
-    else if (stage != Case::Failed)
+    else if (stage != Case::Failed && stage != Case::Reading)
         household(harness, stage == Case::SaveFailed ? u"missing/out.json"_qs : u"out.json"_qs);
     if (stage == Case::Saving)
         harness.photos->hold(1);
     QVERIFY(harness.start());
+    // Try Again, on a library another program is writing to: the reading
+    // waits for the writer.
+    std::optional<LibraryFixture> written;
+    if (stage == Case::Reading) {
+        QVERIFY(harness.waitForStage(Case::Failed));
+        written.emplace(harness.libraryPath());
+        written->personWithPhotos(u"Anna"_qs, 1, u"a"_qs);
+        written->exec("BEGIN EXCLUSIVE");
+        QTest::keyClick(harness.window(), Qt::Key_Return);
+    }
     if (stage == Case::Saving || stage == Case::Saved || stage == Case::SaveFailed) {
         QVERIFY(harness.waitForStage(Case::List));
         // Back from the search field to the save button, and press it.
@@ -399,6 +415,10 @@ void TestScreenReader::screensComeWithTheirMessageFocused()
                  qPrintable(heard.said()));
     }
     harness.photos->release();
+    if (written) {
+        written->exec("COMMIT");
+        QVERIFY(harness.waitForStage(Case::List));
+    }
 }
 
 // Find, tick, rename, a save that fails and back, a save that works, Start
@@ -417,7 +437,8 @@ void TestScreenReader::wholeJobByKeyboard()
     QTRY_COMPARE(heardRows(window), (QStringList{u"Max"_qs, u"Mia"_qs}));
     QVERIFY(moveFocus(window, Qt::Key_Down, u"Max"_qs));
     QVERIFY(moveFocus(window, Qt::Key_Down, u"Mia"_qs));
-    QCOMPARE(heardFocus().description, u"not ticked, 2 of 2, 1 photo, Shown less in People & Pets"_qs);
+    QCOMPARE(heardFocus().description,
+             u"not ticked, 2 of 2, 1 photo, Shown less in People & Pets"_qs);
     QVERIFY(!heardFocus().has(Checked));
     QTest::keyClick(window, Qt::Key_Space);
     QTRY_VERIFY(heardFocus().has(Checked));
@@ -506,6 +527,8 @@ void TestScreenReader::rowsAreItemsOfAList()
     QVERIFY(moveFocus(window, Qt::Key_Tab, u"Anna"_qs));
     Heard anna = heardFocus();
     QCOMPARE(anna.said(), u"Anna, list item, 1 of 4, 3 photos"_qs);
+    QVERIFY(anna.has(Focusable));
+    QVERIFY(anna.has(Focused));
     QVERIFY(anna.has(Checked));
     QVERIFY(moveFocus(window, Qt::Key_End, u"Mia"_qs));
     QCOMPARE(heardFocus().said(),

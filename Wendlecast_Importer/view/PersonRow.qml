@@ -122,6 +122,9 @@ Item {
     Accessible.description: activeFocus && announcement.length > 0 ? announcement : heardDescription
     Accessible.checkable: true
     Accessible.checked: include
+    // It takes focus as the list's current row, which Qt 6.4 does not
+    // tell for a plain item.
+    Accessible.focusable: true
     implicitWidth: layout.implicitWidth + 2 * horizontalPadding
     implicitHeight: layout.implicitHeight + 2 * verticalPadding
 
