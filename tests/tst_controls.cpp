@@ -2,6 +2,7 @@
 #include "ImporterModel.h"
 #include "LibraryFixture.h"
 #include "LookRows.h"
+#include "StageScreen.h"
 
 #include <QDir>
 #include <QFontMetricsF>
@@ -153,27 +154,6 @@ bool reach(AppHarness &harness, Case stage)
     return harness.waitForStage(stage);
 }
 
-QString stageName(Case stage)
-{
-    switch (stage) {
-    case Case::Failed:
-        return QStringLiteral("failed");
-    case Case::Reading:
-        return QStringLiteral("reading");
-    case Case::NeedsDiskAccess:
-        return QStringLiteral("access");
-    case Case::List:
-        return QStringLiteral("list");
-    case Case::Saving:
-        return QStringLiteral("saving");
-    case Case::Saved:
-        return QStringLiteral("saved");
-    case Case::SaveFailed:
-        return QStringLiteral("saveFailed");
-    }
-    Q_UNREACHABLE();
-}
-
 // The screenshot of the current test row, named after it.
 QString shotName(const QString &prefix)
 {
@@ -249,7 +229,7 @@ void TestControls::focusShowsAsARing_data()
         {Case::List, QStringLiteral("dimmed nameField")},
     };
     for (const auto &[stage, control] : controls)
-        QTest::newRow(qPrintable(stageName(stage) + u' ' + control)) << stage << control;
+        QTest::newRow(qPrintable(StageScreen::of(stage).name + u' ' + control)) << stage << control;
 }
 
 void TestControls::focusShowsAsARing()
@@ -353,7 +333,7 @@ void TestControls::buttonsGiveTheirTitlesRoom_data()
     QTest::addColumn<Case>("stage");
     for (const Case stage :
          {Case::Failed, Case::NeedsDiskAccess, Case::List, Case::Saved, Case::SaveFailed})
-        QTest::newRow(qPrintable(stageName(stage))) << stage;
+        QTest::newRow(qPrintable(StageScreen::of(stage).name)) << stage;
 }
 
 void TestControls::buttonsGiveTheirTitlesRoom()
@@ -421,7 +401,7 @@ void TestControls::everyControlStandsOut_data()
     QTest::addColumn<Case>("stage");
     for (const Case stage : {Case::Reading, Case::NeedsDiskAccess, Case::List, Case::Saving,
                              Case::Saved, Case::Failed, Case::SaveFailed})
-        QTest::newRow(qPrintable(stageName(stage))) << stage;
+        QTest::newRow(qPrintable(StageScreen::of(stage).name)) << stage;
 }
 
 void TestControls::everyControlStandsOut()
@@ -446,7 +426,7 @@ void TestControls::everyControlStandsOut()
     } else {
         QVERIFY(reach(harness, stage));
     }
-    QCOMPARE(harness.screen()->objectName(), stageName(stage));
+    QCOMPARE(harness.screen()->objectName(), StageScreen::of(stage).name);
 
     QList<QQuickItem *> found;
     controls(harness.screen(),

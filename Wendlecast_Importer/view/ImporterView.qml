@@ -80,140 +80,14 @@ Item {
             Layout.fillWidth: true
         }
 
-        // The stage dispatch. Each screen is made with the model it draws
-        // from; a stage that stays does not rebuild its screen. The list's
-        // rows take longer than a frame to make, so the list is made behind
-        // the screen shown, a little in every frame, and replaces it once
-        // complete; every other screen replaces the one shown at once. The
-        // screen left goes once its successor has been drawn: taking a list
-        // apart takes a while too, and is not added to the frame that shows
-        // what follows it.
-        Item {
+        // The screen of the model's stage.
+        StageArea {
             id: content
             objectName: "content"
             Layout.fillWidth: true
             Layout.fillHeight: true
-
-            // The screen shown. While a list is made behind it, the screen
-            // shown is leaving, and takes no input.
-            readonly property Item item: front.item as Item
-            property Loader front: first
-            property Loader back: second
-            // The screen being made behind, if any.
-            property string coming: ""
-
-            function showStage() {
-                let screen
-                switch (importerModel.stage) {
-                case ImporterModel.Reading: screen = ["ReadingScreen.qml", "reading"]; break
-                case ImporterModel.NeedsDiskAccess: screen = ["AccessScreen.qml", "access"]; break
-                case ImporterModel.List: screen = ["PeopleList.qml", "list"]; break
-                case ImporterModel.Saving: screen = ["SavingScreen.qml", "saving"]; break
-                case ImporterModel.Saved: screen = ["SavedScreen.qml", "saved"]; break
-                case ImporterModel.Failed: screen = ["FailedScreen.qml", "failed"]; break
-                case ImporterModel.SaveFailed: screen = ["SaveFailedScreen.qml", "saveFailed"]; break
-                default: screen = ["", ""]; break
-                }
-                const shown = front.item !== null && front.item.objectName === screen[1]
-                if (screen[1] === coming && !shown)
-                    return
-                coming = ""
-                dropBack()
-                if (shown)
-                    return
-                const properties = { objectName: screen[1], importer: importerModel }
-                if (screen[1] === "list")
-                    properties.choice = listChoice
-                if (screen[0] === "") {
-                    front.source = ""
-                } else if (front.item === null) {
-                    front.asynchronous = false
-                    front.setSource(screen[0], properties)
-                    focusFront()
-                } else if (screen[1] === "list") {
-                    coming = screen[1]
-                    back.asynchronous = true
-                    back.setSource(screen[0], properties)
-                } else {
-                    back.asynchronous = false
-                    back.setSource(screen[0], properties)
-                    bringBack()
-                }
-            }
-
-            // The list made behind comes to the front once its rows are made.
-            function showList() {
-                const made = back.item as PeopleList
-                if (coming === "" || made === null || !made.ready)
-                    return
-                coming = ""
-                bringBack()
-            }
-
-            function bringBack() {
-                const leaving = front
-                front = back
-                back = leaving
-                framesSinceLeft = 0
-                focusFront()
-            }
-
-            // Focus goes to the new screen's first control, so that a screen
-            // reader says where the user is now rather than only the
-            // window's name; its ring shows a keyboard user the same. Every
-            // screen names its first control.
-            function focusFront() {
-                const first = front.item === null ? null
-                                                  : front.item.firstControl as Item // qmllint disable type
-                if (first !== null)
-                    first.forceActiveFocus(Qt.TabFocusReason)
-            }
-
-            function dropBack() {
-                back.source = ""
-                framesSinceLeft = -1
-            }
-
-            // Frames drawn since the screen shown changed; -1 once the
-            // screen it replaced is gone.
-            property int framesSinceLeft: -1
-            FrameAnimation {
-                running: content.framesSinceLeft >= 0
-                onTriggered: {
-                    // The first frame is the one that shows the new screen.
-                    if (++content.framesSinceLeft >= 2 && content.coming === "")
-                        content.dropBack()
-                }
-            }
-
-            Loader {
-                id: first
-                anchors.fill: parent
-                visible: content.front === first
-                // A screen on its way out takes no input: a second click or
-                // Return meant for it would land on whatever replaced it.
-                enabled: visible && content.coming === ""
-                onLoaded: if (content.back === first) content.showList()
-            }
-
-            Loader {
-                id: second
-                anchors.fill: parent
-                visible: content.front === second
-                // A screen on its way out takes no input: a second click or
-                // Return meant for it would land on whatever replaced it.
-                enabled: visible && content.coming === ""
-                onLoaded: if (content.back === second) content.showList()
-            }
-
-            // The list says when its rows are made.
-            Connections {
-                target: content.back.item
-                ignoreUnknownSignals: true
-                function onReadyChanged() { content.showList() }
-            }
-
-            Component.onCompleted: showStage()
+            importer: importerModel
+            choice: listChoice
         }
     }
 
@@ -301,10 +175,5 @@ Item {
             interval: 4000
             onTriggered: dropNote.visible = false
         }
-    }
-
-    Connections {
-        target: importerModel
-        function onStageChanged() { content.showStage() }
     }
 }

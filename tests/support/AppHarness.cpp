@@ -6,6 +6,7 @@
 #include "PlatformServices.h"
 #include "RowListModel.h"
 #include "RowSearchModel.h"
+#include "StageScreen.h"
 #include "WindowPalette.h"
 
 #include <QAbstractItemModelTester>
@@ -20,29 +21,6 @@
 #include <QVariant>
 
 namespace {
-
-// The objectName ImporterView.qml gives the screen of each stage.
-QString screenName(ImporterModel::StageCase stage)
-{
-    using Case = ImporterModel::StageCase;
-    switch (stage) {
-    case Case::Failed:
-        return QStringLiteral("failed");
-    case Case::Reading:
-        return QStringLiteral("reading");
-    case Case::NeedsDiskAccess:
-        return QStringLiteral("access");
-    case Case::List:
-        return QStringLiteral("list");
-    case Case::Saving:
-        return QStringLiteral("saving");
-    case Case::Saved:
-        return QStringLiteral("saved");
-    case Case::SaveFailed:
-        return QStringLiteral("saveFailed");
-    }
-    Q_UNREACHABLE();
-}
 
 void collectTexts(QQuickItem *item, QStringList &texts)
 {
@@ -170,7 +148,7 @@ ImporterModel::StageCase AppHarness::stage() const
 
 bool AppHarness::waitForStage(ImporterModel::StageCase wanted, int timeout) const
 {
-    const QString name = screenName(wanted);
+    const QString name = StageScreen::of(wanted).name;
     return QTest::qWaitFor(
         [&] {
             const ImporterModel *importer = model();
