@@ -2,6 +2,8 @@
 
 #include <QThreadPool>
 
+#include <algorithm>
+#include <atomic>
 #include <exception>
 #include <vector>
 
@@ -23,6 +25,30 @@ template <typename Task> void inParallel(QThreadPool &pool, size_t count, const 
     if (count > 0)
         run(0);
     pool.waitForDone();
+    for (const std::exception_ptr &failure : failures) {
+        if (failure)
+            std::rethrow_exception(failure);
+    }
+}
+
+// Runs task(slot, item) once for every item from 0 to count - 1 on `threads`
+// threads at once, the first of them the calling thread: each takes the
+// next item left, and `slot` says which thread it is. Then rethrows the
+// first failure, in item order.
+template <typename Task>
+void shared(QThreadPool &pool, size_t threads, size_t count, const Task &task)
+{
+    std::vector<std::exception_ptr> failures(count);
+    std::atomic<size_t> next{0};
+    inParallel(pool, std::min(threads, count), [&](size_t slot) {
+        for (size_t item = next++; item < count; item = next++) {
+            try {
+                task(slot, item);
+            } catch (...) {
+                failures[item] = std::current_exception();
+            }
+        }
+    });
     for (const std::exception_ptr &failure : failures) {
         if (failure)
             std::rethrow_exception(failure);

@@ -5,10 +5,12 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
+
 RowidRanges RowidRanges::of(const SqliteConnection &connection, const QString &table,
-                            const QSet<QString> &columns, int count)
+                            const QSet<QString> &columns, int threads, int perThread)
 {
-    if (count < 2)
+    if (threads < 2)
         return {};
     for (const QString &column : columns) {
         if (column.compare(u"_rowid_", Qt::CaseInsensitive) == 0)
@@ -27,8 +29,10 @@ RowidRanges RowidRanges::of(const SqliteConnection &connection, const QString &t
     const qint64 last = sqlite3_column_int64(bounds.get(), 1);
     // Unsigned, so that no span of 64-bit rowids overflows.
     const quint64 width = quint64(last) - quint64(first);
-    if (last < first || width < quint64(count))
+    if (last < first || width < quint64(threads))
         return {};
+    const quint64 many = quint64(threads) * quint64(std::max(perThread, 1));
+    const int count = width >= many ? int(many) : threads;
     RowidRanges split;
     split.ranges.resize(static_cast<size_t>(count));
     for (int i = 1; i < count; ++i) {

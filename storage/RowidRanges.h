@@ -23,12 +23,14 @@ struct RowidRanges {
     // Empty when the table is read whole, as one without rowids must be.
     std::vector<Range> ranges;
 
-    // Up to `count` ranges of about equal spans of rowids between the
-    // table's first and last. None when the table has no rowids to seek by
-    // (WITHOUT ROWID, or a column that takes the name) or fewer rows than
-    // ranges. `columns` are the table's, as probed.
+    // Ranges of about equal spans of rowids between the table's first and
+    // last, `perThread` for each of the `threads`, or one each when the
+    // table has too few rowids for that. None when the table has no rowids
+    // to seek by (WITHOUT ROWID, or a column that takes the name) or fewer
+    // rowids than threads. `columns` are the table's, as probed.
     [[nodiscard]] static RowidRanges of(const SqliteConnection &connection, const QString &table,
-                                        const QSet<QString> &columns, int count);
+                                        const QSet<QString> &columns, int threads,
+                                        int perThread = 1);
 
     [[nodiscard]] bool isEmpty() const { return ranges.empty(); }
     [[nodiscard]] size_t size() const { return ranges.size(); }

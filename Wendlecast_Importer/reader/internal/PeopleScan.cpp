@@ -1,9 +1,12 @@
 #include "PeopleScan.h"
 
+#include "InParallel.h"
 #include "KeyNumbers.h"
 #include "Names.h"
 #include "PhotosSchema.h"
+#include "PinnedConnection.h"
 #include "ReaderHold.h"
+#include "RowidRanges.h"
 #include "SqliteConnection.h"
 #include "SqliteReadTransaction.h"
 #include "SqliteStatement.h"
@@ -17,9 +20,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
-#include <exception>
 #include <limits>
 #include <optional>
 #include <utility>
@@ -82,20 +83,9 @@ Probed probe(sqlite3 *connection)
     return probed;
 }
 
-// Rowids from `first` to `last`, both included.
-struct Range {
-    qint64 first = std::numeric_limits<qint64>::min();
-    qint64 last = std::numeric_limits<qint64>::max();
-};
-
-// A table's rows as ranges of rowids, which together hold every row; empty
-// when the table is read whole, as one without rowids must be.
-using Ranges = std::vector<Range>;
-
 // The three statements, from fixed pieces chosen by the probed columns.
 // NOT INDEXED keeps each a walk through its table's pages in file order,
 // whatever indexes the library has; a range still seeks by rowid.
-constexpr const char *inRange = " AND _rowid_ BETWEEN ?1 AND ?2";
 
 QByteArray personStatement(const Probed &probed)
 {
@@ -128,7 +118,7 @@ QByteArray faceStatement(const Probed &probed, bool ranged)
     if (probed.faceHas(FaceColumn::inTrash))
         sql += " AND IFNULL(f.ZISINTRASH, 0) = 0";
     if (ranged)
-        sql += inRange;
+        sql += RowidRanges::condition;
     return sql;
 }
 
@@ -149,20 +139,8 @@ QByteArray assetStatement(const Probed &probed, bool ranged)
            + " a NOT INDEXED"
              "\nWHERE IFNULL(a.ZTRASHEDSTATE, 0) = 0 AND IFNULL(a.ZHIDDEN, 0) = 0";
     if (ranged)
-        sql += inRange;
+        sql += RowidRanges::condition;
     return sql;
-}
-
-// The statement of one range, or of the whole table.
-SqliteStatement rangeStatement(const SqliteConnection &connection, const QByteArray &sql,
-                               const Ranges &ranges, size_t range)
-{
-    SqliteStatement statement = connection.prepared(sql);
-    if (!ranges.empty()) {
-        sqlite3_bind_int64(statement.get(), 1, ranges[range].first);
-        sqlite3_bind_int64(statement.get(), 2, ranges[range].last);
-    }
-    return statement;
 }
 
 // Calls `row` for each row of the statement; an engine error ends the attempt.
@@ -171,110 +149,6 @@ void forEachRow(const SqliteConnection &connection, const SqliteStatement &state
 {
     while (connection.step(statement))
         row(statement.get());
-}
-
-qint64 integer(const SqliteConnection &connection, const QByteArray &sql, int column = 0)
-{
-    const SqliteStatement statement = connection.prepared(sql);
-    return connection.step(statement) ? sqlite3_column_int64(statement.get(), column) : 0;
-}
-
-// Changes whenever another connection has committed since this one last
-// looked; read outside any transaction of this connection.
-qint64 dataVersion(const SqliteConnection &connection)
-{
-    return integer(connection, "PRAGMA data_version");
-}
-
-// Ranges of about equal spans of rowids between the table's first and
-// last, rangesPerThread for each of the `threads`, or one each when the
-// table has too few rowids for that. None when the table has no rowids to
-// seek by (WITHOUT ROWID, or a column that takes the name) or fewer rowids
-// than threads.
-Ranges rangesOf(const SqliteConnection &connection, const QString &table,
-                const QSet<QString> &columns, int threads)
-{
-    if (threads < 2)
-        return {};
-    for (const QString &column : columns) {
-        if (column.compare(u"_rowid_", Qt::CaseInsensitive) == 0)
-            return {};
-    }
-    // Two seeks to the ends; one min() and max() statement would scan.
-    const QByteArray name = table.toUtf8();
-    const SqliteStatement bounds = SqliteStatement::prepare(
-        connection.get(), "SELECT (SELECT _rowid_ FROM " + name
-                              + " ORDER BY _rowid_ LIMIT 1), (SELECT _rowid_ FROM " + name
-                              + " ORDER BY _rowid_ DESC LIMIT 1)");
-    if (!bounds || !connection.step(bounds)
-        || sqlite3_column_type(bounds.get(), 0) != SQLITE_INTEGER)
-        return {};
-    const qint64 first = sqlite3_column_int64(bounds.get(), 0);
-    const qint64 last = sqlite3_column_int64(bounds.get(), 1);
-    // Unsigned, so that no span of 64-bit rowids overflows.
-    const quint64 width = quint64(last) - quint64(first);
-    if (last < first || width < quint64(threads))
-        return {};
-    const int count = width >= quint64(threads) * rangesPerThread ? threads * rangesPerThread
-                                                                  : threads;
-    Ranges ranges(static_cast<size_t>(count));
-    for (int i = 1; i < count; ++i) {
-        const quint64 step = width / quint64(count) * quint64(i)
-                             + width % quint64(count) * quint64(i) / quint64(count);
-        const auto start = qint64(quint64(first) + step);
-        ranges[size_t(i - 1)].last = start - 1;
-        ranges[size_t(i)].first = start;
-    }
-    // The outer ranges stay open, so that together they hold every row.
-    return ranges;
-}
-
-// Runs task(0) to task(count - 1), the first on the calling thread and the
-// others on the pool, and waits for all of them; then rethrows the first
-// failure, in task order.
-template <typename Task> void inParallel(QThreadPool &pool, size_t count, const Task &task)
-{
-    std::vector<std::exception_ptr> failures(count);
-    const auto run = [&](size_t i) {
-        try {
-            task(i);
-        } catch (...) {
-            failures[i] = std::current_exception();
-        }
-    };
-    for (size_t i = 1; i < count; ++i)
-        pool.start([&run, i] { run(i); });
-    if (count > 0)
-        run(0);
-    pool.waitForDone();
-    for (const std::exception_ptr &failure : failures) {
-        if (failure)
-            std::rethrow_exception(failure);
-    }
-}
-
-// Runs task(slot, item) once for every item from 0 to count - 1 on `threads`
-// threads at once, the first of them the calling thread: each takes the
-// next item left, and `slot` says which thread it is. Then rethrows the
-// first failure, in item order.
-template <typename Task>
-void shared(QThreadPool &pool, size_t threads, size_t count, const Task &task)
-{
-    std::vector<std::exception_ptr> failures(count);
-    std::atomic<size_t> next{0};
-    inParallel(pool, std::min(threads, count), [&](size_t slot) {
-        for (size_t item = next++; item < count; item = next++) {
-            try {
-                task(slot, item);
-            } catch (...) {
-                failures[item] = std::current_exception();
-            }
-        }
-    });
-    for (const std::exception_ptr &failure : failures) {
-        if (failure)
-            std::rethrow_exception(failure);
-    }
 }
 
 // Saturates rather than dropping the high bits, so that a stored 2^32 + 1
@@ -337,18 +211,6 @@ struct Photo {
     qint32 text = -1; // the same number for photos of the same identifier
 };
 
-// A connection of one range, holding the transaction its range reads in.
-struct Pinned {
-    SqliteConnection connection; // declared first, so that it outlives the transaction
-    std::optional<SqliteReadTransaction> transaction;
-
-    void open(const SqliteConnection &like)
-    {
-        connection = like.another();
-        transaction.emplace(connection);
-    }
-};
-
 class Reading {
 public:
     Reading(const SqliteConnection &control, int threads, const ReaderHold *hold)
@@ -365,20 +227,22 @@ public:
             // Every range's transaction begins between two looks at the data
             // version; when no commit came between them, all of them read the
             // state the first look saw, and the bounds were taken in it too.
-            const qint64 version = dataVersion(m_control);
+            const qint64 version = m_control.dataVersion();
             const Probed probed = probe(m_control.get());
-            const Ranges faces = rangesOf(m_control, u"ZDETECTEDFACE"_qs, probed.face, m_threads);
-            const Ranges photos = rangesOf(m_control, probed.assetTable, probed.asset, m_threads);
-            if (faces.empty() && photos.empty())
+            const RowidRanges faces = RowidRanges::of(m_control, u"ZDETECTEDFACE"_qs, probed.face,
+                                                      m_threads, rangesPerThread);
+            const RowidRanges photos = RowidRanges::of(m_control, probed.assetTable, probed.asset,
+                                                       m_threads, rangesPerThread);
+            if (faces.isEmpty() && photos.isEmpty())
                 break;
             waitForHold();
-            std::vector<Pinned> pinned(
-                std::min(size_t(m_threads), std::max(faces.size(), photos.size())));
-            inParallel(m_pool, pinned.size(), [&](size_t i) { pinned[i].open(m_control); });
-            if (dataVersion(m_control) != version)
+            const std::vector<PinnedConnection> pinned = PinnedConnection::inOneState(
+                m_control, version,
+                std::min(size_t(m_threads), std::max(faces.size(), photos.size())), m_pool);
+            if (pinned.empty())
                 continue;
             std::vector<const SqliteConnection *> connections;
-            for (const Pinned &range : pinned)
+            for (const PinnedConnection &range : pinned)
                 connections.push_back(&range.connection);
             return scan(probed, connections, faces, photos);
         }
@@ -400,7 +264,7 @@ private:
     // the persons on the first.
     NumberedPeople scan(const Probed &probed,
                         const std::vector<const SqliteConnection *> &connections,
-                        const Ranges &faces, const Ranges &photos)
+                        const RowidRanges &faces, const RowidRanges &photos)
     {
         const SqliteConnection &first = *connections.front();
         // Prepared before anything is read: a library without a column that
@@ -409,8 +273,8 @@ private:
         const SqliteStatement shownLess = probed.hasShownLess()
                                               ? first.prepared(shownLessStatement())
                                               : SqliteStatement();
-        (void)first.prepared(faceStatement(probed, !faces.empty()));
-        (void)first.prepared(assetStatement(probed, !photos.empty()));
+        (void)first.prepared(faceStatement(probed, !faces.isEmpty()));
+        (void)first.prepared(assetStatement(probed, !photos.isEmpty()));
         readPersons(first, persons);
         if (shownLess)
             readShownLess(first, shownLess);
@@ -459,13 +323,13 @@ private:
     // Each range's faces, kept in range order: together the order of one walk
     // through the whole table.
     void readFaces(const Probed &probed, const std::vector<const SqliteConnection *> &connections,
-                   const Ranges &ranges)
+                   const RowidRanges &ranges)
     {
-        const QByteArray sql = faceStatement(probed, !ranges.empty());
-        std::vector<std::vector<Face>> read(std::max<size_t>(ranges.size(), 1));
+        const QByteArray sql = faceStatement(probed, !ranges.isEmpty());
+        std::vector<std::vector<Face>> read(ranges.parts());
         shared(m_pool, connections.size(), read.size(), [&](size_t slot, size_t range) {
             const SqliteConnection &connection = *connections[slot];
-            const SqliteStatement statement = rangeStatement(connection, sql, ranges, range);
+            const SqliteStatement statement = ranges.statement(connection, sql, range);
             forEachRow(connection, statement, [&](sqlite3_stmt *row) {
                 if (std::optional<Face> face = faceOf(row))
                     read[range].push_back(*face);
@@ -518,13 +382,13 @@ private:
     // order, so that a key that came twice (only a crafted table has one)
     // ends as one walk would leave it.
     void readPhotos(const Probed &probed, const std::vector<const SqliteConnection *> &connections,
-                    const Ranges &ranges)
+                    const RowidRanges &ranges)
     {
-        const QByteArray sql = assetStatement(probed, !ranges.empty());
-        std::vector<std::vector<std::pair<size_t, Photo>>> read(std::max<size_t>(ranges.size(), 1));
+        const QByteArray sql = assetStatement(probed, !ranges.isEmpty());
+        std::vector<std::vector<std::pair<size_t, Photo>>> read(ranges.parts());
         shared(m_pool, connections.size(), read.size(), [&](size_t slot, size_t range) {
             const SqliteConnection &connection = *connections[slot];
-            const SqliteStatement statement = rangeStatement(connection, sql, ranges, range);
+            const SqliteStatement statement = ranges.statement(connection, sql, range);
             forEachRow(connection, statement, [&](sqlite3_stmt *row) {
                 const qsizetype index = m_photoNumbers.numberOf(sqlite3_column_int64(row, 0));
                 if (index < 0)
