@@ -230,14 +230,10 @@ ColumnLayout {
             function onUndoRequested() { screen.undo() }
             function onRenameEnded() { screen.importer.endRename() }
             function onPhotosAsked(person, name, photoCount) {
-                photosPopup.showPerson(person, name, photoCount)
+                screen.showPhotos(person, name, photoCount)
             }
             function onMenuAsked(row, at, person, name, photoCount) {
-                rowMenu.person = person
-                rowMenu.name = name
-                rowMenu.photoCount = photoCount
-                rowMenu.parent = row
-                rowMenu.popup(at.x, at.y)
+                screen.showRowMenu(row, at, person, name, photoCount)
             }
         }
 
@@ -355,24 +351,47 @@ ColumnLayout {
         }
     }
 
-    // A row's photos, and the row's menu, made once for the screen.
-    PhotosPopup {
-        id: photosPopup
-        rows: screen.importer.rows
+    // A row's photos and the row's menu are made the first time they are
+    // asked for, and kept: made with the screen, they would lengthen the
+    // step in which the list first appears, for popups many never open.
+    property PhotosPopup photosPopup: null
+    property RowMenu rowMenu: null
+
+    function showPhotos(person, name, photoCount) {
+        if (photosPopup === null)
+            photosPopup = photosPopupMaker.createObject(screen, { parent: screen }) as PhotosPopup
+        photosPopup.showPerson(person, name, photoCount)
     }
 
-    Menu {
-        id: rowMenu
-        objectName: "rowMenu"
+    function showRowMenu(row, at, person, name, photoCount) {
+        if (rowMenu === null)
+            rowMenu = rowMenuMaker.createObject(screen) as RowMenu
+        rowMenu.person = person
+        rowMenu.name = name
+        rowMenu.photoCount = photoCount
+        rowMenu.parent = row
+        rowMenu.popup(at.x, at.y)
+    }
 
-        property real person: -1
-        property string name
-        property int photoCount
+    Component {
+        id: photosPopupMaker
 
-        MenuItem {
-            objectName: "showPhotos"
-            text: qsTr("Show Photos")
-            onTriggered: photosPopup.showPerson(rowMenu.person, rowMenu.name, rowMenu.photoCount)
+        PhotosPopup {
+            rows: screen.importer.rows
+        }
+    }
+
+    Component {
+        id: rowMenuMaker
+
+        RowMenu {
+            id: menu
+
+            MenuItem {
+                objectName: "showPhotos"
+                text: qsTr("Show Photos")
+                onTriggered: screen.showPhotos(menu.person, menu.name, menu.photoCount)
+            }
         }
     }
 }
