@@ -37,7 +37,7 @@ qsizetype ChosenPhotoTally::referencesOf(const std::vector<Change> &changes) con
 {
     qsizetype references = 0;
     for (const Change &change : changes) {
-        if (change.kind == Change::choose || change.kind == Change::unchoose)
+        if (change.kind == Change::joins || change.kind == Change::leaves)
             references += m_state->starts.at(change.row + 1) - m_state->starts.at(change.row);
     }
     return references;
@@ -47,18 +47,18 @@ qint64 ChosenPhotoTally::count(State &state, const std::vector<Change> &changes)
 {
     for (const Change &change : changes) {
         switch (change.kind) {
-        case Change::none:
+        case Change::noRow:
             state.count.chooseNone();
             break;
-        case Change::all:
+        case Change::everyRow:
             state.count.chooseAll();
             break;
-        case Change::choose:
-        case Change::unchoose: {
+        case Change::joins:
+        case Change::leaves: {
             const qsizetype start = state.starts.at(change.row);
             const std::span<const qint32> photos(state.keys.constData() + start,
                                                  size_t(state.starts.at(change.row + 1) - start));
-            if (change.kind == Change::choose)
+            if (change.kind == Change::joins)
                 state.count.choose(photos);
             else
                 state.count.unchoose(photos);

@@ -41,11 +41,11 @@ public:
     [[nodiscard]] bool isSettled() const { return m_pending.empty() && !m_counting; }
 
     // No row chosen, or every row chosen.
-    void chooseNone() { m_pending.push_back({Change::none, 0}); }
-    void chooseAll() { m_pending.push_back({Change::all, 0}); }
+    void chooseNone() { m_pending.push_back({Change::noRow, 0}); }
+    void chooseAll() { m_pending.push_back({Change::everyRow, 0}); }
     // One row joins or leaves the chosen rows.
-    void choose(qsizetype row) { m_pending.push_back({Change::choose, row}); }
-    void unchoose(qsizetype row) { m_pending.push_back({Change::unchoose, row}); }
+    void choose(qsizetype row) { m_pending.push_back({Change::joins, row}); }
+    void unchoose(qsizetype row) { m_pending.push_back({Change::leaves, row}); }
     // Counts the changes given since the last call.
     void apply();
 
@@ -55,7 +55,8 @@ signals:
 
 private:
     struct Change {
-        enum Kind { none, all, choose, unchoose } kind;
+        // Not named after the functions that queue them, which they would shadow.
+        enum Kind { noRow, everyRow, joins, leaves } kind;
         qsizetype row;
     };
     // What a count needs: it lives on one thread at a time, the worker's
