@@ -201,10 +201,8 @@ int measureWindow(const QString &home)
     QQuickItem *list = nullptr;
     if (!spinUntil(
             [&] {
-                list = findItem(window->contentItem(), QStringLiteral("rows"));
-                // Visible: the list is made hidden, behind the reading screen.
-                return model->stage() == ImporterModel::StageCase::List && list != nullptr
-                       && list->isVisible() && list->property("count").toInt() > 0;
+                list = shownRows(window->contentItem());
+                return model->stage() == ImporterModel::StageCase::List && list != nullptr;
             },
             120000))
         return 4;

@@ -14,3 +14,12 @@ inline QQuickItem *findItem(QQuickItem *root, const QString &name)
     }
     return nullptr;
 }
+
+// The list of rows under `root` once it shows on screen with a row in it,
+// else null. The list is made hidden, behind the reading screen.
+inline QQuickItem *shownRows(QQuickItem *root)
+{
+    QQuickItem *list = findItem(root, QStringLiteral("rows"));
+    return list != nullptr && list->isVisible() && list->property("count").toInt() > 0 ? list
+                                                                                         : nullptr;
+}

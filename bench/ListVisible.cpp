@@ -100,8 +100,8 @@ int window(const QString &home)
     QQuickItem *list = nullptr;
     const bool visible = spinUntil(
         [&] {
-            list = findItem(shown->contentItem(), QStringLiteral("rows"));
-            return list != nullptr && list->isVisible() && list->property("count").toInt() > 0;
+            list = shownRows(shown->contentItem());
+            return list != nullptr;
         },
         60000);
     const int before = frames;

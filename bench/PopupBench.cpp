@@ -109,9 +109,8 @@ int measure(const QString &home, int runs)
     QQuickItem *list = nullptr;
     if (!spinUntil(
             [&] {
-                list = findItem(window->contentItem(), QStringLiteral("rows"));
-                return model->stage() == ImporterModel::StageCase::List && list != nullptr
-                       && list->isVisible() && list->property("count").toInt() > 0;
+                list = shownRows(window->contentItem());
+                return model->stage() == ImporterModel::StageCase::List && list != nullptr;
             },
             300000))
         return 4;
