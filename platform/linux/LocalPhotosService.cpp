@@ -8,7 +8,6 @@
 #include "SqliteConnection.h"
 #include "SqliteReadTransaction.h"
 #include "SqliteStatement.h"
-#include "TextSet.h"
 
 #include <QSet>
 #include <QStringDecoder>
@@ -21,7 +20,10 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <deque>
+#include <memory>
+#include <new>
 #include <utility>
 #include <vector>
 
@@ -50,12 +52,17 @@ QByteArrayView columnBytes(sqlite3_stmt *statement, int column)
 // The cloud identifier of every photo of the library that has one, for a
 // mapping that asks about much of the library: the photo table read in
 // ranges of rowids on a connection and thread each, all in one committed
-// state, and the photo identifiers set apart by their hash into parts that
-// are indexed on threads of their own. Each range keeps its photo
-// identifiers as UTF-16 and its cloud identifiers as their stored bytes in
-// blocks that never move or grow, so that a cloud identifier becomes a
-// QString only when it is asked for, and a range's thread leaves no grown
-// buffers behind in its heap.
+// state, and the photos set apart by their identifier's hash into parts
+// that are indexed on threads of their own.
+//
+// A photo is one record: its identifier as UTF-16 and its cloud identifier
+// as its stored bytes, side by side in blocks that never move or grow, so
+// that a range's thread leaves no grown buffers behind in its heap and a
+// cloud identifier becomes a QString only when it is asked for. A part's
+// slots hold the hash and the record itself: finding a photo touches one
+// slot and one record. A table of a million photos is far larger than the
+// processor's caches, and every further place a look-up has to visit (a
+// list of texts, then the text, then the answer) costs another miss.
 class LibraryCloudIdentifiers {
 public:
     LibraryCloudIdentifiers(const SqliteConnection &control, const QByteArray &table,
@@ -83,60 +90,110 @@ public:
         read({&control}, table, {});
     }
 
-    // The answer for each of `localIdentifiers`, at its place in `answers`:
-    // a batch is answered on every thread, each taking a run of it.
-    void answer(const QStringList &localIdentifiers, QList<std::optional<QString>> &answers)
+    // The answer for each of `localIdentifiers`, at its place in `answers`,
+    // on the calling thread: handing each batch of a few thousand to other
+    // threads costs more in waking them than it saves, as the look-ups wait
+    // on memory far more than they compute.
+    void answer(const QStringList &localIdentifiers, QList<std::optional<QString>> &answers) const
     {
-        constexpr qsizetype smallestRun = 256;
         const qsizetype count = std::min(localIdentifiers.size(), answers.size());
-        const size_t runs = size_t(std::clamp<qsizetype>(count / smallestRun, 1, m_threads));
-        std::optional<QString> *out = answers.data();
-        inParallel(m_pool, runs, [&](size_t run) {
-            QStringDecoder decode(QStringDecoder::Utf8,
-                                  QStringConverter::Flag::Stateless
-                                      | QStringConverter::Flag::ConvertInitialBom);
-            const qsizetype end = count * qsizetype(run + 1) / qsizetype(runs);
-            for (qsizetype i = count * qsizetype(run) / qsizetype(runs); i < end; ++i)
-                out[i] = find(PhotosLibrary::photoOf(localIdentifiers.at(i)), decode);
-        });
+        for (qsizetype first = 0; first < count; first += handful)
+            answerHandful(localIdentifiers, first, std::min(first + handful, count), answers);
     }
 
 private:
     static constexpr size_t parts = 16;
-    static constexpr qsizetype blockUnits = 32768;
+    static constexpr size_t blockBytes = 256 * 1024;
+    // How many look-ups wait on memory together.
+    static constexpr qsizetype handful = 8;
 
-    // A photo of a range, in twelve bytes: its texts follow the previous
-    // photo's in the blocks, or begin the next block.
-    struct Photo {
-        enum Starts : quint8 { photoBlock = 1, cloudBlock = 2 };
-        qint32 photoSize = 0;
-        qint32 cloudSize = 0;
-        quint8 part = 0;
-        quint8 starts = 0;
+    // A photo's record, followed in its block by the photo identifier's
+    // UTF-16 units and then the cloud identifier's bytes.
+    struct Record {
+        qint32 photoUnits;
+        qint32 cloudBytes;
+
+        [[nodiscard]] QStringView photo() const
+        {
+            return {reinterpret_cast<const QChar *>(this + 1), photoUnits};
+        }
+        [[nodiscard]] QByteArrayView cloud() const
+        {
+            return {reinterpret_cast<const char *>(this + 1)
+                        + photoUnits * qsizetype(sizeof(QChar)),
+                    cloudBytes};
+        }
     };
-    // What one range read. The blocks are filled in place and never
-    // resized: the sets keep views of them.
+    static_assert(alignof(Record) >= alignof(QChar));
+
+    // A photo as a range found it, or as a slot of a part holds it.
+    struct Entry {
+        quint64 hash = 0;
+        const Record *record = nullptr; // null: a free slot
+    };
+
+    // What one range read: its records, and its photos set apart by part
+    // in the order of the table.
     struct Range {
-        std::vector<QString> photoBlocks;
-        std::vector<QByteArray> cloudBlocks;
-        qsizetype photoUsed = 0;
-        qsizetype cloudUsed = 0;
-        std::deque<Photo> photos; // no buffer that doubles and leaves its old one behind
+        std::vector<std::unique_ptr<char[]>> blocks;
+        size_t used = blockBytes;
+        std::array<std::deque<Entry>, parts>
+            photos; // no buffer that doubles and leaves its old one behind
     };
 
-    [[nodiscard]] std::optional<QString> find(QStringView photo, QStringDecoder &decode) const
+    [[nodiscard]] static quint64 hashOf(QStringView photo)
     {
-        const size_t part = partOf(photo);
-        const qsizetype number = m_sets[part].indexOf(photo);
-        if (number < 0)
-            return std::nullopt;
-        return decode(m_clouds[part][size_t(number)]);
+        return quint64(qHash(photo, QHashSeed::globalSeed()));
+    }
+    // The hash's top bits, which the slots' places do not use.
+    [[nodiscard]] static size_t partOf(quint64 hash) { return size_t(hash >> 60) % parts; }
+
+    // The slot where a look-up for `hash` begins.
+    [[nodiscard]] static size_t homeOf(const std::vector<Entry> &held, quint64 hash)
+    {
+        return size_t(hash) & (held.size() - 1);
     }
 
-    // The hash's top bits, which the sets' own slots do not use.
-    [[nodiscard]] static size_t partOf(QStringView photo)
+    // The place of the slot that holds `photo`, or of the free slot where it
+    // belongs.
+    [[nodiscard]] static size_t placeOf(const std::vector<Entry> &held, QStringView photo,
+                                        quint64 hash)
     {
-        return size_t(quint64(qHash(photo)) >> 60) % parts;
+        const size_t mask = held.size() - 1;
+        for (size_t at = homeOf(held, hash);; at = (at + 1) & mask) {
+            const Entry &slot = held[at];
+            if (slot.record == nullptr || (slot.hash == hash && slot.record->photo() == photo))
+                return at;
+        }
+    }
+
+    // Looks the photos of `localIdentifiers` from `begin` to `end`, a
+    // handful, up together. Each look-up waits on memory twice, for its slot
+    // and then for its record; asking for the slots of all of them, then for
+    // their records, before comparing any, lets those waits overlap rather
+    // than follow one another.
+    void answerHandful(const QStringList &localIdentifiers, qsizetype begin, qsizetype end,
+                       QList<std::optional<QString>> &answers) const
+    {
+        std::array<QStringView, handful> photos;
+        std::array<quint64, handful> hashes{};
+        std::array<const std::vector<Entry> *, handful> tables{};
+        const qsizetype size = end - begin;
+        for (qsizetype k = 0; k < size; ++k) {
+            photos[k] = PhotosLibrary::photoOf(localIdentifiers.at(begin + k));
+            hashes[k] = hashOf(photos[k]);
+            tables[k] = &m_slots[partOf(hashes[k])];
+            __builtin_prefetch(&(*tables[k])[homeOf(*tables[k], hashes[k])]);
+        }
+        for (qsizetype k = 0; k < size; ++k) {
+            if (const Record *home = (*tables[k])[homeOf(*tables[k], hashes[k])].record)
+                __builtin_prefetch(home);
+        }
+        for (qsizetype k = 0; k < size; ++k) {
+            const Entry &slot = (*tables[k])[placeOf(*tables[k], photos[k], hashes[k])];
+            if (slot.record != nullptr)
+                answers[begin + k] = decoded(slot.record->cloud());
+        }
     }
 
     void read(const std::vector<const SqliteConnection *> &connections, const QByteArray &table,
@@ -146,7 +203,7 @@ private:
                          + " NOT INDEXED WHERE ZCLOUDASSETGUID IS NOT NULL";
         if (!ranges.isEmpty())
             sql += RowidRanges::condition;
-        m_ranges.resize(ranges.parts());
+        m_ranges = std::vector<Range>(ranges.parts());
         inParallel(m_pool, m_ranges.size(), [&](size_t part) {
             const SqliteConnection &connection = *connections[part];
             // Each page is read once, in order: a page cache would only hold memory.
@@ -158,23 +215,23 @@ private:
         index();
     }
 
-    // Room for `size` more units at the end of the last block, in a new
-    // block when it has none; `started` says which.
-    template <typename Block>
-    static auto *roomFor(std::vector<Block> &blocks, qsizetype &used, qsizetype size, bool &started)
+    // Room for a record of `bytes` at the end of the range's last block, in
+    // a new block when it has none.
+    static char *roomFor(Range &range, size_t bytes)
     {
-        started = blocks.empty() || used + size > blocks.back().size();
-        if (started) {
-            blocks.emplace_back(std::max(blockUnits, size), Qt::Uninitialized);
-            used = 0;
+        if (range.used + bytes > blockBytes || range.blocks.empty()) {
+            range.blocks.push_back(std::make_unique<char[]>(std::max(blockBytes, bytes)));
+            range.used = 0;
         }
-        return blocks.back().data() + used;
+        char *room = range.blocks.back().get() + range.used;
+        range.used += (bytes + alignof(Record) - 1) / alignof(Record) * alignof(Record);
+        return room;
     }
 
     static void readRange(const SqliteConnection &connection, const SqliteStatement &statement,
                           Range &range)
     {
-        // Decoded straight into the block: no text of its own per photo.
+        // Decoded straight into the record: no text of its own per photo.
         QStringDecoder decode(QStringDecoder::Utf8,
                               QStringConverter::Flag::Stateless
                                   | QStringConverter::Flag::ConvertInitialBom);
@@ -183,63 +240,43 @@ private:
             if (cloud.isEmpty())
                 continue;
             const QByteArrayView bytes = columnBytes(statement.get(), 0);
-            bool photoBlock = false;
-            bool cloudBlock = false;
-            // UTF-8 never takes fewer bytes than UTF-16 takes units.
-            QChar *start = roomFor(range.photoBlocks, range.photoUsed, bytes.size(), photoBlock);
-            const QStringView photo(start, decode.appendToBuffer(start, bytes));
-            range.photoUsed += photo.size();
-            char *cloudStart = roomFor(range.cloudBlocks, range.cloudUsed, cloud.size(),
-                                       cloudBlock);
-            std::copy(cloud.begin(), cloud.end(), cloudStart);
-            range.cloudUsed += cloud.size();
-            const auto starts = quint8((photoBlock ? Photo::photoBlock : 0)
-                                       | (cloudBlock ? Photo::cloudBlock : 0));
-            range.photos.push_back(
-                {qint32(photo.size()), qint32(cloud.size()), quint8(partOf(photo)), starts});
+            // UTF-8 never takes fewer bytes than UTF-16 takes units; the
+            // room left over is given back below.
+            const size_t most = sizeof(Record) + size_t(bytes.size()) * sizeof(QChar)
+                                + size_t(cloud.size());
+            char *room = roomFor(range, most);
+            auto *record = new (room) Record{0, qint32(cloud.size())};
+            auto *units = reinterpret_cast<QChar *>(record + 1);
+            record->photoUnits = qint32(decode.appendToBuffer(units, bytes) - units);
+            std::copy(cloud.begin(), cloud.end(),
+                      reinterpret_cast<char *>(units + record->photoUnits));
+            const size_t used = sizeof(Record) + size_t(record->photoUnits) * sizeof(QChar)
+                                + size_t(cloud.size());
+            range.used -= (most - used) / alignof(Record) * alignof(Record);
+            const quint64 hash = hashOf(record->photo());
+            range.photos[partOf(hash)].push_back({hash, record});
         }
     }
 
-    // Each part walks every range in order, so that a photo identifier that
-    // came twice keeps the cloud identifier of its last row, as one walk
-    // through the table would leave it.
+    // Each part walks its photos of every range in order, so that a photo
+    // identifier that came twice keeps the cloud identifier of its last row,
+    // as one walk through the table would leave it.
     void index()
     {
-        qsizetype photos = 0;
-        for (const Range &range : m_ranges)
-            photos += qsizetype(range.photos.size());
-        const qsizetype perPart = photos / qsizetype(parts) + photos / qsizetype(parts) / 8 + 16;
         inParallel(m_pool, parts, [&](size_t part) {
-            TextSet &set = m_sets[part];
-            set = TextSet(perPart);
-            std::vector<QByteArrayView> &clouds = m_clouds[part];
-            clouds.reserve(size_t(perPart));
-            for (const Range &range : m_ranges) {
-                const QChar *photoText = nullptr;
-                const char *cloudText = nullptr;
-                size_t photoBlocks = 0;
-                size_t cloudBlocks = 0;
-                for (const Photo &photo : range.photos) {
-                    if (photo.starts & Photo::photoBlock)
-                        photoText = range.photoBlocks[photoBlocks++].constData();
-                    if (photo.starts & Photo::cloudBlock)
-                        cloudText = range.cloudBlocks[cloudBlocks++].constData();
-                    const QStringView text(photoText, photo.photoSize);
-                    const QByteArrayView cloud(cloudText, photo.cloudSize);
-                    photoText += photo.photoSize;
-                    cloudText += photo.cloudSize;
-                    if (photo.part != part)
-                        continue;
-                    const TextSet::Inserted inserted = set.insert(text);
-                    if (inserted.fresh)
-                        clouds.push_back(cloud);
-                    else
-                        clouds[size_t(inserted.number)] = cloud;
-                }
+            size_t photos = 0;
+            for (const Range &range : m_ranges)
+                photos += range.photos[part].size();
+            std::vector<Entry> &held = m_slots[part];
+            // At most half full, so that a look-up meets a free slot soon; never
+            // empty, so that a look-up always has a slot to begin at.
+            held.assign(std::bit_ceil(std::max<size_t>(16, photos * 2)), Entry{});
+            for (Range &range : m_ranges) {
+                for (const Entry &photo : range.photos[part])
+                    held[placeOf(held, photo.record->photo(), photo.hash)] = photo;
+                range.photos[part] = {};
             }
         });
-        for (Range &range : m_ranges)
-            range.photos = {};
         // The ranges' threads leave what they read past in heaps of their own,
         // which nothing on this thread would use again.
         malloc_trim(0);
@@ -250,9 +287,7 @@ private:
     const int m_threads = std::max(1, QThread::idealThreadCount() - 1);
     QThreadPool m_pool;
     std::vector<Range> m_ranges;
-    std::array<TextSet, parts> m_sets;
-    // By the number the part's set gives the photo: views of the ranges' blocks.
-    std::array<std::vector<QByteArrayView>, parts> m_clouds;
+    std::array<std::vector<Entry>, parts> m_slots;
 };
 
 // Answers a mapping from the library's own database, opened read-only as the

@@ -42,9 +42,9 @@ constexpr quint64 orderOf(char16_t unit)
 // number; photos whose cloud identifiers are the same text share a rank.
 // The texts are sorted by their first eight units packed into numbers, and
 // only texts that agree that far are compared; each distinct text is then
-// copied once, in rank order, so that the lists and the encoder that follow
-// meet them one after another in memory rather than where the service
-// happened to make them.
+// copied once, a run of ranks on each thread, so that the lists and the
+// encoder that follow meet them one after another in memory rather than
+// where the service happened to make them.
 struct CloudOrder {
     std::vector<qint32> rankAt; // by place; -1 for a photo without one
     std::vector<QString> texts; // by rank
@@ -98,12 +98,27 @@ struct CloudOrder {
                     std::inplace_merge(at(first), at(middle), at(end), less);
             });
         }
-        texts.reserve(entries.size());
-        for (const Entry &entry : entries) {
-            if (texts.empty() || texts.back() != entry.text)
-                texts.push_back(entry.text.toString());
-            rankAt[size_t(entry.place)] = qint32(texts.size() - 1);
+        // A text takes the next rank where it differs from the one before
+        // it; their first eight units mostly tell, without reading the
+        // texts. Then each rank's text is copied, on every thread: in the
+        // order of the ranks the service's texts lie all over memory, and a
+        // copy waits on memory far longer than it works.
+        std::vector<qint32> ranks(entries.size());
+        for (size_t i = 0; i < entries.size(); ++i) {
+            const Entry &entry = entries[i];
+            const bool same = i > 0 && entry.head == entries[i - 1].head
+                              && entry.next == entries[i - 1].next
+                              && entry.text == entries[i - 1].text;
+            ranks[i] = i == 0 ? 0 : ranks[i - 1] + (same ? 0 : 1);
+            rankAt[size_t(entry.place)] = ranks[i];
         }
+        texts.resize(entries.empty() ? 0 : size_t(ranks.back()) + 1);
+        inParallel(pool, runs, [&](size_t run) {
+            for (size_t i = bounds[run]; i < bounds[run + 1]; ++i) {
+                if (i == 0 || ranks[i] != ranks[i - 1])
+                    texts[size_t(ranks[i])] = entries[i].text.toString();
+            }
+        });
     }
 };
 
