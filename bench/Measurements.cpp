@@ -34,9 +34,11 @@
 #include <QSet>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QThreadPool>
 
 #include <algorithm>
 #include <functional>
+#include <memory>
 #include <numeric>
 #include <optional>
 #include <vector>
@@ -417,24 +419,32 @@ void exportFile(const Chosen &chosen, const QHash<QString, QString> &cloud, cons
 void save(const QString &library, const Chosen &chosen, const Options &options, Figures &figures)
 {
     const QString database = SyntheticLibrary::databasePath(library);
-    LocalPhotosService service(library);
+    const auto shared = std::make_shared<LocalPhotosService>(library);
+    LocalPhotosService &service = *shared;
     QTemporaryDir out;
     const QString destination = out.filePath(SaveFlow::proposedFileName());
-    WriteGate wanted;
+    const auto wanted = std::make_shared<WriteGate>();
+    // As the window waits for it: until the outcome is there. The save's
+    // tables are freed after that on another worker, which is let finish
+    // outside the timed part so that it slows down nothing that follows.
+    const auto saveAll = [&] {
+        return SaveFlow::start(shared, chosen.rows, chosen.places, destination, wanted).result();
+    };
+    const auto freed = [] {
+        QThreadPool::globalInstance()->waitForDone();
+    };
     std::vector<double> warm, coldRuns, photosStage, mapStage, tablesStage, encodeStage, writeStage;
     for (int run = 0; run < options.runs; ++run) {
         SaveFlow::Outcome outcome;
-        warm.push_back(Stopwatch::once([&] {
-            outcome = SaveFlow::run(service, chosen.rows, chosen.places, destination, {}, wanted);
-        }));
+        warm.push_back(Stopwatch::once([&] { outcome = saveAll(); }));
+        freed();
         if (const auto *saved = std::get_if<SaveFlow::Saved>(&outcome)) {
             figures.saveNames = saved->names;
             figures.savePhotos = saved->photos;
             figures.saveUnmatched = saved->unmatched;
         }
-        coldRuns.push_back(cold(database, figures, [&] {
-            outcome = SaveFlow::run(service, chosen.rows, chosen.places, destination, {}, wanted);
-        }));
+        coldRuns.push_back(cold(database, figures, [&] { outcome = saveAll(); }));
+        freed();
 
         // The same steps one by one, warm.
         std::optional<ChosenPhotos> photos;

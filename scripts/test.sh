@@ -35,7 +35,8 @@ grep -E '^(#[0-9]+ +DONE|Done |stat::)' build/fuzz/fuzz.log
 # Qt's own code (see tests/tsan.supp), and die_after_fork=0, since QProcess
 # starts its children in a way TSan takes for a fork of a threaded process.
 tsan_tests=(tst_importermodel tst_save tst_selection tst_rowlistmodel tst_endtoend
-    tst_overlappingreads tst_savereliability tst_faceimageprovider tst_saveflow tst_onestate)
+    tst_overlappingreads tst_savereliability tst_faceimageprovider tst_saveflow tst_onestate
+    tst_cloudidentity)
 cmake --preset tsan
 cmake --build --preset tsan --target "${tsan_tests[@]}"
 ctest --preset tsan -R "^($(IFS='|' && echo "${tsan_tests[*]}"))\$"

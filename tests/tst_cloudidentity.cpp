@@ -4,36 +4,44 @@
 #include <QTest>
 
 #include <algorithm>
+#include <stdexcept>
 
 namespace {
 
-// A service whose library gives fixed answers, one per call, whatever it is asked.
+// A service whose library gives fixed answers, one per call, whatever it is
+// asked, and fails at the call `failingCall` (counting from 1) if one is set.
 class ScriptedService : public PhotosService {
 public:
     QList<QHash<QString, std::optional<QString>>> answers;
+    int failingCall = 0;
 
     int authorizationStatus() override { return authorized; }
     int requestAuthorization() override { return authorized; }
     std::unique_ptr<PhotosLibrary> sharedLibrary() override
     {
-        return std::make_unique<Library>(answers);
+        return std::make_unique<Library>(answers, failingCall);
     }
 
 private:
     class Library : public PhotosLibrary {
     public:
-        explicit Library(QList<QHash<QString, std::optional<QString>>> answers)
+        Library(QList<QHash<QString, std::optional<QString>>> answers, int failingCall)
             : m_answers(std::move(answers))
+            , m_failingCall(failingCall)
         {
         }
         QHash<QString, std::optional<QString>> cloudIdentifierMappings(const QStringList &) override
         {
+            if (++m_calls == m_failingCall)
+                throw std::runtime_error("the library is locked");
             return m_answers.isEmpty() ? QHash<QString, std::optional<QString>>{}
                                        : m_answers.takeFirst();
         }
 
     private:
         QList<QHash<QString, std::optional<QString>>> m_answers;
+        int m_failingCall;
+        int m_calls = 0;
     };
 };
 
@@ -57,6 +65,8 @@ private slots:
     void batches();
     void failuresAreLeftOut();
     void answersAreKeyedByPhoto();
+    void aFailedAnswerEndsTheMapping_data();
+    void aFailedAnswerEndsTheMapping();
 };
 
 void TestCloudIdentity::authorize_data()
@@ -178,6 +188,30 @@ void TestCloudIdentity::answersAreKeyedByPhoto()
     QCOMPARE(result.at(4), std::nullopt);
     QCOMPARE(result.at(2000), std::optional(u"second"_qs));
     QCOMPARE(std::count(result.cbegin(), result.cend(), std::nullopt), 2001 - 4);
+}
+
+void TestCloudIdentity::aFailedAnswerEndsTheMapping_data()
+{
+    QTest::addColumn<int>("failingCall");
+    // The next batches are made ahead while one is answered; a failure at
+    // any of them ends the mapping with the service's own failure.
+    QTest::newRow("the first of four") << 1;
+    QTest::newRow("the third of four") << 3;
+    QTest::newRow("the last of four") << 4;
+}
+
+void TestCloudIdentity::aFailedAnswerEndsTheMapping()
+{
+    QFETCH(int, failingCall);
+    ScriptedService service;
+    service.failingCall = failingCall;
+    int reported = 0;
+
+    QVERIFY_THROWS_EXCEPTION(
+        std::runtime_error,
+        (void)CloudIdentity::map(service, numbered(7000), [&](double) { ++reported; }));
+
+    QCOMPARE(reported, failingCall - 1);
 }
 
 QTEST_GUILESS_MAIN(TestCloudIdentity)

@@ -1,5 +1,6 @@
 #include "CloudIdentity.h"
 
+#include "LocalIdentifierBatches.h"
 #include "PhotosService.h"
 
 #include <algorithm>
@@ -40,28 +41,18 @@ QList<std::optional<QString>> map(PhotosService &service, const QStringList &ids
     result.resize(total);
 
     const std::unique_ptr<PhotosLibrary> library = service.sharedLibrary();
-    const QString suffix = QString::fromUtf16(localSuffix);
+    LocalIdentifierBatches batches(ids, batchSize, QString::fromUtf16(localSuffix));
     qsizetype done = 0;
-    QStringList local;
     while (done < total) {
         const qsizetype count = std::min(batchSize, total - done);
-        local.clear();
-        local.reserve(count);
-        for (qsizetype i = done; i < done + count; ++i) {
-            // One allocation of the final size, not a copy that grows.
-            const QString &id = ids.at(i);
-            QString text(id.size() + suffix.size(), Qt::Uninitialized);
-            std::copy(suffix.cbegin(), suffix.cend(),
-                      std::copy(id.cbegin(), id.cend(), text.begin()));
-            local.append(std::move(text));
-        }
-
+        QStringList local = batches.next();
         if (library) {
             QList<std::optional<QString>> answers = library->cloudIdentifiersInOrder(local);
             // A service that answers for fewer than it was asked leaves the rest untranslated.
             const qsizetype answered = std::min(answers.size(), count);
             std::move(answers.begin(), answers.begin() + answered, result.begin() + done);
         }
+        batches.giveBack(std::move(local));
 
         done += count;
         if (progress)

@@ -2,6 +2,7 @@
 
 #include "ChosenPhotos.h"
 #include "CloudIdentity.h"
+#include "Disposal.h"
 #include "ExportTables.h"
 #include "FailureText.h"
 #include "FileSystem.h"
@@ -72,8 +73,17 @@ Failed failedBecause(const QString &destination, const QString &reason)
     return {message};
 }
 
+// What a save leaves behind once the file is written: its tables and its
+// bytes, tens of megabytes in hundreds of thousands of strings, which take
+// a while to free.
+struct Leftovers {
+    WendlecastFile file;
+    QByteArray bytes;
+};
+
 Outcome save(PhotosService &service, const NumberedRows &rows, const QList<qsizetype> &chosen,
-             const QString &destination, const Progress &progress, WriteGate &gate)
+             const QString &destination, const Progress &progress, WriteGate &gate,
+             Leftovers &leftovers)
 {
     switch (CloudIdentity::access(service)) {
     case CloudIdentity::Access::granted:
@@ -104,16 +114,29 @@ Outcome save(PhotosService &service, const NumberedRows &rows, const QList<qsize
         return Failed{QCoreApplication::translate("SaveFlow", noCloudIdentifiers)};
 
     const Saved saved{destination, tables.tags.size(), tables.distinctPhotos, unmatched};
-    WendlecastFile file;
+    WendlecastFile &file = leftovers.file;
     file.made = QDateTime::currentDateTimeUtc();
     file.tags = std::move(tables.tags);
     file.kinds = std::move(tables.kinds);
     // Encoded before the gate, so that a user leaving waits for no more
     // than the write itself.
-    const QByteArray bytes = file.encoded();
-    if (!gate.passThrough([&] { FileSystem::writeAtomically(destination, bytes); }))
+    leftovers.bytes = file.encoded();
+    if (!gate.passThrough([&] { FileSystem::writeAtomically(destination, leftovers.bytes); }))
         return Abandoned{};
     return saved;
+}
+
+// Never throws: whatever fails is a Failed outcome. What is left behind
+// is the caller's to free, also after a failure.
+Outcome runLeaving(PhotosService &service, const NumberedRows &rows, const QList<qsizetype> &chosen,
+                   const QString &destination, const Progress &progress, WriteGate &gate,
+                   Leftovers &leftovers)
+{
+    try {
+        return save(service, rows, chosen, destination, progress, gate, leftovers);
+    } catch (...) {
+        return failure(destination, std::current_exception());
+    }
 }
 
 } // namespace
@@ -138,11 +161,8 @@ SavePanel::Settings panelSettings()
 Outcome run(PhotosService &service, const NumberedRows &rows, const QList<qsizetype> &chosen,
             const QString &destination, const Progress &progress, WriteGate &gate)
 {
-    try {
-        return save(service, rows, chosen, destination, progress, gate);
-    } catch (...) {
-        return failure(destination, std::current_exception());
-    }
+    Leftovers leftovers;
+    return runLeaving(service, rows, chosen, destination, progress, gate, leftovers);
 }
 
 QFuture<Outcome> start(std::shared_ptr<PhotosService> service, NumberedRows rows,
@@ -157,7 +177,12 @@ QFuture<Outcome> start(std::shared_ptr<PhotosService> service, NumberedRows rows
                 promise.setProgressRange(0, int(std::min<qsizetype>(total, INT_MAX)));
             promise.setProgressValue(int(std::min<qsizetype>(done, INT_MAX)));
         };
-        promise.addResult(run(*service, rows, chosen, destination, progress, *gate));
+        // The outcome goes first: the saved screen need not wait for the
+        // save's tables to be freed.
+        Leftovers leftovers;
+        promise.addResult(
+            runLeaving(*service, rows, chosen, destination, progress, *gate, leftovers));
+        Disposal<Leftovers>::of(std::move(leftovers));
     });
 }
 

@@ -63,7 +63,9 @@ using Progress = std::function<void(qsizetype done, qsizetype total)>;
 // progress is the future's: the range is set to the distinct chosen photos
 // at the first batch of the mapping, and the value counts those mapped.
 // `rows` is shared with the list, not copied: the list's later edits leave
-// this save's copy as it was.
+// this save's copy as it was. The result comes as soon as the file is
+// written; the save's tables and bytes are freed after it, on another
+// worker of the pool.
 [[nodiscard]] QFuture<Outcome> start(std::shared_ptr<PhotosService> service, NumberedRows rows,
                                      QList<qsizetype> chosen, QString destination,
                                      std::shared_ptr<WriteGate> gate);

@@ -1,5 +1,6 @@
 #include "ImporterModel.h"
 
+#include "Disposal.h"
 #include "FileSystem.h"
 #include "FirstReading.h"
 #include "ReadFlow.h"
@@ -10,42 +11,12 @@
 #include <QFuture>
 #include <QFutureWatcher>
 #include <QPointer>
-#include <QRunnable>
-#include <QThreadPool>
 #include <QUrl>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
-#include <atomic>
 #include <utility>
 #include <vector>
-
-namespace {
-
-// Frees a reading's rows on a worker: freeing a large library's rows takes
-// as long as numbering them did. The pool hands a runnable to its thread
-// under a lock inside Qt, which ThreadSanitizer cannot see; this pairing
-// shows it the hand-over.
-class Disposal : public QRunnable {
-public:
-    explicit Disposal(NumberedRows rows)
-        : m_rows(std::move(rows))
-    {
-        m_made.store(true, std::memory_order_release);
-    }
-
-    void run() override
-    {
-        static_cast<void>(m_made.load(std::memory_order_acquire));
-        m_rows = {};
-    }
-
-private:
-    NumberedRows m_rows;
-    std::atomic<bool> m_made = false;
-};
-
-} // namespace
 
 template <typename T, typename Apply, typename Otherwise>
 QFutureWatcher<T> *ImporterModel::watcher(Apply apply, Otherwise otherwise)
@@ -169,7 +140,8 @@ void ImporterModel::applyReading(ReadFlow::Outcome outcome)
         const bool noOne = rows->rows.isEmpty();
         // The rows change before the stage, so the list screen finds them ready.
         NumberedRows old = m_rows->setNumberedRows(std::move(*rows));
-        QThreadPool::globalInstance()->start(new Disposal(std::move(old)));
+        // Freeing a large library's rows takes as long as numbering them did.
+        Disposal<NumberedRows>::of(std::move(old));
         setStage(noOne ? Stage::failed(ReadFlow::noOneNamed()) : Stage{StageCase::List, {}});
     } else if (const auto *failed = std::get_if<ReadFlow::Failed>(&outcome)) {
         setStage(Stage::failed(failed->message));
