@@ -64,6 +64,7 @@ private slots:
     void opensOneWindowOnTheReadingScreen();
     void readsOnceWithoutInput();
     void listComesUpWithItsRowsMade();
+    void listMadeBehindTakesNoShortcut();
     void screenLeftGoesOnceItsSuccessorIsDrawn();
     void sizeLimits();
     void fitsTheScreen_data();
@@ -187,6 +188,40 @@ void TestWindow::listComesUpWithItsRowsMade()
                 qPrintable(QStringLiteral("the list showed with %1 rows made").arg(look.rows)));
     }
     QCOMPARE(looks.constLast().screen, QStringLiteral("list"));
+}
+
+// The list is made behind the reading screen, where the user cannot see
+// it: Ctrl+S pressed then neither asks where to save nor starts a save.
+void TestWindow::listMadeBehindTakesNoShortcut()
+{
+    AppHarness harness;
+    overfill(harness, Case::List);
+    harness.panel->answer = harness.home() + QStringLiteral("/out.json");
+    bool pressed = false;
+    QTimer everyTurn;
+    everyTurn.setInterval(0);
+    // Once the list screen is complete, its shortcuts among it, it starts
+    // making its rows' view; the reading screen still shows.
+    connect(&everyTurn, &QTimer::timeout, this, [&] {
+        QQuickWindow *window = harness.window();
+        const QQuickItem *shown = harness.screen();
+        if (pressed || window == nullptr || !window->isActive() || shown == nullptr
+            || shown->objectName() != QLatin1String("reading")
+            || harness.find(QStringLiteral("rows")) == nullptr)
+            return;
+        pressed = true;
+        QTest::keyClick(window, Qt::Key_S, Qt::ControlModifier);
+    });
+    everyTurn.start();
+    QVERIFY(harness.start());
+    QVERIFY(harness.waitForStage(Case::List));
+    QTest::qWait(100);
+    everyTurn.stop();
+
+    QVERIFY2(pressed, "the list was never made behind an active window");
+    QCOMPARE(harness.panel->shown.size(), 0);
+    QCOMPARE(harness.stage(), Case::List);
+    QCOMPARE(harness.screen()->objectName(), QStringLiteral("list"));
 }
 
 void TestWindow::screenLeftGoesOnceItsSuccessorIsDrawn()

@@ -14,8 +14,10 @@ class IncubationPacer : public QObject, public QQmlIncubationController {
 
 public:
     // How long one turn goes on making objects. A single object is never
-    // split, so a turn can end a little later.
-    static constexpr int sliceMs = 4;
+    // split, so a turn can end a little later. Whatever falls due as a turn
+    // begins, a frame or a key, waits for it to end: the turn is kept well
+    // under the few milliseconds a frame itself may take.
+    static constexpr int sliceMs = 2;
 
     explicit IncubationPacer(QObject *parent = nullptr);
 

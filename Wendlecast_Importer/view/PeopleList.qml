@@ -21,6 +21,9 @@ ColumnLayout {
     // Whether the rows on screen are made: until then the window goes on
     // showing the screen before this one.
     readonly property bool ready: rowsLoader.status === Loader.Ready
+    // Made behind the screen shown, the screen is hidden but enabled, and a
+    // shortcut of Qt's answers in a hidden or disabled item all the same.
+    readonly property bool takesInput: visible && enabled
     readonly property PeopleRows rows: rowsLoader.item as PeopleRows
     readonly property int rowCount: rows === null ? 0 : rows.count
 
@@ -100,6 +103,7 @@ ColumnLayout {
     Shortcut {
         id: findShortcut
         sequence: "Ctrl+F"
+        enabled: screen.takesInput
         onActivated: {
             searchField.forceActiveFocus(Qt.ShortcutFocusReason)
             searchField.selectAll()
@@ -109,6 +113,7 @@ ColumnLayout {
     Shortcut {
         id: saveShortcut
         sequence: "Ctrl+S"
+        enabled: screen.takesInput
         onActivated: if (saveButton.enabled) saveButton.clicked()
     }
 
@@ -117,6 +122,7 @@ ColumnLayout {
     Shortcut {
         id: undoShortcut
         sequence: "Ctrl+Z"
+        enabled: screen.takesInput
         onActivated: screen.undo()
     }
 

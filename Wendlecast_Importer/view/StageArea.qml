@@ -25,6 +25,12 @@ Item {
     property Loader back: second
     // The screen being made behind, if any.
     property string coming: ""
+    // The screen on its way out, while a list is made behind it and until it
+    // goes: it takes no input. Only the screen leaving is disabled; the one
+    // made behind is hidden, which keeps input from it too, and made enabled:
+    // made disabled, every colour and icon in a list would be made again in
+    // the step that brings it to the front.
+    property Loader leaving: null
 
     function showStage() {
         const file = StageScreen.fileOf(importer.stage)
@@ -47,6 +53,7 @@ Item {
             focusFront()
         } else if (name === "list") {
             coming = name
+            leaving = front
             back.asynchronous = true
             back.setSource(file, properties)
         } else {
@@ -66,9 +73,10 @@ Item {
     }
 
     function bringBack() {
-        const leaving = front
+        const left = front
+        leaving = left
         front = back
-        back = leaving
+        back = left
         framesSinceLeft = 0
         focusFront()
     }
@@ -86,6 +94,7 @@ Item {
 
     function dropBack() {
         back.source = ""
+        leaving = null
         framesSinceLeft = -1
     }
 
@@ -107,7 +116,7 @@ Item {
         visible: content.front === first
         // A screen on its way out takes no input: a second click or
         // Return meant for it would land on whatever replaced it.
-        enabled: visible && content.coming === ""
+        enabled: content.leaving !== first
         onLoaded: if (content.back === first) content.showList()
     }
 
@@ -117,7 +126,7 @@ Item {
         visible: content.front === second
         // A screen on its way out takes no input: a second click or
         // Return meant for it would land on whatever replaced it.
-        enabled: visible && content.coming === ""
+        enabled: content.leaving !== second
         onLoaded: if (content.back === second) content.showList()
     }
 
