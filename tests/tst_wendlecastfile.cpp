@@ -89,6 +89,7 @@ private slots:
     void encoded();
     void everyPosition_data();
     void everyPosition();
+    void largeAsItsNamesAlone_data();
     void largeAsItsNamesAlone();
     void readsBack_data();
     void readsBack();
@@ -237,8 +238,17 @@ void TestWendlecastFile::everyPosition()
     }
 }
 
+void TestWendlecastFile::largeAsItsNamesAlone_data()
+{
+    QTest::addColumn<int>("unusualEvery");
+    QTest::newRow("a few unusual identifiers") << 997;
+    // Longer in the file than the buffer's first estimate.
+    QTest::newRow("every identifier unusual") << 1;
+}
+
 void TestWendlecastFile::largeAsItsNamesAlone()
 {
+    QFETCH(int, unusualEvery);
     // Enough identifiers that the lists are written by several threads,
     // each into its own part of the file: the names must come out exactly
     // as each does in a file of its own, joined in code point order. Some
@@ -249,7 +259,7 @@ void TestWendlecastFile::largeAsItsNamesAlone()
         QStringList list;
         for (int i = 0; i < 2'000 + (n * 37) % 1'000; ++i) {
             QString item = u"cloud-"_qs + QString::number(n * 10'000 + i);
-            if (i % 997 == 1)
+            if (i % unusualEvery == 1 % unusualEvery)
                 item += QStringList{u"\""_qs, u"\n"_qs, u"\u00E9"_qs, u"\U0001F436"_qs}.at(i % 4);
             list << item;
         }

@@ -13,6 +13,7 @@
 #include <array>
 #include <cstdint>
 #include <cstring>
+#include <numeric>
 #include <span>
 #include <stdexcept>
 #include <type_traits>
@@ -458,9 +459,11 @@ void putLists(JsonBuffer &out, const QMap<QString, QStringList> &map)
             putMembers(counter, run(part), bounds[part] == 0, PutList());
             sizes[part] = counter.size();
         });
+        // One reservation for all: the buffer may move when it grows.
         std::vector<char *> starts(threads);
-        for (size_t part = 0; part < threads; ++part)
-            starts[part] = out.reserve(sizes[part]);
+        starts[0] = out.reserve(std::accumulate(sizes.cbegin(), sizes.cend(), qsizetype(0)));
+        for (size_t part = 1; part < threads; ++part)
+            starts[part] = starts[part - 1] + sizes[part - 1];
         inParallel(pool, threads, [&](size_t part) {
             JsonBuffer slot(starts[part], sizes[part]);
             putMembers(slot, run(part), bounds[part] == 0, PutList());
