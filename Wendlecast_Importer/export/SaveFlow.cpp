@@ -98,8 +98,9 @@ Outcome save(PhotosService &service, const NumberedRows &rows, const QList<qsize
     qint64 unmatched = 0;
     {
         // Each photo once, found by its number: the mapping is asked for
-        // distinct photos, and its progress is told in photos. Let go
-        // before the file is encoded, which needs the room.
+        // distinct photos, and its progress is told in photos. Let go on
+        // a worker while the file is encoded: freeing the cloud
+        // identifiers the service made takes as long as the encoding.
         ChosenPhotos photos(rows, chosen);
         const qsizetype total = photos.size();
         photos.setCloudIdentifiers(
@@ -109,6 +110,7 @@ Outcome save(PhotosService &service, const NumberedRows &rows, const QList<qsize
             }));
         tables = ExportTables::build(rows, chosen, photos);
         unmatched = photos.unmatched();
+        Disposal<ChosenPhotos>::of(std::move(photos));
     }
     if (tables.distinctPhotos == 0)
         return Failed{QCoreApplication::translate("SaveFlow", noCloudIdentifiers)};

@@ -1,11 +1,13 @@
 #include "ChosenPhotos.h"
 
+#include "Disposal.h"
 #include "InParallel.h"
 
 #include <QThread>
 #include <QThreadPool>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -70,7 +72,9 @@ ChosenPhotos::ChosenPhotos(const NumberedRows &rows, std::span<const qsizetype> 
 void ChosenPhotos::setCloudIdentifiers(QList<std::optional<QString>> clouds)
 {
     m_clouds = std::move(clouds);
-    m_identifiers = {};
+    // Letting go of the identifiers writes each one's reference count,
+    // scattered over the rows: a worker does it while the tables are built.
+    Disposal<QStringList>::of(std::exchange(m_identifiers, {}));
 }
 
 qsizetype ChosenPhotos::unmatched() const
