@@ -71,3 +71,5 @@ PhotosLibrary::cloudIdentifiersInOrder(const QStringList &localIdentifiers)
     }
     return inOrder;
 }
+
+void PhotosLibrary::willAskAbout(qsizetype /*photos*/) {}

@@ -33,6 +33,12 @@ public:
     [[nodiscard]] virtual QList<std::optional<QString>>
     cloudIdentifiersInOrder(const QStringList &localIdentifiers);
 
+    // Told once, before the first batch, by a mapping that knows how many
+    // distinct photos it will ask about in all: a library that answers for
+    // much of itself otherwise than for a few photos can choose its way from
+    // the first batch on. By default it changes nothing.
+    virtual void willAskAbout(qsizetype photos);
+
     // The photo a local identifier names: its text before the first "/", or
     // all of it when it has none.
     [[nodiscard]] static QStringView photoOf(QStringView localIdentifier)

@@ -130,6 +130,10 @@ void TestCloudIdentity::batches()
 
     QCOMPARE(reported, progress); // exact: the last call is 1.0, not nearly
     QCOMPARE(service.libraryCalls.load(), ids.isEmpty() ? 0 : 1);
+    // Told before the first batch how many photos it will be asked about.
+    using Foreseen = QList<std::pair<qsizetype, qsizetype>>;
+    const Foreseen foreseen = ids.isEmpty() ? Foreseen() : Foreseen{{ids.size(), 0}};
+    QCOMPARE(service.foreseen(), foreseen);
     QList<int> sizes;
     QStringList asked;
     for (const QStringList &batch : service.batches()) {

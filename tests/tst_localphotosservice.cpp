@@ -79,6 +79,7 @@ private slots:
     void lockTaken();
     void hostileLibrary_data();
     void hostileLibrary();
+    void writerBetweenBatches_data();
     void writerBetweenBatches();
     void damagedLibraryEndsTheMapping();
 
@@ -438,8 +439,26 @@ void TestLocalPhotosService::hostileLibrary()
 
 // Between batches a mapping holds no lock on the library, so that Photos
 // can write to it, and the next batch answers from what it wrote.
+// Looked up batch by batch, a mapping sees what a writer committed between
+// its batches; told at the start that it will ask about most of the
+// library, it reads it all from the first batch and answers every batch in
+// that one state.
+void TestLocalPhotosService::writerBetweenBatches_data()
+{
+    QTest::addColumn<int>("foreseen"); // photos the mapping says it will ask about, if any
+    QTest::addColumn<Answer>("laterA");
+    QTest::addColumn<Answer>("laterB");
+    QTest::newRow("a few, looked up") << 0 << Answer(u"cloud-A2"_qs) << Answer();
+    QTest::newRow("said a few") << 2 << Answer(u"cloud-A2"_qs) << Answer();
+    QTest::newRow("said most of the library")
+        << 250 << Answer(u"cloud-A"_qs) << Answer(u"cloud-B"_qs);
+}
+
 void TestLocalPhotosService::writerBetweenBatches()
 {
+    QFETCH(int, foreseen);
+    QFETCH(Answer, laterA);
+    QFETCH(Answer, laterB);
     QTemporaryDir dir;
     LibraryFixture::Schema schema;
     schema.indexes = true;
@@ -453,6 +472,8 @@ void TestLocalPhotosService::writerBetweenBatches()
 
     LocalPhotosService service(library.libraryPath());
     const std::unique_ptr<PhotosLibrary> mapping = service.sharedLibrary();
+    if (foreseen > 0)
+        mapping->willAskAbout(foreseen);
     QCOMPARE(mapping->cloudIdentifierMappings({u"A/L0/001"_qs}).value(u"A/L0/001"_qs),
              Answer(u"cloud-A"_qs));
     // The fixture's own connection writes; it would fail on a held lock.
@@ -460,8 +481,7 @@ void TestLocalPhotosService::writerBetweenBatches()
     library.exec("DELETE FROM ZASSET WHERE ZUUID = 'B'");
     library.close();
     QCOMPARE(mapping->cloudIdentifierMappings({u"A/L0/002"_qs, u"B/L0/001"_qs}),
-             (QHash<QString, Answer>{{u"A/L0/002"_qs, Answer(u"cloud-A2"_qs)},
-                                     {u"B/L0/001"_qs, std::nullopt}}));
+             (QHash<QString, Answer>{{u"A/L0/002"_qs, laterA}, {u"B/L0/001"_qs, laterB}}));
 }
 
 // A damaged table or index must not pass for photos outside iCloud Photos:

@@ -89,6 +89,8 @@ private slots:
     void encoded();
     void everyPosition_data();
     void everyPosition();
+    void largeAsItsNamesAlone_data();
+    void largeAsItsNamesAlone();
     void readsBack_data();
     void readsBack();
     void write_data();
@@ -234,6 +236,62 @@ void TestWendlecastFile::everyPosition()
                          QString::fromUtf8(record.encoded()))));
         }
     }
+}
+
+void TestWendlecastFile::largeAsItsNamesAlone_data()
+{
+    QTest::addColumn<int>("unusualEvery");
+    QTest::newRow("a few unusual identifiers") << 997;
+    // Longer in the file than the buffer's first estimate.
+    QTest::newRow("every identifier unusual") << 1;
+}
+
+void TestWendlecastFile::largeAsItsNamesAlone()
+{
+    QFETCH(int, unusualEvery);
+    // Enough identifiers that the lists are written by several threads,
+    // each into its own part of the file: the names must come out exactly
+    // as each does in a file of its own, joined in code point order. Some
+    // identifiers need escapes or several bytes, and two names meet in one
+    // key once their lone surrogates are repaired.
+    QList<Tags> names;
+    for (int n = 0; n < 200; ++n) {
+        QStringList list;
+        for (int i = 0; i < 2'000 + (n * 37) % 1'000; ++i) {
+            QString item = u"cloud-"_qs + QString::number(n * 10'000 + i);
+            if (i % unusualEvery == 1 % unusualEvery)
+                item += QStringList{u"\""_qs, u"\n"_qs, u"\u00E9"_qs, u"\U0001F436"_qs}.at(i % 4);
+            list << item;
+        }
+        const QString name = n % 50 == 7 ? u"Ren\u00E9e \"%1\""_qs.arg(n) : u"name %1"_qs.arg(n, 3);
+        names << Tags{{name, list}};
+    }
+    names << Tags{{lone(0xD800) + u"x"_qs, {u"b"_qs, u"a"_qs}},
+                  {lone(0xDC00) + u"x"_qs, {u"a"_qs, u"c"_qs}}};
+
+    // Each name alone, under the UTF-8 of its key.
+    QMap<QByteArray, QByteArray> alone;
+    Tags all;
+    for (const Tags &tags : names) {
+        WendlecastFile record;
+        record.made = knownTime();
+        record.tags = tags;
+        const QByteArray bytes = record.encoded();
+        const qsizetype from = bytes.indexOf("\"tags\":{") + 8;
+        const qsizetype to = bytes.lastIndexOf("},\"version\"");
+        const QByteArray key = (tags.size() == 1 ? tags.firstKey() : u"\uFFFDx"_qs).toUtf8();
+        alone.insert(key, bytes.mid(from, to - from));
+        all.insert(tags);
+    }
+    QByteArrayList members;
+    for (const QByteArray &member : alone)
+        members << member;
+
+    WendlecastFile record;
+    record.made = knownTime();
+    record.tags = all;
+    QCOMPARE(record.encoded(),
+             file(u"{}"_qs, u"{%1}"_qs).toUtf8().replace("%1", members.join(',')));
 }
 
 void TestWendlecastFile::readsBack_data()

@@ -41,6 +41,10 @@ QList<std::optional<QString>> map(PhotosService &service, const QStringList &ids
     result.resize(total);
 
     const std::unique_ptr<PhotosLibrary> library = service.sharedLibrary();
+    // Told at the start, a library that answers much of itself otherwise than
+    // a few photos can choose its way for the first batch too.
+    if (library)
+        library->willAskAbout(total);
     LocalIdentifierBatches batches(ids, batchSize, QString::fromUtf16(localSuffix));
     qsizetype done = 0;
     while (done < total) {

@@ -31,7 +31,8 @@ enum class Access { granted, denied, restricted };
 // the service could not translate the photo. `ids` must be distinct: each is
 // asked for as given, and removing duplicates is the caller's, who knows its
 // photos by number. Blocks; `progress` is called on the same thread once per
-// batch with the fraction done, the last call with exactly 1.0.
+// batch with the fraction done, the last call with exactly 1.0. The library
+// is told at the start how many photos it will be asked about.
 [[nodiscard]] QList<std::optional<QString>> map(PhotosService &service, const QStringList &ids,
                                                 const std::function<void(double)> &progress);
 

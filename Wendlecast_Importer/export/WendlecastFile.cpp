@@ -1,16 +1,21 @@
 #include "WendlecastFile.h"
 
 #include "FileSystem.h"
+#include "InParallel.h"
 
 #include <QCoreApplication>
 #include <QDate>
+#include <QThread>
+#include <QThreadPool>
 #include <QTime>
 
 #include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstring>
+#include <numeric>
 #include <span>
+#include <stdexcept>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -135,10 +140,26 @@ template <bool Escape> char *putUtf8(char *out, QStringView text)
     return out;
 }
 
+// A string whose text is UTF-8 already, as the inside of a JSON string.
+// `out` must have room for longestEscape bytes per byte.
+char *putEscapedUtf8(char *out, QByteArrayView text)
+{
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x80 && escapes[byte] != 0)
+            out = putEscaped(out, byte);
+        else
+            *out++ = c;
+    }
+    return out;
+}
+
 // The file's bytes, written in place into one buffer. The buffer is sized
 // from an estimate up front and grows only when that falls short: the file
 // can be tens of megabytes, and the cost of building it from many small
-// arrays would dwarf the encoding itself.
+// arrays would dwarf the encoding itself. A buffer can also be a slot of
+// another one, sized by counting what goes into it first (JsonCounter);
+// it never grows, and never writes past its end.
 class JsonBuffer {
 public:
     explicit JsonBuffer(qsizetype estimate)
@@ -148,41 +169,45 @@ public:
     {
     }
 
+    JsonBuffer(char *slot, qsizetype size)
+        : m_cursor(slot)
+        , m_end(slot + size)
+    {
+    }
+
     void put(char c)
     {
-        room(1);
-        *m_cursor++ = c;
+        write(1, [c](char *out) {
+            *out++ = c;
+            return out;
+        });
     }
 
     void put(QByteArrayView bytes)
     {
-        room(bytes.size());
-        m_cursor = std::copy(bytes.begin(), bytes.end(), m_cursor);
+        write(bytes.size(),
+              [bytes](char *out) { return std::copy(bytes.begin(), bytes.end(), out); });
     }
 
     void putString(QStringView text)
     {
-        room(longestEscape * text.size() + 2);
-        *m_cursor++ = '"';
-        m_cursor = putUtf8<true>(m_cursor, text);
-        *m_cursor++ = '"';
+        write(longestEscape * text.size() + 2, [text](char *out) {
+            *out++ = '"';
+            out = putUtf8<true>(out, text);
+            *out++ = '"';
+            return out;
+        });
     }
 
     // A string whose text is UTF-8 already.
     void putString(QByteArrayView text)
     {
-        room(longestEscape * text.size() + 2);
-        char *out = m_cursor;
-        *out++ = '"';
-        for (const char c : text) {
-            const auto byte = static_cast<unsigned char>(c);
-            if (byte < 0x80 && escapes[byte] != 0)
-                out = putEscaped(out, byte);
-            else
-                *out++ = c;
-        }
-        *out++ = '"';
-        m_cursor = out;
+        write(longestEscape * text.size() + 2, [text](char *out) {
+            *out++ = '"';
+            out = putEscapedUtf8(out, text);
+            *out++ = '"';
+            return out;
+        });
     }
 
     // `"key":`
@@ -192,6 +217,16 @@ public:
         put(':');
     }
 
+    // The next `size` bytes, to be written by the caller.
+    [[nodiscard]] char *reserve(qsizetype size)
+    {
+        room(size);
+        return std::exchange(m_cursor, m_cursor + size);
+    }
+
+    // Whether a slot was filled to its end.
+    [[nodiscard]] bool full() const { return m_cursor == m_end; }
+
     [[nodiscard]] QByteArray take() &&
     {
         m_bytes.truncate(m_cursor - m_bytes.constData());
@@ -199,19 +234,72 @@ public:
     }
 
 private:
+    // Runs `put`, which writes at most `most` bytes from where it is given
+    // and returns where it ended.
+    template <typename Put> void write(qsizetype most, const Put &put)
+    {
+        if (m_end - m_cursor >= most || !m_bytes.isNull()) {
+            room(most);
+            m_cursor = put(m_cursor);
+            return;
+        }
+        // The last bytes of a slot: the worst case may not fit where the
+        // text does, so the text is made aside first.
+        m_aside.resize(size_t(most));
+        const qsizetype size = put(m_aside.data()) - m_aside.data();
+        if (size > m_end - m_cursor)
+            throw std::logic_error("the export's size was miscounted");
+        m_cursor = std::copy_n(m_aside.data(), size, m_cursor);
+    }
+
     void room(qsizetype size)
     {
         if (m_end - m_cursor >= size)
             return;
+        if (m_bytes.isNull())
+            throw std::logic_error("the export's size was miscounted");
         const qsizetype used = m_cursor - m_bytes.constData();
         m_bytes.resize(std::max(2 * m_bytes.size(), used + size));
         m_cursor = m_bytes.data() + used;
         m_end = m_bytes.data() + m_bytes.size();
     }
 
-    QByteArray m_bytes;
+    QByteArray m_bytes; // null for a slot
     char *m_cursor;
     char *m_end;
+    std::vector<char> m_aside;
+};
+
+// Counts the bytes that the same calls would write into a JsonBuffer, by
+// writing each piece aside: the two cannot disagree.
+class JsonCounter {
+public:
+    void put(char) { ++m_size; }
+    void put(QByteArrayView bytes) { m_size += bytes.size(); }
+
+    void putString(QStringView text)
+    {
+        m_aside.resize(std::max(m_aside.size(), size_t(longestEscape * text.size())));
+        m_size += putUtf8<true>(m_aside.data(), text) - m_aside.data() + 2;
+    }
+
+    void putString(QByteArrayView text)
+    {
+        m_aside.resize(std::max(m_aside.size(), size_t(longestEscape * text.size())));
+        m_size += putEscapedUtf8(m_aside.data(), text) - m_aside.data() + 2;
+    }
+
+    void putKey(QByteArrayView key)
+    {
+        putString(key);
+        put(':');
+    }
+
+    [[nodiscard]] qsizetype size() const { return m_size; }
+
+private:
+    qsizetype m_size = 0;
+    std::vector<char> m_aside;
 };
 
 // One map entry under the UTF-8 of its repaired key, the order it is written in.
@@ -220,30 +308,54 @@ template <typename Map> struct Entry {
     typename Map::const_iterator at;
 };
 
-// Writes the map as an object, its members in code point order of their
-// keys, each value by `putValue(entries)`. Names that differ only in lone
-// surrogates meet in one key; `entries` are the map entries behind it, in
-// map order.
-template <typename Map, typename PutValue>
-void putObject(JsonBuffer &out, const Map &map, PutValue putValue)
-{
-    std::vector<Entry<Map>> sorted;
-    sorted.reserve(map.size());
-    for (auto it = map.cbegin(); it != map.cend(); ++it)
-        sorted.push_back({utf8(it.key()), it});
-    // Stable: entries that meet keep their map order.
-    std::stable_sort(sorted.begin(), sorted.end(),
-                     [](const auto &a, const auto &b) { return a.key < b.key; });
-    out.put('{');
-    for (auto run = sorted.cbegin(); run != sorted.cend();) {
-        const auto next = std::find_if(run, sorted.cend(),
-                                       [&](const auto &entry) { return entry.key != run->key; });
-        if (run != sorted.cbegin())
-            out.put(',');
-        out.putKey(run->key);
-        putValue(std::span(run, next));
-        run = next;
+// The entries behind one key of the written object: names that differ only
+// in lone surrogates meet in one key, in map order.
+template <typename Map> using Member = std::span<const Entry<Map>>;
+
+// The map's entries, sorted by the code point order of their keys, and its
+// members, each the run of entries behind one key.
+template <typename Map> struct Members {
+    std::vector<Entry<Map>> entries;
+    std::vector<Member<Map>> members;
+
+    explicit Members(const Map &map)
+    {
+        entries.reserve(size_t(map.size()));
+        for (auto it = map.cbegin(); it != map.cend(); ++it)
+            entries.push_back({utf8(it.key()), it});
+        // Stable: entries that meet keep their map order.
+        std::stable_sort(entries.begin(), entries.end(),
+                         [](const auto &a, const auto &b) { return a.key < b.key; });
+        for (auto run = entries.cbegin(); run != entries.cend();) {
+            const auto next = std::find_if(
+                run, entries.cend(), [&](const auto &entry) { return entry.key != run->key; });
+            members.push_back(Member<Map>(run, next));
+            run = next;
+        }
     }
+};
+
+// `"key":value` for each member, with a comma before each but the object's
+// first; `putValue(out, member)` writes the value.
+template <typename Out, typename Map, typename PutValue>
+void putMembers(Out &out, std::span<const Member<Map>> members, bool first,
+                const PutValue &putValue)
+{
+    for (const Member<Map> &member : members) {
+        if (!std::exchange(first, false))
+            out.put(',');
+        out.putKey(member.front().key);
+        putValue(out, member);
+    }
+}
+
+// Writes the map as an object, its members in code point order of their keys.
+template <typename Map, typename PutValue>
+void putObject(JsonBuffer &out, const Map &map, const PutValue &putValue)
+{
+    const Members<Map> sorted(map);
+    out.put('{');
+    putMembers(out, std::span<const Member<Map>>(sorted.members), true, putValue);
     out.put('}');
 }
 
@@ -260,15 +372,17 @@ void prefetch(const QString &text)
 
 void putTexts(JsonBuffer &out, const QMap<QString, QString> &map)
 {
-    putObject(out, map, [&](auto entries) {
+    putObject(out, map, [](JsonBuffer &to, auto entries) {
         // The later of names that meet wins, as a later row's kind does.
-        out.putString(entries.back().at.value());
+        to.putString(entries.back().at.value());
     });
 }
 
-void putLists(JsonBuffer &out, const QMap<QString, QStringList> &map)
-{
-    putObject(out, map, [&](auto entries) {
+// One name's list of cloud identifiers.
+struct PutList {
+    template <typename Out>
+    void operator()(Out &out, Member<QMap<QString, QStringList>> entries) const
+    {
         out.put('[');
         if (entries.size() == 1) {
             // The common case: the list goes out as given, straight from UTF-16.
@@ -299,7 +413,65 @@ void putLists(JsonBuffer &out, const QMap<QString, QStringList> &map)
             }
         }
         out.put(']');
-    });
+    }
+};
+
+// A large file's lists are written by several threads, each its own run of
+// names: each counts its bytes first, then writes them into its slot of
+// the file. Waiting for memory, not encoding, is what takes the time, and
+// several threads wait at once.
+constexpr qsizetype identifiersPerThread = 50'000;
+
+void putLists(JsonBuffer &out, const QMap<QString, QStringList> &map)
+{
+    using Lists = QMap<QString, QStringList>;
+    const Members<Lists> sorted(map);
+    const std::span<const Member<Lists>> members(sorted.members);
+    std::vector<qsizetype> upTo(members.size() + 1, 0); // identifiers before each member
+    for (size_t i = 0; i < members.size(); ++i) {
+        qsizetype count = 0;
+        for (const auto &entry : members[i])
+            count += entry.at.value().size();
+        upTo[i + 1] = upTo[i] + count;
+    }
+    const size_t threads = size_t(
+        std::clamp<qsizetype>(upTo.back() / identifiersPerThread, 1, QThread::idealThreadCount()));
+    out.put('{');
+    if (threads == 1) {
+        putMembers(out, members, true, PutList());
+    } else {
+        // Runs of members of about the same number of identifiers.
+        std::vector<size_t> bounds(threads + 1, members.size());
+        bounds[0] = 0;
+        for (size_t part = 1; part < threads; ++part) {
+            const qsizetype wanted = upTo.back() * qsizetype(part) / qsizetype(threads);
+            bounds[part] = size_t(std::lower_bound(upTo.begin(), upTo.end() - 1, wanted)
+                                  - upTo.begin());
+        }
+        const auto run = [&](size_t part) {
+            return members.subspan(bounds[part], bounds[part + 1] - bounds[part]);
+        };
+        QThreadPool pool;
+        pool.setMaxThreadCount(int(threads - 1));
+        std::vector<qsizetype> sizes(threads);
+        inParallel(pool, threads, [&](size_t part) {
+            JsonCounter counter;
+            putMembers(counter, run(part), bounds[part] == 0, PutList());
+            sizes[part] = counter.size();
+        });
+        // One reservation for all: the buffer may move when it grows.
+        std::vector<char *> starts(threads);
+        starts[0] = out.reserve(std::accumulate(sizes.cbegin(), sizes.cend(), qsizetype(0)));
+        for (size_t part = 1; part < threads; ++part)
+            starts[part] = starts[part - 1] + sizes[part - 1];
+        inParallel(pool, threads, [&](size_t part) {
+            JsonBuffer slot(starts[part], sizes[part]);
+            putMembers(slot, run(part), bounds[part] == 0, PutList());
+            if (!slot.full())
+                throw std::logic_error("the export's size was miscounted");
+        });
+    }
+    out.put('}');
 }
 
 [[nodiscard]] QByteArray internetDate(const QDateTime &time)

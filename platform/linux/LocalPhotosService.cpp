@@ -297,7 +297,10 @@ private:
 // few people does not read the whole library. Once it has asked about more
 // than a sixty-fourth, looking up the rest one by one would cost more than
 // reading every photo's cloud identifier once; the remaining batches are
-// answered from such a reading.
+// answered from such a reading. A mapping that says at the start it will ask
+// about that much is answered from such a reading from its first batch:
+// looked up one by one in a library not yet read from disk, even one batch
+// costs more than the whole reading.
 class LocalPhotosLibrary : public PhotosLibrary {
 public:
     explicit LocalPhotosLibrary(QString database)
@@ -326,6 +329,8 @@ public:
             answers.insert(localIdentifiers.at(i), inOrder.at(i));
         return answers;
     }
+
+    void willAskAbout(qsizetype photos) override { m_foreseen = photos; }
 
     [[nodiscard]] QList<std::optional<QString>>
     cloudIdentifiersInOrder(const QStringList &localIdentifiers) override
@@ -398,7 +403,7 @@ private:
         if (!m_readable)
             return answers;
         const qint64 asked = m_asked + localIdentifiers.size();
-        if (!m_everyPhoto && (!m_indexed || asked * 64 > m_photos))
+        if (!m_everyPhoto && (!m_indexed || std::max(asked, m_foreseen) * 64 > m_photos))
             m_everyPhoto.emplace(m_connection, m_table, m_columns);
         if (m_everyPhoto) {
             m_asked = asked;
@@ -431,8 +436,9 @@ private:
     QSet<QString> m_columns; // the photo table's
     bool m_readable = false;
     bool m_indexed = false;
-    qint64 m_photos = 0; // about how many rows the photo table has
-    qint64 m_asked = 0;  // photos asked about so far, this batch's included
+    qint64 m_photos = 0;   // about how many rows the photo table has
+    qint64 m_asked = 0;    // photos asked about so far, this batch's included
+    qint64 m_foreseen = 0; // photos the mapping said it would ask about
     SqliteStatement m_lookUp;
     std::optional<LibraryCloudIdentifiers> m_everyPhoto;
 };

@@ -9,6 +9,7 @@
 #include <mutex>
 #include <new>
 #include <stdexcept>
+#include <utility>
 
 // A scripted Photos service: a status, the status a request ends in, and a
 // cloud identifier per local identifier (the rest fail). Counts every call;
@@ -34,6 +35,14 @@ public:
     {
         std::lock_guard lock(m_mutex);
         return m_batches;
+    }
+
+    // What each mapping said it would ask about, with the number of its
+    // batches asked before it said so.
+    [[nodiscard]] QList<std::pair<qsizetype, qsizetype>> foreseen() const
+    {
+        std::lock_guard lock(m_mutex);
+        return m_foreseen;
     }
 
     // Mapping calls from the `fromCall`-th on (counting from 1) wait until
@@ -110,12 +119,19 @@ private:
         {
         }
 
+        void willAskAbout(qsizetype photos) override
+        {
+            std::lock_guard lock(m_service.m_mutex);
+            m_service.m_foreseen.append({photos, m_batches});
+        }
+
         QHash<QString, std::optional<QString>>
         cloudIdentifierMappings(const QStringList &localIdentifiers) override
         {
             {
                 std::unique_lock lock(m_service.m_mutex);
                 m_service.m_batches.append(localIdentifiers);
+                ++m_batches;
                 const int call = int(m_service.m_batches.size());
                 if (m_service.m_holdFrom > 0 && call >= m_service.m_holdFrom) {
                     ++m_service.m_held;
@@ -136,6 +152,7 @@ private:
 
     private:
         FakePhotosService &m_service;
+        qsizetype m_batches = 0; // this mapping's
     };
 
     // std:: rather than Qt primitives: ThreadSanitizer sees into these, and a
@@ -143,6 +160,7 @@ private:
     mutable std::mutex m_mutex;
     std::condition_variable m_released;
     QList<QStringList> m_batches;
+    QList<std::pair<qsizetype, qsizetype>> m_foreseen;
     int m_holdFrom = 0;
     int m_held = 0;
 };
