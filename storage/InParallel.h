@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QThread>
 #include <QThreadPool>
 
 #include <algorithm>
@@ -53,4 +54,13 @@ void shared(QThreadPool &pool, size_t threads, size_t count, const Task &task)
         if (failure)
             std::rethrow_exception(failure);
     }
+}
+
+// How many threads, the calling one among them, a piece of work of `size`
+// units is worth at `perThread` units each: one for a small piece, never
+// more than the machine has. A pool for the others is given one fewer.
+[[nodiscard]] inline size_t threadsFor(qsizetype size, qsizetype perThread)
+{
+    return size_t(std::clamp<qsizetype>(size / std::max<qsizetype>(perThread, 1), 1,
+                                        std::max(1, QThread::idealThreadCount())));
 }

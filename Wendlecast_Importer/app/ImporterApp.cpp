@@ -115,9 +115,9 @@ QQuickWindow *ImporterApp::start(const std::optional<QString> &library)
 
     const QList<QObject *> roots = m_engine.rootObjects();
     m_window = roots.isEmpty() ? nullptr : qobject_cast<QQuickWindow *>(roots.first());
-    if (m_window == nullptr)
+    if (m_window == nullptr) {
         FirstReading::release();
-    else
+    } else {
         QObject::connect(
             m_window, &QQuickWindow::frameSwapped, m_window,
             [] {
@@ -125,7 +125,6 @@ QQuickWindow *ImporterApp::start(const std::optional<QString> &library)
                 loadPictureFormatsAside();
             },
             Qt::SingleShotConnection);
-    if (m_window != nullptr) {
         // The model reads the library named on the command line from its
         // first reading on, and the faces follow whichever library it reads.
         if (auto *model = m_window->findChild<ImporterModel *>()) {

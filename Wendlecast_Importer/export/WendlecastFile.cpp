@@ -2,10 +2,10 @@
 
 #include "FileSystem.h"
 #include "InParallel.h"
+#include "Prefetch.h"
 
 #include <QCoreApplication>
 #include <QDate>
-#include <QThread>
 #include <QThreadPool>
 #include <QTime>
 
@@ -361,15 +361,6 @@ void putObject(JsonBuffer &out, const Map &map, const PutValue &putValue)
 
 constexpr qsizetype prefetchDistance = 8;
 
-void prefetch(const QString &text)
-{
-#if defined(__GNUC__) || defined(__clang__)
-    __builtin_prefetch(text.constData());
-#else
-    Q_UNUSED(text);
-#endif
-}
-
 void putTexts(JsonBuffer &out, const QMap<QString, QString> &map)
 {
     putObject(out, map, [](JsonBuffer &to, auto entries) {
@@ -392,7 +383,7 @@ struct PutList {
                 // memory, not encoding, is what takes the time: ask for the
                 // texts a few items ahead while this one is written.
                 if (i + prefetchDistance < list.size())
-                    prefetch(list.at(i + prefetchDistance));
+                    prefetch(list.at(i + prefetchDistance).constData());
                 if (i > 0)
                     out.put(',');
                 out.putString(list.at(i));
@@ -434,8 +425,7 @@ void putLists(JsonBuffer &out, const QMap<QString, QStringList> &map)
             count += entry.at.value().size();
         upTo[i + 1] = upTo[i] + count;
     }
-    const size_t threads = size_t(
-        std::clamp<qsizetype>(upTo.back() / identifiersPerThread, 1, QThread::idealThreadCount()));
+    const size_t threads = threadsFor(upTo.back(), identifiersPerThread);
     out.put('{');
     if (threads == 1) {
         putMembers(out, members, true, PutList());

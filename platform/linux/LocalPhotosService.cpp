@@ -4,6 +4,7 @@
 #include "InParallel.h"
 #include "PhotosSchema.h"
 #include "PinnedConnection.h"
+#include "Prefetch.h"
 #include "RowidRanges.h"
 #include "SqliteConnection.h"
 #include "SqliteReadTransaction.h"
@@ -183,11 +184,11 @@ private:
             photos[k] = PhotosLibrary::photoOf(localIdentifiers.at(begin + k));
             hashes[k] = hashOf(photos[k]);
             tables[k] = &m_slots[partOf(hashes[k])];
-            __builtin_prefetch(&(*tables[k])[homeOf(*tables[k], hashes[k])]);
+            prefetch(&(*tables[k])[homeOf(*tables[k], hashes[k])]);
         }
         for (qsizetype k = 0; k < size; ++k) {
             if (const Record *home = (*tables[k])[homeOf(*tables[k], hashes[k])].record)
-                __builtin_prefetch(home);
+                prefetch(home);
         }
         for (qsizetype k = 0; k < size; ++k) {
             const Entry &slot = (*tables[k])[placeOf(*tables[k], photos[k], hashes[k])];

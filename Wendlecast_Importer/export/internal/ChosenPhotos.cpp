@@ -2,8 +2,8 @@
 
 #include "Disposal.h"
 #include "InParallel.h"
+#include "Prefetch.h"
 
-#include <QThread>
 #include <QThreadPool>
 
 #include <algorithm>
@@ -16,16 +16,6 @@ namespace {
 // processor, so several threads and a look ahead make them faster.
 constexpr qsizetype copiesPerThread = 50'000;
 constexpr size_t lookAhead = 16;
-
-void prefetchForWriting(const QString &text)
-{
-#if defined(__GNUC__) || defined(__clang__)
-    // The reference count sits just before the text, in its cache line or the one before.
-    __builtin_prefetch(text.constData(), 1);
-#else
-    Q_UNUSED(text);
-#endif
-}
 
 } // namespace
 
@@ -54,8 +44,7 @@ ChosenPhotos::ChosenPhotos(const NumberedRows &rows, std::span<const qsizetype> 
 
     m_identifiers.resize(m_size);
     QString *const identifiers = m_identifiers.data();
-    const size_t threads = size_t(
-        std::clamp<qsizetype>(m_size / copiesPerThread, 1, QThread::idealThreadCount()));
+    const size_t threads = threadsFor(m_size, copiesPerThread);
     QThreadPool pool;
     pool.setMaxThreadCount(int(std::max<size_t>(1, threads - 1)));
     inParallel(pool, threads, [&](size_t part) {
@@ -63,7 +52,9 @@ ChosenPhotos::ChosenPhotos(const NumberedRows &rows, std::span<const qsizetype> 
         const size_t end = sources.size() * (part + 1) / threads;
         for (size_t i = begin; i < end; ++i) {
             if (i + lookAhead < end)
-                prefetchForWriting(*sources[i + lookAhead]);
+                // The reference count sits just before the text, in its cache
+                // line or the one before.
+                prefetchForWriting(sources[i + lookAhead]->constData());
             identifiers[i] = *sources[i];
         }
     });

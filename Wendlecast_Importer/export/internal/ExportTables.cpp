@@ -3,7 +3,6 @@
 #include "InParallel.h"
 #include "Names.h"
 
-#include <QThread>
 #include <QThreadPool>
 
 #include <algorithm>
@@ -153,8 +152,7 @@ ExportTables ExportTables::build(const NumberedRows &rows, std::span<const qsize
 
     // A small save is not worth the threads.
     constexpr qsizetype referencesPerThread = 50'000;
-    const size_t threads = size_t(
-        std::clamp<qsizetype>(references / referencesPerThread, 1, QThread::idealThreadCount()));
+    const size_t threads = threadsFor(references, referencesPerThread);
     QThreadPool pool;
     pool.setMaxThreadCount(int(std::max<size_t>(1, threads - 1)));
     const CloudOrder order(photos, pool, threads);
